@@ -1,0 +1,130 @@
+#pragma once
+
+#include "platform/DbConnection.h"
+#include "platform/Query.h"
+#include "platform/SqlDialect.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QMutex>
+#include <QObject>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <memory>
+
+// The database kind chosen by Config.ini.
+enum ProviderKind {
+    ProviderAccess = 0,    // the file database
+    ProviderSQLServer = 1,
+};
+
+// The layout version this program works with.
+constexpr int RequiredDatabaseVersion = 24;
+
+// SysMParam rows the program uses.
+constexpr int ParamWebServices = 1;  // (1, 1)
+constexpr int ParamOrderNumber = 3;  // (3, 1)
+
+struct CardReaderContext;
+
+// The data module: the connection, the configuration, the run-time state the
+// screens and workers share, and the shared database services.
+class TDM : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TDM(QObject *parent = nullptr);
+    ~TDM() override;
+
+    // --- components
+    std::unique_ptr<DbConnection> DBConnection;
+    std::unique_ptr<DbConnection> oldDBConnection;
+    Query *QuerySys = nullptr;
+    Query *QuerySet = nullptr;
+
+    // --- run-time members
+    QString WebServiceURL;
+    CardReaderContext *CardReader = nullptr;
+    bool ThreadRunning = false;
+    bool TransferBasic = false;
+    bool TransferStudents = false;
+    bool TransferTeachers = false;
+    bool TransferSchool = false;
+    // The transfer progress below is written by a worker and read by the
+    // screen's timer; both hold ProgressLock while they touch it.
+    QMutex ProgressLock;
+    QString StatusText;
+    QStringList Log;
+    int LogCount = 0;
+    int TotalPosition = 0;
+    int TotalMax = 0;
+    int StepPosition = 0;
+    int StepMax = 0;
+    QString IGetPersonWSDL, IGetPersonURL, IPutPersonWSDL, IPutPersonURL, IVerifyUserWSDL, IVerifyUserURL;
+    QString AppDir;
+    QString SchoolCode;
+    QString FullSchoolName;
+    QString DatabaseFile;
+    QString DatabaseDir;
+    QString LoginName;
+    QString PasswordHash;
+    QString Spliter;
+    int UserID = 0;
+    int UserPersonID = -1;
+    int AcademicYear = 0;
+    int Term = 0;
+    int Provider = ProviderAccess;
+    int GenderSorting = 0;
+    bool CardReaderAvailable = false;
+    bool WebServiceVerified = false;
+    QDateTime PermitDate;
+
+    // --- connection
+    void ReadConfig();
+    // Opens the database, copying the template "DBM.mdb" when the file database
+    // is missing; after a failure asks ConnectionDialog and tries again until it
+    // opens or the dialog is cancelled (then the application is asked to end).
+    void Connect();
+    void Reconnect();
+    void Disconnect();
+    bool Connected() const;
+    const SqlDialect &Dialect() const;
+
+    // Shown after a failed open; true when new settings were saved. Set by the
+    // application shell; without it a failed open ends the program.
+    std::function<bool()> ConnectionDialog;
+    // Shows a failed post, edit or delete; set by the application shell.
+    std::function<void(Query &, const DatabaseError &)> DataSetErrorDialog;
+    // The application's end request (start-up is cancelled).
+    void RequestEnd();
+    bool EndRequested() const { return m_endRequested; }
+
+    // --- services
+    bool OpenQuery(Query *query, const QString &sql);
+    QString GetParam(int paramId, int paramIndex);
+    void SetParam(int paramId, int paramIndex, const QString &paramName, const QString &paramGroup,
+                  const QString &paramValue);
+    int GetPermission(int moduleId);
+    static QString HashPassword(const QString &password);
+    static bool IsValidPID(const QString &pid);
+    void HandleDataSetError(Query &dataSet, const DatabaseError &error, DataAction &action);
+    static void FitTo300(int &width, int &height);
+    QString LookupValue(Query *target, const QString &targetField, const QString &sql,
+                        const QVariantMap &params, const QString &resultField);
+    void LoadSchoolSettings(const QDate &today = QDate::currentDate());
+    void LoadUserPerson();
+    // Stamps the row being posted with the time of the write and the signed-in user.
+    void VersionStamp(Query &dataSet) const;
+
+    // The product line's database password: a program setting, never shown.
+    static QString DatabasePassword();
+    static void SetDatabasePassword(const QString &password);
+
+private:
+    QString configPath() const;
+    bool m_endRequested = false;
+};
+
+extern TDM *DM;

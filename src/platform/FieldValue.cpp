@@ -13,22 +13,50 @@ QString dateTimeToText(const QDateTime &value)
     return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
+namespace {
+
+// Reads n decimal digits at position; -1 when one of them is not a digit.
+int digitsAt(const QString &text, int position, int n)
+{
+    int value = 0;
+    for (int i = position; i < position + n; ++i) {
+        const QChar c = text[i];
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return -1;
+        value = value * 10 + (c.unicode() - '0');
+    }
+    return value;
+}
+
+} // namespace
+
 QDateTime parseDateTime(const QString &text)
 {
-    QString t = text.trimmed();
-    if (t.isEmpty())
+    // Read by hand: this runs for every date of every row that is loaded.
+    const QString t = text.trimmed();
+    if (t.size() < 10 || t[4] != QLatin1Char('-') || t[7] != QLatin1Char('-'))
         return {};
-    t.replace(QLatin1Char('T'), QLatin1Char(' '));
-    const int dot = t.indexOf(QLatin1Char('.'), 10);
-    if (dot > 0)
-        t.truncate(dot);
-    if (t.size() == 10) {
-        const QDate date = QDate::fromString(t, QStringLiteral("yyyy-MM-dd"));
-        return date.isValid() ? QDateTime(date, QTime(0, 0)) : QDateTime();
+    const QDate date(digitsAt(t, 0, 4), digitsAt(t, 5, 2), digitsAt(t, 8, 2));
+    if (!date.isValid())
+        return {};
+    if (t.size() == 10)
+        return QDateTime(date, QTime(0, 0));
+    if (t.size() < 16 || (t[10] != QLatin1Char(' ') && t[10] != QLatin1Char('T')) || t[13] != QLatin1Char(':'))
+        return {};
+    int seconds = 0;
+    if (t.size() >= 19) {
+        if (t[16] != QLatin1Char(':'))
+            return {};
+        seconds = digitsAt(t, 17, 2);
+        if (t.size() > 19 && t[19] != QLatin1Char('.'))
+            return {};
+    } else if (t.size() != 16) {
+        return {};
     }
-    if (t.size() == 16)
-        return QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm"));
-    return QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QTime time(digitsAt(t, 11, 2), digitsAt(t, 14, 2), seconds);
+    if (!time.isValid())
+        return {};
+    return QDateTime(date, time);
 }
 
 namespace {

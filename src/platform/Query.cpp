@@ -719,6 +719,7 @@ void Query::append()
 
 void Query::startInsert(bool append)
 {
+    runEvent(beforeScroll);
     auto row = std::make_unique<Row>();
     row->values.resize(m_valueCount);
     row->id = m_nextId++;
@@ -828,6 +829,11 @@ void Query::post()
     emit updateRecordRequested();
     if (!isEditing())
         return;
+    // Details first: while this row is new, a detail row posted here waits
+    // for its key and is written together with this row.
+    for (const auto &detail : m_details)
+        if (detail && detail->isEditing())
+            detail->checkBrowseMode();
     runEvent(beforePost);
     Row *row = m_view[m_current];
     const bool inserting = m_state == DataSetState::Insert;
@@ -835,6 +841,7 @@ void Query::post()
     do {
         retry = false;
         try {
+            checkCanModify();
             m_inPost = true;
             writeRow(*row, m_buffer, inserting);
             m_inPost = false;
@@ -870,10 +877,6 @@ void Query::writeRow(Row &row, const QVector<QVariant> &buffer, bool inserting)
     }
 
     TransactionGuard transaction(*m_connection);
-    for (const auto &detail : m_details)
-        if (detail && detail->isEditing())
-            detail->post();
-
     QVector<QVariant> values = buffer;
     if (inserting || row.pending)
         insertRow(values);
@@ -1076,7 +1079,10 @@ void Query::deleteRow(const QVector<QVariant> &original)
             bound.insert(QStringLiteral("old_") + k.toLower(), old);
         }
     }
-    runStatement(QStringLiteral("DELETE FROM %1 WHERE %2").arg(table->name, where.join(" AND ")), bound);
+    const int affected =
+        runStatement(QStringLiteral("DELETE FROM %1 WHERE %2").arg(table->name, where.join(" AND ")), bound);
+    if (affected == 0)
+        throw DatabaseError(QStringLiteral("ไม่พบข้อมูลที่จะลบ ข้อมูลอาจถูกแก้ไขหรือลบไปแล้ว"));
 }
 
 void Query::cancel()
@@ -1085,6 +1091,8 @@ void Query::cancel()
         return;
     runEvent(beforeCancel);
     const bool wasInsert = m_state == DataSetState::Insert;
+    if (wasInsert)
+        runEvent(beforeScroll);
     if (wasInsert) {
         // A new master row takes its unsaved detail rows with it.
         for (const auto &detail : m_details)

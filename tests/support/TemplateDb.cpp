@@ -21,7 +21,8 @@ TemplateDb::TemplateDb(const QString &fileName)
     m_path = QDir(m_dir.path()).filePath(fileName);
     QFile source(templatePath());
     if (!source.copy(m_path)) {
-        m_error = QStringLiteral("cannot copy %1 to %2: %3").arg(templatePath(), m_path, source.errorString());
+        m_error =
+            QStringLiteral("cannot copy %1 to %2: %3").arg(templatePath(), m_path, source.errorString());
         return;
     }
     // The copy keeps the source's permissions; the tests write to it.

@@ -8,7 +8,7 @@
 // (each under its own connection name).
 class TemplateDb
 {
-public:
+  public:
     explicit TemplateDb(const QString &fileName = QStringLiteral("Jux10DB.mdb"));
 
     TemplateDb(const TemplateDb &) = delete;
@@ -24,7 +24,7 @@ public:
 
     static QString templatePath();
 
-private:
+  private:
     QTemporaryDir m_dir;
     QString m_path;
     QString m_error;

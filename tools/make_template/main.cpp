@@ -20,17 +20,16 @@
 #include <cstdio>
 #include <stdexcept>
 
-namespace {
+namespace
+{
 
 const char *const kConnection = "make_template";
 
-struct BuildError : std::runtime_error
-{
+struct BuildError : std::runtime_error {
     explicit BuildError(const QString &message) : std::runtime_error(message.toStdString()) {}
 };
 
-struct Statement
-{
+struct Statement {
     int line = 0; // line of the file on which the statement starts
     QString text;
 };
@@ -72,7 +71,8 @@ QList<Statement> splitScript(const QString &path)
         }
     }
     if (!current.text.trimmed().isEmpty())
-        throw BuildError(QStringLiteral("%1:%2: statement does not end with \";\"").arg(path).arg(current.line));
+        throw BuildError(
+            QStringLiteral("%1:%2: statement does not end with \";\"").arg(path).arg(current.line));
     return statements;
 }
 
@@ -125,8 +125,7 @@ QStringList splitCsvLine(const QString &line)
     return fields;
 }
 
-struct CsvColumn
-{
+struct CsvColumn {
     QString name;
     bool number;
 };
@@ -157,8 +156,9 @@ int loadCsv(QSqlDatabase &db, const QString &path, const QString &table, const Q
     }
 
     QSqlQuery insert(db);
-    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                            .arg(table, names.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", ")));
+    const QString sql =
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(table, names.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", ")));
     if (!insert.prepare(sql))
         throw BuildError(QStringLiteral("%1: %2").arg(path, insert.lastError().text()));
 
@@ -169,14 +169,18 @@ int loadCsv(QSqlDatabase &db, const QString &path, const QString &table, const Q
         const QString where = QStringLiteral("%1:%2").arg(path).arg(i + 1);
         const QStringList fields = splitCsvLine(lines.at(i));
         if (fields.size() != header.size())
-            throw BuildError(QStringLiteral("%1: %2 fields, the header has %3").arg(where).arg(fields.size()).arg(header.size()));
+            throw BuildError(QStringLiteral("%1: %2 fields, the header has %3")
+                                 .arg(where)
+                                 .arg(fields.size())
+                                 .arg(header.size()));
         for (int c = 0; c < columns.size(); ++c) {
             const QString value = fields.at(sourceIndex.at(c)).trimmed();
             if (columns.at(c).number) {
                 bool ok = false;
                 const qlonglong number = value.toLongLong(&ok);
                 if (!ok)
-                    throw BuildError(QStringLiteral("%1: %2 is not a number: \"%3\"").arg(where, columns.at(c).name, value));
+                    throw BuildError(QStringLiteral("%1: %2 is not a number: \"%3\"")
+                                         .arg(where, columns.at(c).name, value));
                 insert.bindValue(c, number);
             } else {
                 insert.bindValue(c, value);

@@ -9,6 +9,11 @@ DataSource::DataSource(Query *dataSet, QObject *parent) : QObject(parent)
     setDataSet(dataSet);
 }
 
+Query *DataSource::dataSet() const
+{
+    return m_dataSet;
+}
+
 void DataSource::setDataSet(Query *dataSet)
 {
     if (m_dataSet == dataSet)

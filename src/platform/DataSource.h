@@ -16,7 +16,7 @@ public:
     explicit DataSource(QObject *parent = nullptr);
     explicit DataSource(Query *dataSet, QObject *parent = nullptr);
 
-    Query *dataSet() const { return m_dataSet; }
+    Query *dataSet() const;
     void setDataSet(Query *dataSet);
 
 signals:

@@ -215,8 +215,7 @@ void DbConnection::loadLayout() const
     // computed column of the same name.
     for (int pass = 0; pass < 2; ++pass)
         for (const TableInfo &t : std::as_const(m_tables)) {
-            const bool isView = t.name.startsWith(QLatin1Char('V'));
-            if ((pass == 0) == isView)
+            if ((pass == 0) == t.isView)
                 continue;
             for (const ColumnInfo &c : t.columns) {
                 const QString key = c.name.toLower();
@@ -235,7 +234,7 @@ void DbConnection::loadSqliteLayout() const
     QSqlQuery q(database());
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT m.name, p.name, p.type, p.pk, "
-                               "(m.sql LIKE '%AUTOINCREMENT%') "
+                               "m.type "
                                "FROM sqlite_master m JOIN pragma_table_info(m.name) p "
                                "WHERE m.type IN ('table','view') AND m.name NOT LIKE 'sqlite_%' "
                                "ORDER BY m.name, p.cid")))
@@ -245,6 +244,7 @@ void DbConnection::loadSqliteLayout() const
         const QString table = q.value(0).toString();
         TableInfo &info = m_tables[table.toLower()];
         info.name = table;
+        info.isView = q.value(4).toString() == QLatin1String("view");
         ColumnInfo column;
         column.name = q.value(1).toString();
         const QString declared = q.value(2).toString();
@@ -280,12 +280,15 @@ void DbConnection::loadSqlServerLayout() const
     QSqlQuery q(database());
     q.setForwardOnly(true);
     if (q.exec(QStringLiteral("SELECT c.TABLE_NAME, c.COLUMN_NAME, c.DATA_TYPE, c.CHARACTER_MAXIMUM_LENGTH, "
-                              "COLUMNPROPERTY(OBJECT_ID(c.TABLE_NAME), c.COLUMN_NAME, 'IsIdentity') "
-                              "FROM INFORMATION_SCHEMA.COLUMNS c ORDER BY c.TABLE_NAME, c.ORDINAL_POSITION"))) {
+                              "COLUMNPROPERTY(OBJECT_ID(c.TABLE_NAME), c.COLUMN_NAME, 'IsIdentity'), t.TABLE_TYPE "
+                              "FROM INFORMATION_SCHEMA.COLUMNS c JOIN INFORMATION_SCHEMA.TABLES t "
+                              "ON t.TABLE_SCHEMA = c.TABLE_SCHEMA AND t.TABLE_NAME = c.TABLE_NAME "
+                              "ORDER BY c.TABLE_NAME, c.ORDINAL_POSITION"))) {
         while (q.next()) {
             const QString table = q.value(0).toString();
             TableInfo &info = m_tables[table.toLower()];
             info.name = table;
+            info.isView = q.value(5).toString() == QLatin1String("VIEW");
             ColumnInfo column;
             column.name = q.value(1).toString();
             QString declared = q.value(2).toString();

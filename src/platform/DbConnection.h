@@ -33,6 +33,7 @@ struct ColumnInfo {
 
 struct TableInfo {
     QString name;
+    bool isView = false;
     QVector<ColumnInfo> columns;
     QStringList keyColumns;
     QString autoIncColumn;

@@ -36,8 +36,10 @@ QDateTime parseDateTime(const QString &text)
     const QString t = text.trimmed();
     if (t.size() < 10 || t[4] != QLatin1Char('-') || t[7] != QLatin1Char('-'))
         return {};
-    const QDate date(digitsAt(t, 0, 4), digitsAt(t, 5, 2), digitsAt(t, 8, 2));
-    if (!date.isValid())
+    // A year that is not four digits reads as -1, which QDate would take as 1 BC.
+    const int year = digitsAt(t, 0, 4);
+    const QDate date(year, digitsAt(t, 5, 2), digitsAt(t, 8, 2));
+    if (year < 0 || !date.isValid())
         return {};
     if (t.size() == 10)
         return QDateTime(date, QTime(0, 0));

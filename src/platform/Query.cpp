@@ -809,7 +809,8 @@ void Query::edit()
 
 void Query::checkBrowseMode()
 {
-    if (!isActive())
+    // A query in the middle of its own post is finished by that post.
+    if (!isActive() || m_posting)
         return;
     for (const auto &detail : m_details)
         if (detail && detail->isEditing())
@@ -827,14 +828,24 @@ void Query::post()
 {
     checkActive();
     emit updateRecordRequested();
-    if (!isEditing())
+    // A handler may come back here while this post is under way (a detail's
+    // before-post that posts its new master, which posts its details): the
+    // post under way finishes the row.
+    if (!isEditing() || m_posting)
         return;
+    struct PostingScope {
+        bool &flag;
+        explicit PostingScope(bool &f) : flag(f) { flag = true; }
+        ~PostingScope() { flag = false; }
+    } posting(m_posting);
     // Details first: while this row is new, a detail row posted here waits
     // for its key and is written together with this row.
     for (const auto &detail : m_details)
         if (detail && detail->isEditing())
             detail->checkBrowseMode();
     runEvent(beforePost);
+    if (!isEditing())
+        return; // the handler cancelled the row
     Row *row = m_view[m_current];
     const bool inserting = m_state == DataSetState::Insert;
     bool retry = false;
@@ -855,6 +866,7 @@ void Query::post()
     } while (retry);
 
     m_state = DataSetState::Browse;
+    m_posting = false;
     m_modified = false;
     m_buffer.clear();
     ++m_generation;
@@ -878,6 +890,13 @@ void Query::writeRow(Row &row, const QVector<QVariant> &buffer, bool inserting)
 
     TransactionGuard transaction(*m_connection);
     QVector<QVariant> values = buffer;
+    // A new detail row started while its master had no key yet takes it now.
+    if (master && (inserting || row.pending)) {
+        const QVector<QVariant> link = masterValues();
+        for (int i = 0; i < m_detailFields.size() && i < link.size(); ++i)
+            if (Field *f = findField(m_detailFields[i]); f && f->m_index >= 0 && values[f->m_index].isNull())
+                values[f->m_index] = FieldValue::toStorage(f->kind(), f->size(), link[i], f->m_name);
+    }
     if (inserting || row.pending)
         insertRow(values);
     else
@@ -1091,9 +1110,8 @@ void Query::cancel()
         return;
     runEvent(beforeCancel);
     const bool wasInsert = m_state == DataSetState::Insert;
-    if (wasInsert)
-        runEvent(beforeScroll);
     if (wasInsert) {
+        runEvent(beforeScroll);
         // A new master row takes its unsaved detail rows with it.
         for (const auto &detail : m_details)
             if (detail)
@@ -1235,6 +1253,11 @@ void Query::masterChanged()
         same = sameValue(values[i], m_linkedMasterValues[i]);
     if (same)
         return;
+    if (m_posting) {
+        // The row being posted is written for the master's new values.
+        applyMasterParams();
+        return;
+    }
     Query *master = masterDataSet();
     if (isEditing() && !(master && master->state() == DataSetState::Insert))
         checkBrowseMode();

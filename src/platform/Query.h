@@ -228,7 +228,8 @@ private:
     bool m_modified = false;
     bool m_readOnly = false;
     int m_disableCount = 0;
-    bool m_inPost = false;
+    bool m_inPost = false;  // writing its row
+    bool m_posting = false; // anywhere inside post(), handlers included
 
     QString m_filterField;
     QVariant m_filterValue;

@@ -22,9 +22,12 @@ class DataSetSourceTest : public LayerFixture
     }
     void listen(DataSource *s)
     {
-        QObject::connect(s, &DataSource::rowInserted, [this](int row) { heard << QStringLiteral("inserted %1").arg(row); });
-        QObject::connect(s, &DataSource::rowRemoved, [this](int row) { heard << QStringLiteral("removed %1").arg(row); });
-        QObject::connect(s, &DataSource::rowChanged, [this](int row) { heard << QStringLiteral("changed %1").arg(row); });
+        QObject::connect(s, &DataSource::rowInserted,
+                         [this](int row) { heard << QStringLiteral("inserted %1").arg(row); });
+        QObject::connect(s, &DataSource::rowRemoved,
+                         [this](int row) { heard << QStringLiteral("removed %1").arg(row); });
+        QObject::connect(s, &DataSource::rowChanged,
+                         [this](int row) { heard << QStringLiteral("changed %1").arg(row); });
         QObject::connect(s, &DataSource::fieldChanged,
                          [this](Field *f) { heard << QStringLiteral("field ") + f->fieldName(); });
         QObject::connect(s, &DataSource::stateChanged, [this] { heard << QStringLiteral("state"); });

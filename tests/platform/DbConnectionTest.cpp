@@ -97,7 +97,8 @@ TEST_F(DbConnectionFileTest, AnyFileNameOpensTheFileItself)
     q.close();
     connection.close();
     for (const QString &name : entries(dir.path()))
-        EXPECT_TRUE(name.startsWith(QStringLiteral("school.db")) || name.startsWith(QStringLiteral("ข้อมูล โรงเรียน #1?%20.db")))
+        EXPECT_TRUE(name.startsWith(QStringLiteral("school.db")) ||
+                    name.startsWith(QStringLiteral("ข้อมูล โรงเรียน #1?%20.db")))
             << name.toStdString();
 }
 
@@ -144,7 +145,8 @@ TEST_F(DbConnectionFileTest, ATableWinsOverAViewForAColumnsType)
     EXPECT_EQ(db.columnType(QStringLiteral("VisitNote")).size, 4);
     ASSERT_NE(db.tableInfo(QStringLiteral("Roll")), nullptr);
 
-    auto q = open(QStringLiteral("SELECT p.Name, v.VisitNote FROM Person p JOIN Visit v ON v.VisitID = p.PersonID"));
+    auto q = open(
+        QStringLiteral("SELECT p.Name, v.VisitNote FROM Person p JOIN Visit v ON v.VisitID = p.PersonID"));
     EXPECT_EQ(q->fieldByName(QStringLiteral("VisitNote"))->asString(), QStringLiteral("0012"));
 }
 

@@ -59,6 +59,10 @@ TEST(FieldValueTest, ValuesReadFromTheDatabaseTakeTheKindOfTheirColumn)
         {"no seconds", FieldKind::DateTime, QStringLiteral("2024-05-17 08:30"),
          QDateTime(QDate(2024, 5, 17), QTime(8, 30))},
         {"not a date", FieldKind::DateTime, QStringLiteral("17/05/2024"), QVariant()},
+        {"letters in the year", FieldKind::DateTime, QStringLiteral("20x4-05-17"), QVariant()},
+        {"letters in the time", FieldKind::DateTime, QStringLiteral("2024-05-17 0a:30:15"), QVariant()},
+        {"hour out of range", FieldKind::DateTime, QStringLiteral("2024-05-17 24:00:00"), QVariant()},
+        {"cut-off seconds", FieldKind::DateTime, QStringLiteral("2024-05-17 08:30:1"), QVariant()},
         {"integer from text", FieldKind::Int32, QStringLiteral("42"), 42},
         {"integer from a whole double", FieldKind::Int16, 7.0, 7},
         {"byte from a 64-bit number", FieldKind::Byte, qlonglong(200), 200},
@@ -90,7 +94,8 @@ TEST(FieldValueTest, AssignmentConvertsRangeChecksAndCuts)
         bool throws;
     } cases[] = {
         {"text cut to size", FieldKind::Text, 5, QStringLiteral("abcdefgh"), QStringLiteral("abcde"), false},
-        {"Thai text cut to size", FieldKind::Text, 4, QStringLiteral("สวัสดีครับ"), QStringLiteral("สวัส"), false},
+        {"Thai text cut to size", FieldKind::Text, 4, QStringLiteral("สวัสดีครับ"), QStringLiteral("สวัส"),
+         false},
         {"text that fits", FieldKind::Text, 10, QStringLiteral("O'Neil"), QStringLiteral("O'Neil"), false},
         {"memo never cut", FieldKind::Memo, 0, QString(300, QLatin1Char('x')), QString(300, QLatin1Char('x')),
          false},
@@ -108,8 +113,9 @@ TEST(FieldValueTest, AssignmentConvertsRangeChecksAndCuts)
         {"date from text", FieldKind::DateTime, 0, QStringLiteral("2024-02-29 23:59:59"),
          QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59)), false},
         {"impossible date", FieldKind::DateTime, 0, QStringLiteral("2023-02-29"), {}, true},
-        {"date from QDate", FieldKind::DateTime, 0, QDate(2024, 1, 2), QDateTime(QDate(2024, 1, 2), QTime(0, 0)),
-         false},
+        {"year that is not a number", FieldKind::DateTime, 0, QStringLiteral("YYYY-02-01"), {}, true},
+        {"date from QDate", FieldKind::DateTime, 0, QDate(2024, 1, 2),
+         QDateTime(QDate(2024, 1, 2), QTime(0, 0)), false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.label);
@@ -198,7 +204,8 @@ TEST_F(DataSetFieldTest, AssignmentConvertsAndWritesTheTextForm)
     q->fieldByName(QStringLiteral("Photo"))->setAsBytes(QByteArray("\xff\xd8\x00\x01", 4));
     EXPECT_THROW(q->fieldByName(QStringLiteral("Grade"))->setAsInteger(300), DatabaseError);
     EXPECT_THROW(q->fieldByName(QStringLiteral("Room"))->setAsString(QStringLiteral("ห้อง 1")), DatabaseError);
-    EXPECT_EQ(q->fieldByName(QStringLiteral("Grade"))->asInteger(), 1) << "a refused value leaves the old one";
+    EXPECT_EQ(q->fieldByName(QStringLiteral("Grade"))->asInteger(), 1)
+        << "a refused value leaves the old one";
     q->post();
 
     EXPECT_EQ(one(QStringLiteral("SELECT Name, BirthDate, typeof(BirthDate), Score, hex(Photo), Grade "

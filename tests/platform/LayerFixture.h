@@ -18,12 +18,6 @@
 #include <QVariant>
 #include <gtest/gtest.h>
 
-// Readable failure messages for texts and lists of texts.
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace layer_test
 {
 
@@ -86,24 +80,27 @@ inline QStringList schoolSchema()
 {
     return {
         QStringLiteral("CREATE TABLE Class (ClassID INTEGER PRIMARY KEY, ClassName VARCHAR(30) NOT NULL)"),
-        QStringLiteral("CREATE TABLE Person (PersonID INTEGER PRIMARY KEY, Name VARCHAR(10) NOT NULL, "
-                       "ClassID INT, Grade TINYINT DEFAULT 1, Room SMALLINT, Score DOUBLE, BirthDate DATETIME, "
-                       "Note TEXT, Photo BLOB, Active INT NOT NULL DEFAULT 1)"),
+        QStringLiteral(
+            "CREATE TABLE Person (PersonID INTEGER PRIMARY KEY, Name VARCHAR(10) NOT NULL, "
+            "ClassID INT, Grade TINYINT DEFAULT 1, Room SMALLINT, Score DOUBLE, BirthDate DATETIME, "
+            "Note TEXT, Photo BLOB, Active INT NOT NULL DEFAULT 1)"),
         QStringLiteral("CREATE TABLE Subject (Code VARCHAR(8) PRIMARY KEY, Title VARCHAR(40))"),
         QStringLiteral("CREATE TABLE Mark (MarkID INTEGER PRIMARY KEY, PersonID INT NOT NULL, "
                        "Subject VARCHAR(8) NOT NULL, Mark SMALLINT, UNIQUE (PersonID, Subject))"),
         QStringLiteral("CREATE TABLE Enrol (EnrolYear SMALLINT, PersonID INT, Subject VARCHAR(8), "
                        "PRIMARY KEY (Subject, EnrolYear, PersonID))"),
         QStringLiteral("INSERT INTO Class VALUES (1, 'ป.1/1'), (2, 'ป.1/2')"),
-        QStringLiteral("INSERT INTO Person (PersonID, Name, ClassID, Grade, Room, Score, BirthDate, Note) VALUES "
-                       "(1, 'สมชาย', 1, 1, 101, 3.5, '2015-03-01 00:00:00', 'มาเรียนทุกวัน'), "
-                       "(2, 'O''Neil', 1, 2, 102, 2.75, '2014-11-20 07:45:00', NULL), "
-                       "(3, 'มานี', 2, 1, 201, NULL, NULL, NULL), "
-                       "(4, 'ปิติ', 1, 3, 101, 4, '2013-01-31 00:00:00', NULL), "
-                       "(5, 'ชูใจ', 2, 2, 202, 1.5, NULL, NULL)"),
+        QStringLiteral(
+            "INSERT INTO Person (PersonID, Name, ClassID, Grade, Room, Score, BirthDate, Note) VALUES "
+            "(1, 'สมชาย', 1, 1, 101, 3.5, '2015-03-01 00:00:00', 'มาเรียนทุกวัน'), "
+            "(2, 'O''Neil', 1, 2, 102, 2.75, '2014-11-20 07:45:00', NULL), "
+            "(3, 'มานี', 2, 1, 201, NULL, NULL, NULL), "
+            "(4, 'ปิติ', 1, 3, 101, 4, '2013-01-31 00:00:00', NULL), "
+            "(5, 'ชูใจ', 2, 2, 202, 1.5, NULL, NULL)"),
         QStringLiteral("INSERT INTO Subject VALUES ('TH101', 'ภาษาไทย'), ('MA101', 'คณิตศาสตร์'), "
                        "('EN101', 'English')"),
-        QStringLiteral("INSERT INTO Mark VALUES (1, 1, 'TH101', 80), (2, 1, 'MA101', 75), (3, 3, 'TH101', 90)"),
+        QStringLiteral(
+            "INSERT INTO Mark VALUES (1, 1, 'TH101', 80), (2, 1, 'MA101', 75), (3, 3, 'TH101', 90)"),
     };
 }
 
@@ -125,7 +122,10 @@ class LayerFixture : public ::testing::Test
 
     QStringList rows(const QString &sql) const { return plainRows(path, sql); }
     QString one(const QString &sql) const { return rows(sql).value(0); }
-    int count(const QString &table) const { return one(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt(); }
+    int count(const QString &table) const
+    {
+        return one(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt();
+    }
 
     // Opens a query owned by the test.
     std::unique_ptr<Query> open(const QString &sql)

@@ -93,8 +93,8 @@ TEST_F(QueryEventsTest, HandlersSeeTheStateOfTheirMoment)
     f("Name")->setAsString(QStringLiteral("ใหม่"));
     q->post();
     EXPECT_EQ(seen, (std::vector<std::pair<std::string, DataSetState>>{{"AfterInsert", DataSetState::Insert},
-                                                                        {"BeforePost", DataSetState::Insert},
-                                                                        {"AfterPost", DataSetState::Browse}}));
+                                                                       {"BeforePost", DataSetState::Insert},
+                                                                       {"AfterPost", DataSetState::Browse}}));
 }
 
 TEST_F(QueryEventsTest, AbortInABeforeHandlerStopsTheOperation)
@@ -116,6 +116,15 @@ TEST_F(QueryEventsTest, AbortInABeforeHandlerStopsTheOperation)
     EXPECT_THROW(q->remove(), AbortError);
     EXPECT_EQ(count(QStringLiteral("Person")), 6);
     EXPECT_EQ(q->recordCount(), 6);
+
+    // A handler that cancels the row instead.
+    q->beforePost = [](Query &x) { x.cancel(); };
+    q->append();
+    f("Name")->setAsString(QStringLiteral("ทิ้ง"));
+    q->post();
+    EXPECT_EQ(q->state(), DataSetState::Browse);
+    EXPECT_EQ(q->recordCount(), 6);
+    EXPECT_EQ(count(QStringLiteral("Person")), 6);
 }
 
 TEST_F(QueryEventsTest, DefaultsAndNewRecordLeaveTheRowUnmodified)
@@ -201,8 +210,9 @@ TEST_F(QueryEventsTest, CalculatedFieldsFollowEveryRowAndChange)
 TEST_F(QueryEventsTest, LookupFieldsShowANameForAnId)
 {
     auto classes = open(QStringLiteral("SELECT * FROM Class"));
-    Field *className = q->addLookupField(QStringLiteral("ClassName"), QStringLiteral("ClassID"), classes.get(),
-                                         QStringLiteral("ClassID"), QStringLiteral("ClassName"));
+    Field *className =
+        q->addLookupField(QStringLiteral("ClassName"), QStringLiteral("ClassID"), classes.get(),
+                          QStringLiteral("ClassID"), QStringLiteral("ClassName"));
     q->open();
     QStringList shown;
     for (q->first(); !q->eof(); q->next())

@@ -19,7 +19,8 @@ class QueryMasterDetailTest : public LayerFixture
         masterSource = std::make_unique<DataSource>(master.get());
         detail = std::make_unique<Query>(&db);
         detail->setSql(QStringLiteral("SELECT * FROM Mark WHERE PersonID = :PersonID ORDER BY MarkID"));
-        detail->setMasterSource(masterSource.get(), {QStringLiteral("PersonID")}, {QStringLiteral("PersonID")});
+        detail->setMasterSource(masterSource.get(), {QStringLiteral("PersonID")},
+                                {QStringLiteral("PersonID")});
         detail->afterOpen = [this](Query &) { ++detailOpens; };
         detail->open();
     }
@@ -37,8 +38,9 @@ class QueryMasterDetailTest : public LayerFixture
     }
     QStringList stored(int personId) const
     {
-        return rows(QStringLiteral("SELECT PersonID, Subject, Mark FROM Mark WHERE PersonID = %1 ORDER BY MarkID")
-                        .arg(personId));
+        return rows(
+            QStringLiteral("SELECT PersonID, Subject, Mark FROM Mark WHERE PersonID = %1 ORDER BY MarkID")
+                .arg(personId));
     }
     void addDetail(const QString &subject, int mark, bool post = true)
     {
@@ -232,6 +234,47 @@ TEST_F(QueryMasterDetailTest, AFailingDetailWriteRollsBackTheMaster)
         EXPECT_EQ(mf("PersonID")->asInteger(), 6);
         EXPECT_EQ(stored(6), (QStringList{"6|TH101|1", "6|EN101|2"}));
         EXPECT_EQ(count(QStringLiteral("Mark")), 5);
+    }
+}
+
+TEST_F(QueryMasterDetailTest, ADetailHandlerThatPostsTheNewMasterFirst)
+{
+    // A screen may post the new master itself before a detail row is saved.
+    detail->beforePost = [this](Query &) {
+        if (master->state() == DataSetState::Insert)
+            master->post();
+    };
+    const struct {
+        const char *label;
+        bool earlierDetailPending;
+    } cases[] = {{"first detail row", false}, {"second detail row", true}};
+    int marks = count(QStringLiteral("Mark"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        master->append();
+        mf("Name")->setAsString(QStringLiteral("ก่อน%1").arg(marks));
+        if (c.earlierDetailPending) {
+            detail->beforePost = nullptr;
+            addDetail(QStringLiteral("EN101"), 40);
+            detail->beforePost = [this](Query &) {
+                if (master->state() == DataSetState::Insert)
+                    master->post();
+            };
+            marks += 1;
+        }
+        addDetail(QStringLiteral("TH101"), 60);
+        marks += 1;
+        EXPECT_EQ(master->state(), DataSetState::Browse);
+        EXPECT_EQ(detail->state(), DataSetState::Browse);
+        const int newId = mf("PersonID")->asInteger();
+        QStringList expected;
+        if (c.earlierDetailPending)
+            expected << QStringLiteral("%1|EN101|40").arg(newId);
+        expected << QStringLiteral("%1|TH101|60").arg(newId);
+        EXPECT_EQ(stored(newId), expected);
+        EXPECT_EQ(count(QStringLiteral("Mark")), marks) << "each row once";
+        EXPECT_EQ(shown(), expected);
+        EXPECT_FALSE(detail->hasPendingRows());
     }
 }
 

@@ -57,7 +57,7 @@ TEST_F(QueryNavigationTest, MoveByAndRecNoStopAtTheEnds)
         bool eof;
         bool bof;
     } cases[] = {
-        {1, 2, 2, 3, false, false}, {3, -1, -1, 2, false, false}, {4, 3, 1, 5, true, false},
+        {1, 2, 2, 3, false, false},  {3, -1, -1, 2, false, false}, {4, 3, 1, 5, true, false},
         {2, -5, -1, 1, false, true}, {3, 0, 0, 3, false, false},
     };
     for (const auto &c : cases) {

@@ -21,7 +21,8 @@ class QueryWriteTest : public LayerFixture
     Field *f(const char *name) const { return q->fieldByName(QString::fromUtf8(name)); }
     QString person(int id) const
     {
-        return one(QStringLiteral("SELECT Name, ClassID, Grade, Room, Active FROM Person WHERE PersonID = %1").arg(id));
+        return one(QStringLiteral("SELECT Name, ClassID, Grade, Room, Active FROM Person WHERE PersonID = %1")
+                       .arg(id));
     }
 
     std::unique_ptr<Query> q;
@@ -114,7 +115,11 @@ TEST_F(QueryWriteTest, MovingOffAModifiedRowPostsIt)
         {"moveBy", [](Query &x) { x.moveBy(1); }},
         {"locate", [](Query &x) { x.locate(QStringLiteral("PersonID"), 5); }},
         {"refresh", [](Query &x) { x.refresh(); }},
-        {"insert", [](Query &x) { x.insert(); x.cancel(); }},
+        {"insert",
+         [](Query &x) {
+             x.insert();
+             x.cancel();
+         }},
     };
     int room = 500;
     for (const auto &m : moves) {
@@ -162,7 +167,8 @@ TEST_F(QueryWriteTest, UpdateIsKeyedOnTheOriginalKey)
     subjects->edit();
     subjects->fieldByName(QStringLiteral("Title"))->setAsString(QStringLiteral("คณิตศาสตร์"));
     subjects->post();
-    EXPECT_EQ(one(QStringLiteral("SELECT Title FROM Subject WHERE Code = 'MA102'")), QStringLiteral("คณิตศาสตร์"));
+    EXPECT_EQ(one(QStringLiteral("SELECT Title FROM Subject WHERE Code = 'MA102'")),
+              QStringLiteral("คณิตศาสตร์"));
 
     // A text key without autonumber is written as given.
     subjects->append();
@@ -195,9 +201,10 @@ TEST_F(QueryWriteTest, CompositeKeysFindTheirRow)
     enrol->post();
     enrol->locate(QStringLiteral("EnrolYear"), 2568);
     enrol->remove();
-    EXPECT_EQ(rows(QStringLiteral("SELECT EnrolYear, PersonID, Subject FROM Enrol ORDER BY Subject, EnrolYear, "
-                                  "PersonID")),
-              (QStringList{"2567|1|MA101", "2566|1|TH101", "2567|2|TH101"}));
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT EnrolYear, PersonID, Subject FROM Enrol ORDER BY Subject, EnrolYear, "
+                            "PersonID")),
+        (QStringList{"2567|1|MA101", "2566|1|TH101", "2567|2|TH101"}));
 }
 
 TEST_F(QueryWriteTest, EditOnAnEmptySetAppends)
@@ -227,7 +234,8 @@ TEST_F(QueryWriteTest, AJoinWritesThroughTheStatementsItIsGiven)
 
     join.setModifySql(QStringLiteral("UPDATE Person SET PersonID = :PersonID, Name = :Name "
                                      "WHERE PersonID = :Old_PersonID"));
-    join.setInsertSql(QStringLiteral("INSERT INTO Person (PersonID, Name, ClassID) VALUES (:PersonID, :Name, 2)"));
+    join.setInsertSql(
+        QStringLiteral("INSERT INTO Person (PersonID, Name, ClassID) VALUES (:PersonID, :Name, 2)"));
     join.setDeleteSql(QStringLiteral("DELETE FROM Person WHERE PersonID = :Old_PersonID"));
     join.edit();
     join.fieldByName(QStringLiteral("PersonID"))->setAsInteger(10);
@@ -297,8 +305,9 @@ TEST_F(QueryWriteTest, AWriteWaitsForAnotherWriterWithinTheBusyTimeout)
     q->post(); // waits for the other writer
     other->wait();
     delete other;
-    EXPECT_EQ(rows(QStringLiteral("SELECT Room, Grade FROM Person WHERE PersonID IN (1, 5) ORDER BY PersonID")),
-              (QStringList{"123|1", "202|9"}));
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT Room, Grade FROM Person WHERE PersonID IN (1, 5) ORDER BY PersonID")),
+        (QStringList{"123|1", "202|9"}));
 }
 
 TEST_F(QueryWriteTest, ARowChangedBySomeoneElseIsNotOverwritten)
@@ -334,8 +343,8 @@ TEST_F(QueryWriteTest, ARowChangedBySomeoneElseIsNotOverwritten)
 
 TEST_F(QueryWriteTest, QuotesAndThaiTextPassUnharmed)
 {
-    const QStringList names = {QStringLiteral("O'Brien"), QStringLiteral("แก้ว'ใจ"), QStringLiteral("\"ครู\" '--"),
-                               QStringLiteral("a'); DROP")};
+    const QStringList names = {QStringLiteral("O'Brien"), QStringLiteral("แก้ว'ใจ"),
+                               QStringLiteral("\"ครู\" '--"), QStringLiteral("a'); DROP")};
     for (const QString &name : names) {
         SCOPED_TRACE(name.toStdString());
         q->append();

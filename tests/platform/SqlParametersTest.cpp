@@ -20,31 +20,66 @@ struct ParseCase {
 TEST(SqlParametersTest, NamedParametersBecomePositional)
 {
     const ParseCase cases[] = {
-        {"plain", QStringLiteral("SELECT * FROM Person WHERE PersonID = :PersonID AND Room = :Room"),
-         QStringLiteral("SELECT * FROM Person WHERE PersonID = ? AND Room = ?"), {"PersonID", "Room"},
+        {"plain",
+         QStringLiteral("SELECT * FROM Person WHERE PersonID = :PersonID AND Room = :Room"),
+         QStringLiteral("SELECT * FROM Person WHERE PersonID = ? AND Room = ?"),
+         {"PersonID", "Room"},
          {"PersonID", "Room"}},
-        {"same name twice, any case", QStringLiteral("WHERE A = :Id OR B = :ID OR C = :Other OR D = :id"),
-         QStringLiteral("WHERE A = ? OR B = ? OR C = ? OR D = ?"), {"Id", "ID", "Other", "id"}, {"Id", "Other"}},
-        {"string literal with a colon", QStringLiteral("WHERE T = '10:30' AND N = ':Name' AND X = :X"),
-         QStringLiteral("WHERE T = '10:30' AND N = ':Name' AND X = ?"), {"X"}, {"X"}},
-        {"doubled quote inside a literal", QStringLiteral("SELECT 'it''s :no', :Yes"),
-         QStringLiteral("SELECT 'it''s :no', ?"), {"Yes"}, {"Yes"}},
-        {"quoted and bracketed names", QStringLiteral("SELECT \"a:b\", [c:d] FROM T WHERE E = :E"),
-         QStringLiteral("SELECT \"a:b\", [c:d] FROM T WHERE E = ?"), {"E"}, {"E"}},
-        {"line comment", QStringLiteral("SELECT 1 -- not :this one\nWHERE A = :A"),
-         QStringLiteral("SELECT 1 -- not :this one\nWHERE A = ?"), {"A"}, {"A"}},
-        {"block comment", QStringLiteral("SELECT /* :skip\n :it */ :A"), QStringLiteral("SELECT /* :skip\n :it */ ?"),
-         {"A"}, {"A"}},
-        {"double colon is a cast", QStringLiteral("SELECT x::int, :A::text"), QStringLiteral("SELECT x::int, ?::text"),
-         {"A"}, {"A"}},
-        {"colon before a digit", QStringLiteral("SELECT :1, :_x9"), QStringLiteral("SELECT :1, ?"), {"_x9"}, {"_x9"}},
+        {"same name twice, any case",
+         QStringLiteral("WHERE A = :Id OR B = :ID OR C = :Other OR D = :id"),
+         QStringLiteral("WHERE A = ? OR B = ? OR C = ? OR D = ?"),
+         {"Id", "ID", "Other", "id"},
+         {"Id", "Other"}},
+        {"string literal with a colon",
+         QStringLiteral("WHERE T = '10:30' AND N = ':Name' AND X = :X"),
+         QStringLiteral("WHERE T = '10:30' AND N = ':Name' AND X = ?"),
+         {"X"},
+         {"X"}},
+        {"doubled quote inside a literal",
+         QStringLiteral("SELECT 'it''s :no', :Yes"),
+         QStringLiteral("SELECT 'it''s :no', ?"),
+         {"Yes"},
+         {"Yes"}},
+        {"quoted and bracketed names",
+         QStringLiteral("SELECT \"a:b\", [c:d] FROM T WHERE E = :E"),
+         QStringLiteral("SELECT \"a:b\", [c:d] FROM T WHERE E = ?"),
+         {"E"},
+         {"E"}},
+        {"line comment",
+         QStringLiteral("SELECT 1 -- not :this one\nWHERE A = :A"),
+         QStringLiteral("SELECT 1 -- not :this one\nWHERE A = ?"),
+         {"A"},
+         {"A"}},
+        {"block comment",
+         QStringLiteral("SELECT /* :skip\n :it */ :A"),
+         QStringLiteral("SELECT /* :skip\n :it */ ?"),
+         {"A"},
+         {"A"}},
+        {"double colon is a cast",
+         QStringLiteral("SELECT x::int, :A::text"),
+         QStringLiteral("SELECT x::int, ?::text"),
+         {"A"},
+         {"A"}},
+        {"colon before a digit",
+         QStringLiteral("SELECT :1, :_x9"),
+         QStringLiteral("SELECT :1, ?"),
+         {"_x9"},
+         {"_x9"}},
         {"Thai text around parameters",
          QStringLiteral("SELECT 'ชั้น:ป.1' AS ชื่อชั้น FROM Class WHERE ClassName = :ClassName -- ชั้น:เรียน"),
          QStringLiteral("SELECT 'ชั้น:ป.1' AS ชื่อชั้น FROM Class WHERE ClassName = ? -- ชั้น:เรียน"),
-         {"ClassName"}, {"ClassName"}},
-        {"unterminated literal swallows the rest", QStringLiteral("SELECT ':A, :B"), QStringLiteral("SELECT ':A, :B"),
-         {}, {}},
-        {"parameter at the very end", QStringLiteral("WHERE A=:A"), QStringLiteral("WHERE A=?"), {"A"}, {"A"}},
+         {"ClassName"},
+         {"ClassName"}},
+        {"unterminated literal swallows the rest",
+         QStringLiteral("SELECT ':A, :B"),
+         QStringLiteral("SELECT ':A, :B"),
+         {},
+         {}},
+        {"parameter at the very end",
+         QStringLiteral("WHERE A=:A"),
+         QStringLiteral("WHERE A=?"),
+         {"A"},
+         {"A"}},
     };
     for (const ParseCase &c : cases) {
         SCOPED_TRACE(c.label);
@@ -67,7 +102,8 @@ TEST(SqlParametersTest, BoundValueFollowsTheDeclaredType)
 
     const QDateTime when(QDate(2024, 5, 17), QTime(8, 30, 15));
     p.setAsDateTime(when);
-    EXPECT_EQ(p.boundValue(true), QVariant(QStringLiteral("2024-05-17 08:30:15"))) << "the file database keeps text";
+    EXPECT_EQ(p.boundValue(true), QVariant(QStringLiteral("2024-05-17 08:30:15")))
+        << "the file database keeps text";
     EXPECT_EQ(p.boundValue(false).toDateTime(), when);
 
     p.setType(ParamType::DateTime);
@@ -129,11 +165,26 @@ TEST_F(SqlParametersQueryTest, ParameterValuesSurviveNewSqlText)
     Query q(&db);
     q.setSql(QStringLiteral("SELECT * FROM Person WHERE ClassID = :ClassID"));
     q.paramByName(QStringLiteral("ClassID")).setAsInteger(2);
-    q.setSql(QStringLiteral("SELECT * FROM Person WHERE ClassID = :ClassID AND Grade = :Grade ORDER BY PersonID"));
+    q.setSql(
+        QStringLiteral("SELECT * FROM Person WHERE ClassID = :ClassID AND Grade = :Grade ORDER BY PersonID"));
     q.paramByName(QStringLiteral("Grade")).setAsInteger(1);
     q.open();
     ASSERT_EQ(q.recordCount(), 1);
     EXPECT_EQ(q.fieldByName(QStringLiteral("Name"))->asString(), QStringLiteral("มานี"));
+}
+
+TEST_F(SqlParametersQueryTest, DateParametersMatchTheStoredText)
+{
+    Query q(&db);
+    q.setSql(QStringLiteral("SELECT PersonID FROM Person WHERE BirthDate = :Day OR BirthDate > :After "
+                            "ORDER BY PersonID"));
+    q.paramByName(QStringLiteral("Day")).setAsDateTime(QDateTime(QDate(2015, 3, 1), QTime(0, 0)));
+    q.paramByName(QStringLiteral("After")).setAsDateTime(QDateTime(QDate(2014, 11, 20), QTime(7, 44, 59)));
+    q.open();
+    QStringList ids;
+    for (q.first(); !q.eof(); q.next())
+        ids << q.fieldByName(QStringLiteral("PersonID"))->asString();
+    EXPECT_EQ(ids, (QStringList{"1", "2"}));
 }
 
 TEST_F(SqlParametersQueryTest, ExecSqlReportsRowsAffected)

@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QGuiApplication>
 #include <QSettings>
 #include <QTimer>
 
@@ -80,6 +82,115 @@ TDM::~TDM()
     DBConnection.reset();
     if (DM == this)
         DM = nullptr;
+}
+
+// ---------------------------------------------------------------- start-up
+
+void TDM::DataModuleCreate()
+{
+    AppDir = AppDir.isEmpty() ? QDir::currentPath() : AppDir;
+    Log.clear();
+    StatusText.clear();
+
+    Connect();
+    if (EndRequested())
+        return;
+    if (!Connected()) {
+        if (!ConnectionDialog || !ConnectionDialog()) {
+            RequestEnd();
+            return;
+        }
+        Connect();
+        if (EndRequested() || !Connected())
+            return;
+    }
+
+    // Until a user has signed in, a failing step ends the program: the main
+    // window never opens with nobody signed in.
+    try {
+        int version = 0;
+        if (OpenQuery(QuerySys, QStringLiteral("SELECT DatabaseVersion FROM SysMConfig"))) {
+            version = QuerySys->isEmpty() ? 0
+                                          : QuerySys->fieldByName(QStringLiteral("DatabaseVersion"))->asIntegerOr(0);
+            QuerySys->close();
+            if (version != RequiredDatabaseVersion) {
+                if (Provider == ProviderSQLServer) {
+                    if (DatabaseVersionDialog)
+                        DatabaseVersionDialog(version, RequiredDatabaseVersion);
+                } else if (MigrateDialog) {
+                    MigrateDialog(version, RequiredDatabaseVersion);
+                }
+            }
+        }
+        PatchSchema(version);
+        const int user = LoginDialog && !EndRequested() ? LoginDialog() : -1;
+        if (user == -1) {
+            RequestEnd();
+            return;
+        }
+        UserID = user;
+    } catch (const std::exception &e) {
+        if (StartupErrorDialog)
+            StartupErrorDialog(QString::fromUtf8(e.what()));
+        RequestEnd();
+        return;
+    }
+
+    try {
+        LoadSchoolSettings();
+        LoadUserPerson();
+        // No card-reader layer yet: no reader is available.
+        CardReaderAvailable = false;
+        WebServiceURL = GetParam(ParamWebServices, 1);
+        WebServiceVerified = false;
+        LoadFonts();
+        if (Provider == ProviderSQLServer) {
+            QuerySys->close();
+            try {
+                DBConnection->execute(Dialect().afterConnect());
+            } catch (const DatabaseError &) {
+                // the server keeps its own date format
+            }
+        }
+    } catch (const std::exception &e) {
+        if (StartupErrorDialog)
+            StartupErrorDialog(QString::fromUtf8(e.what()));
+    }
+}
+
+void TDM::PatchSchema(int version)
+{
+    if (version > RequiredDatabaseVersion)
+        return;
+    QuerySet->close();
+    QuerySet->setSql(QStringLiteral("SELECT RemarkPP3 FROM RegTEducation WHERE PersonID = 0"));
+    try {
+        QuerySet->open();
+        QuerySet->close();
+        return;
+    } catch (const DatabaseError &) {
+        // the column is missing
+    }
+    QuerySet->close();
+    QuerySet->setSql(Dialect().addMemoColumn(QStringLiteral("RegTEducation"), QStringLiteral("RemarkPP3")));
+    QuerySet->execSql();
+    QuerySet->close();
+    DBConnection->forgetLayout();
+}
+
+void TDM::LoadFonts()
+{
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return;
+    const char *const files[] = {"Barcode39.ttf", "DSN AnoThai.ttf", "THSarabun Bold.ttf", "THSarabun.ttf"};
+    for (const char *file : files) {
+        const QString path = AppDir + QStringLiteral("/Fonts/") + QLatin1String(file);
+        if (!QFileInfo::exists(path))
+            continue;
+        const int id = QFontDatabase::addApplicationFont(path);
+        if (id >= 0)
+            RegisteredFontFamilies += QFontDatabase::applicationFontFamilies(id);
+    }
 }
 
 // ---------------------------------------------------------------- connection

@@ -81,6 +81,21 @@ public:
     bool WebServiceVerified = false;
     QDateTime PermitDate;
 
+    // --- start-up
+    // Connects, checks the layout version, patches the schema, signs the user
+    // in and loads the settings; ends the program (EndRequested) when the user
+    // cancels or a step before the sign-in fails.
+    void DataModuleCreate();
+    void PatchSchema(int version);
+    void LoadFonts();
+    // The dialogs start-up shows; set by the application shell, replaced in tests.
+    std::function<void(int current, int required)> DatabaseVersionDialog; // SQL Server: a notice
+    std::function<void(int current, int required)> MigrateDialog;         // the file database: the upgrade
+    std::function<int()> LoginDialog;                                     // the signed-in user's id or -1
+    std::function<void(const QString &message)> StartupErrorDialog;
+    // Font families registered from the program's Fonts folder.
+    QStringList RegisteredFontFamilies;
+
     // --- connection
     void ReadConfig();
     // Opens the database, copying the template "DBM.mdb" when the file database

@@ -1,0 +1,29 @@
+#include "FMenuData.h"
+
+#include "core/app/FMenuDataAbout.h"
+
+TFrameMenuData::TFrameMenuData(QWidget *owner) : TFrameMasterMenu(owner, MenuBars(), 2)
+{
+    setObjectName(QStringLiteral("FrameMenuData"));
+}
+
+// Items whose screen is not part of the program yet have no creator and are shown disabled.
+QList<MenuBarDef> TFrameMenuData::MenuBars()
+{
+    return {
+        {QStringLiteral("ทะเบียนประวัติ"),
+         {
+             {QStringLiteral("นักเรียน"), 1101, nullptr},
+             {QStringLiteral("ห้องเรียน"), 1103, nullptr},
+         }},
+        {QStringLiteral("พิมพ์บัตรนักเรียน"),
+         {
+             {QStringLiteral("ออกแบบบัตรนักเรียน"), 1231, nullptr},
+         }},
+    };
+}
+
+TFrameMasterFrame *TFrameMenuData::CreateIntroPanel()
+{
+    return new TFrameMenuDataAbout(this);
+}

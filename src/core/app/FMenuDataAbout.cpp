@@ -1,0 +1,6 @@
+#include "FMenuDataAbout.h"
+
+TFrameMenuDataAbout::TFrameMenuDataAbout(QWidget *owner)
+    : TFrameMenuAbout(owner, QStringLiteral("ข้อมูล"), QStringLiteral("ทะเบียนประวัตินักเรียน ห้องเรียน และบัตรนักเรียน"))
+{
+}

@@ -1,0 +1,6 @@
+#include "FMenuReportAbout.h"
+
+TFrameMenuReportAbout::TFrameMenuReportAbout(QWidget *owner)
+    : TFrameMenuAbout(owner, QStringLiteral("รายงาน"), QStringLiteral("รายงานทะเบียนประวัติและการพิมพ์บัตรนักเรียน"))
+{
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QPoint>
+#include <QWidget>
+
+class QLabel;
+class QToolButton;
+class QFrame;
+class DataSource;
+class RecordNavigator;
+class TFrameMasterFrame;
+
+// The base of the main window: a borderless window with its own caption bar,
+// the host panel for one screen, the two record navigators and the find
+// button, and the routing of find, keys and navigator actions to the screen.
+class TFormMasterMain : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TFormMasterMain(QWidget *parent = nullptr);
+    ~TFormMasterMain() override;
+
+    // The screen now shown in PanelMain: the start page or a menu frame.
+    TFrameMasterFrame *CurrentMenu = nullptr;
+
+    QFrame *PanelTop = nullptr;
+    QWidget *PanelTopRight = nullptr;
+    QLabel *LabelSystemName = nullptr;
+    QLabel *LabelModuleName = nullptr;
+    QToolButton *BtnMin = nullptr;
+    QToolButton *BtnMax = nullptr;
+    QToolButton *BtnClose = nullptr;
+    QWidget *PanelMain = nullptr;
+    QFrame *PanelBottom = nullptr;
+    RecordNavigator *DBNavigator1 = nullptr;
+    RecordNavigator *DBNavigator2 = nullptr;
+    QToolButton *BtnFind = nullptr;
+
+    // Runs the current screen's save check, frees what it hosts and frees it.
+    void CloseCurrentFrame();
+    // Binds both navigators; null unbinds them and disables their buttons.
+    void SetNavigatorDataSource(DataSource *source);
+    DataSource *NavigatorDataSource() const;
+
+    void BtnFindClick();
+    void BtnMinClick();
+    void BtnMaxClick();
+    void BtnCloseClick();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    // Where derived windows put their own caption-bar contents (the top buttons).
+    QWidget *TopButtonArea() const { return m_topButtons; }
+
+private:
+    void BuildLayout();
+    QWidget *m_topButtons = nullptr;
+};

@@ -1,0 +1,48 @@
+#include "Startup.h"
+
+#include "core/app/FMain.h"
+#include "core/app/VornApplication.h"
+#include "core/data/DataModule.h"
+#include "core/data/FDialogDBConfig.h"
+#include "core/data/FDialogDatabaseVersion.h"
+#include "core/ui/FDialogDBError.h"
+#include "core/ui/FDialogSaveData.h"
+#include "core/ui/Fmasterframe.h"
+#include "core/users/FLogin.h"
+#include "platform/ExceptionReport.h"
+
+#include <QDir>
+#include <QMessageBox>
+
+void InstallProgramDialogs(TDM &dm)
+{
+    dm.ConnectionDialog = [] { return (new TFormDialogDBConfig())->Execute(); };
+    // Until the upgrade can transfer the data, a file database of another
+    // version gets the same notice as a server database.
+    dm.DatabaseVersionDialog = [](int current, int required) {
+        (new TFormDialogDatabaseVersion())->Execute(current, required);
+    };
+    dm.MigrateDialog = dm.DatabaseVersionDialog;
+    dm.LoginDialog = [] { return (new TFormLogin())->Execute(); };
+    dm.StartupErrorDialog = [](const QString &message) {
+        QMessageBox::critical(nullptr, QString::fromUtf8(ProgramTitle), message);
+    };
+    dm.DataSetErrorDialog = [](Query &dataSet, const DatabaseError &error) {
+        (new TFormDialogDBError())->Execute(dataSet, error);
+    };
+    TFrameMasterFrame::SaveDataPrompt = [](QWidget *owner) { return (new TFormDialogSaveData(owner))->Execute(); };
+}
+
+int RunProgram(int &argc, char **argv)
+{
+    VornApplication app(argc, argv);
+    auto *dm = new TDM(&app);
+    dm->AppDir = QDir::currentPath();
+    InstallProgramDialogs(*dm);
+    dm->DataModuleCreate();
+    if (dm->EndRequested())
+        return 0;
+    TFormMain window;
+    window.show();
+    return app.exec();
+}

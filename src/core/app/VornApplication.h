@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QApplication>
+
+// The application object. An exception that leaves an event handler is shown
+// by the standard exception dialog instead of ending the program.
+class VornApplication : public QApplication
+{
+    Q_OBJECT
+
+public:
+    VornApplication(int &argc, char **argv);
+    bool notify(QObject *receiver, QEvent *event) override;
+
+    // The face for Thai texts: the one the screens were designed with when the
+    // machine has it, else a Thai face of the system.
+    static QString ChooseThaiFace(const QStringList &available);
+};

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "core/ui/Fmasterframe.h"
+#include "ui_FDatabaseConfig.h"
+
+#include <QString>
+#include <functional>
+
+// The connection settings of Config.ini as the settings screens show them.
+struct DatabaseConfigSettings {
+    bool sqlServer = false; // the second database kind is chosen
+    QString accessFile;     // as stored, without the program folder
+    QString server;
+    QString databaseName;
+    QString login;
+    QString password; // in clear, in memory only
+};
+
+// Config.ini for the settings screens (the data module reads it on its own).
+namespace DatabaseConfig
+{
+
+// The SysMParam row of the web-service base address is (ParamWebServices, 1).
+extern const char *const WebServicesParamName;
+extern const char *const WebServicesParamGroup;
+
+// Config.ini in the program folder.
+QString ConfigPath();
+
+// The settings in the file; a missing file or key gives the defaults, which
+// differ between the screens for the server and the password.
+DatabaseConfigSettings Read(const QString &path, const QString &defaultServer,
+                            const QString &defaultPassword);
+
+// Writes all six keys whatever the database kind, the password protected.
+// Throws IniFileError when the file cannot be written.
+void Write(const QString &path, const DatabaseConfigSettings &settings);
+
+// Asks for a database file; the chosen file's full path, or empty when the
+// user cancels.
+QString ChooseDatabaseFile(QWidget *parent, const QString &startDir);
+
+} // namespace DatabaseConfig
+
+// The database settings screen of the System menu. The settings take effect
+// when the screen is left: they are saved (only for a user who may change
+// them), the database is opened again with what Config.ini now holds, and the
+// web-service address is stored.
+class TFrameDatabaseConfig : public TFrameMasterFrame, public Ui::TFrameDatabaseConfig
+{
+    Q_OBJECT
+
+  public:
+    static constexpr int ModuleId = 5302;
+
+    explicit TFrameDatabaseConfig(QWidget *owner = nullptr);
+    ~TFrameDatabaseConfig() override;
+
+    // Opened with permit 2: the settings may be changed. With permit 1 the
+    // editors are read-only and the stored SQL Server password is not shown.
+    bool CanEdit = false;
+
+    void OpenFrame(int PermitID) override;
+    void LeaveFrame() override;
+
+    void LoadConfig();
+    void SaveConfig();
+    void BtnAccessClick();
+
+    // The file dialog of BtnAccess; returns the chosen path or empty.
+    std::function<QString()> chooseFile;
+    // Tells the user something (a failed reconnect after leaving).
+    std::function<void(const QString &)> notice;
+
+    // The chosen database kind: 0 the file database, 1 SQL Server.
+    int DBTypeIndex() const;
+    void SetDBTypeIndex(int index);
+
+  private:
+    void ApplyPermit();
+
+    bool m_opened = false;
+    bool m_paramRead = false; // EditWS holds the stored address
+    QString m_loadedWS;
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/ui/FMasterDialog.h"
+#include "ui_FDialogDBConfig.h"
+
+#include <QString>
+#include <functional>
+
+// The database settings as a dialog, shown when the database cannot be
+// opened. OK saves Config.ini, opens the database again with it and stores
+// the web-service address; the caller then tries the connection itself.
+class TFormDialogDBConfig : public TFormMasterDialog, public Ui::TFormDialogDBConfig
+{
+    Q_OBJECT
+
+  public:
+    explicit TFormDialogDBConfig(QWidget *owner = nullptr);
+    ~TFormDialogDBConfig() override;
+
+    // OK was pressed.
+    bool Accepted = false;
+
+    // Shows the settings modally; true when OK was pressed. The dialog is
+    // freed afterwards.
+    bool Execute();
+
+    void LoadConfig();
+    void SaveConfig();
+    void BtnAccessClick();
+    void BtnOkClick();
+
+    // The file dialog of BtnAccess; returns the chosen path or empty.
+    std::function<QString()> chooseFile;
+
+    // The chosen database kind: 0 the file database, 1 SQL Server.
+    int DBTypeIndex() const;
+    void SetDBTypeIndex(int index);
+
+  private:
+    bool m_paramRead = false; // EditWS holds the stored address
+    QString m_loadedWS;
+};

@@ -1,0 +1,124 @@
+#include "FMasterDialogFind.h"
+
+#include "core/data/DataModule.h"
+#include "core/ui/Look.h"
+#include "platform/DataGridModel.h"
+#include "platform/DataSource.h"
+#include "platform/ExceptionReport.h"
+#include "platform/Query.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+
+TFormMasterDialogFind::TFormMasterDialogFind(QWidget *owner) : TFormMasterDialog(owner)
+{
+    Ui::TFormMasterDialogFind::setupUi(Content());
+    resize(395, 252);
+
+    QueryFind = new Query(DM ? DM->DBConnection.get() : nullptr, this);
+    QueryFind->setObjectName(QStringLiteral("QueryFind"));
+    QueryFind->setReadOnly(true);
+    DSFind = new DataSource(QueryFind, this);
+    DSFind->setObjectName(QStringLiteral("DSFind"));
+
+    GridFindDBTableView = new DataGridModel(DSFind, this);
+    GridFindDBTableView->setObjectName(QStringLiteral("GridFindDBTableView"));
+    GridFindDBTableView->attachView(GridFind);
+    GridFind->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    GridFind->horizontalHeader()->setHighlightSections(false);
+    GridFind->verticalHeader()->setDefaultSectionSize(20);
+
+    EditFind->setStyleSheet(
+        QStringLiteral("QLineEdit { background: %1; color: black; }").arg(Look::css(Look::findEditBack())));
+    GridFind->setStyleSheet(
+        QStringLiteral("QTableView { background: white; alternate-background-color: %1; color: black;"
+                       " selection-background-color: %2; selection-color: black; gridline-color: %3; }"
+                       "QHeaderView::section { background: %3; color: white; border: none;"
+                       " border-right: 1px solid %4; padding: 2px 4px; }")
+            .arg(Look::css(Look::gridContentEven()), Look::css(Look::gridSelection()),
+                 Look::css(Look::strip()), Look::css(Look::back())));
+    PanelBar->setStyleSheet(
+        QStringLiteral("QFrame#PanelBar { background: %1; }").arg(Look::css(Look::strip())));
+    BtnOk->setStyleSheet(Look::buttonStyle());
+    BtnCancel->setStyleSheet(Look::buttonStyle());
+
+    EditFind->installEventFilter(this);
+    GridFind->installEventFilter(this);
+    GridFind->viewport()->installEventFilter(this);
+    connect(BtnOk, &QPushButton::clicked, this, &TFormMasterDialogFind::GridFindDBTableViewDblClick);
+    connect(BtnCancel, &QPushButton::clicked, this, &TFormMasterDialog::BtnCloseClick);
+}
+
+TFormMasterDialogFind::~TFormMasterDialogFind() = default;
+
+void TFormMasterDialogFind::AcceptRecord() {}
+
+void TFormMasterDialogFind::FormShow()
+{
+    EditFind->setFocus();
+}
+
+void TFormMasterDialogFind::EditFindKeyPress(int &Key)
+{
+    if (Key == Qt::Key_Return || Key == Qt::Key_Enter) {
+        Key = 0;
+        AcceptRecord();
+    }
+}
+
+void TFormMasterDialogFind::EditFindKeyDown(int &Key)
+{
+    if (Key != Qt::Key_Up && Key != Qt::Key_Down)
+        return;
+    const bool down = Key == Qt::Key_Down;
+    Key = 0; // the edit keeps the focus and its cursor
+    if (!QueryFind->isActive())
+        return;
+    try {
+        if (down)
+            QueryFind->next();
+        else
+            QueryFind->prior();
+    } catch (const std::exception &error) {
+        ExceptionReport::report(error);
+    }
+}
+
+void TFormMasterDialogFind::GridFindDBTableViewKeyPress(int &Key)
+{
+    if (Key == Qt::Key_Return || Key == Qt::Key_Enter) {
+        Key = 0;
+        AcceptRecord();
+    }
+}
+
+void TFormMasterDialogFind::GridFindDBTableViewDblClick()
+{
+    AcceptRecord();
+}
+
+bool TFormMasterDialogFind::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && (watched == EditFind || watched == GridFind)) {
+        int key = static_cast<QKeyEvent *>(event)->key();
+        if (watched == EditFind) {
+            EditFindKeyDown(key);
+            if (key != 0)
+                EditFindKeyPress(key);
+        } else {
+            GridFindDBTableViewKeyPress(key);
+        }
+        return key == 0;
+    }
+    if (event->type() == QEvent::MouseButtonDblClick && watched == GridFind->viewport()) {
+        GridFindDBTableViewDblClick();
+        return true;
+    }
+    return TFormMasterDialog::eventFilter(watched, event);
+}
+
+void TFormMasterDialogFind::showEvent(QShowEvent *event)
+{
+    TFormMasterDialog::showEvent(event);
+    FormShow();
+}

@@ -1,0 +1,85 @@
+#include "Fmasterframe.h"
+
+#include "core/app/FMain.h"
+#include "core/app/Fmastermenu.h"
+#include "core/ui/Look.h"
+#include "platform/DatabaseError.h"
+#include "platform/ExceptionReport.h"
+#include "platform/Query.h"
+
+#include <QLabel>
+#include <QLayout>
+#include <QVBoxLayout>
+
+const char *const NoPermitText = "ท่านไม่ได้รับสิทธิ์ในการเข้าใช้ระบบ";
+
+TFrameMasterFrame::TFrameMasterFrame(QWidget *owner) : QWidget(owner)
+{
+    setVisible(false);
+    resize(784, 490);
+    Look::applyWindowStyle(this);
+}
+
+void TFrameMasterFrame::OpenFrame(int) {}
+void TFrameMasterFrame::FindData() {}
+void TFrameMasterFrame::InsertData() {}
+void TFrameMasterFrame::EditData() {}
+void TFrameMasterFrame::DeleteData() {}
+void TFrameMasterFrame::LeaveFrame() {}
+void TFrameMasterFrame::CloseChildren() {}
+void TFrameMasterFrame::FrameKeyDown(int &, Qt::KeyboardModifiers) {}
+
+void TFrameMasterFrame::PlaceIn(QWidget *panel)
+{
+    if (!panel->layout()) {
+        auto *layout = new QVBoxLayout(panel);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+    }
+    setParent(panel);
+    panel->layout()->addWidget(this);
+    show();
+    repaint();
+}
+
+bool TFrameMasterFrame::OpenWorkFrame(int PermitID, DataSource *navigatorSource)
+{
+    if (!FormMain)
+        return false;
+    if (PermitID == 0) {
+        FormMain->LabelModuleName->setText(QString::fromUtf8(NoPermitText));
+        return false;
+    }
+    auto *menu = qobject_cast<TFrameMasterMenu *>(FormMain->CurrentMenu);
+    PlaceIn(menu ? menu->PanelMain : FormMain->PanelMain);
+    FormMain->SetNavigatorDataSource(navigatorSource);
+    return true;
+}
+
+std::function<bool(QWidget *owner)> TFrameMasterFrame::SaveDataPrompt;
+
+void TFrameMasterFrame::SaveCheck(const QList<Query *> &dataSets)
+{
+    bool editing = false;
+    for (Query *q : dataSets)
+        editing = editing || (q && q->isEditing());
+    if (!editing)
+        return;
+    const bool save = SaveDataPrompt ? SaveDataPrompt(this) : false;
+    for (Query *q : dataSets) {
+        if (!q || !q->isEditing())
+            continue;
+        if (!save) {
+            q->cancel();
+            continue;
+        }
+        try {
+            q->post();
+        } catch (const AbortError &) {
+            q->cancel();
+        } catch (const DatabaseError &e) {
+            ExceptionReport::report(e);
+            q->cancel();
+        }
+    }
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QList>
+#include <QWidget>
+#include <functional>
+
+class DataSource;
+class Query;
+
+// The text the changing caption shows when the user has no right to a screen.
+extern const char *const NoPermitText;
+
+// The base of every screen that the main window hosts: the start page, the
+// menu frames, their intro panels and the work frames. A frame is created
+// hidden with its owner as parent; OpenFrame places it into its host panel.
+class TFrameMasterFrame : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TFrameMasterFrame(QWidget *owner = nullptr);
+
+    virtual void OpenFrame(int PermitID);
+    virtual void FindData();
+    virtual void InsertData();
+    virtual void EditData();
+    virtual void DeleteData();
+    // The before-close save check.
+    virtual void LeaveFrame();
+    // Frees what the frame hosts.
+    virtual void CloseChildren();
+    virtual void FrameKeyDown(int &Key, Qt::KeyboardModifiers Shift);
+
+    // Asks whether to save; replaced in tests. By default the save prompt dialog.
+    static std::function<bool(QWidget *owner)> SaveDataPrompt;
+
+protected:
+    // The save check of LeaveFrame: when one of the data sets the user edits
+    // is in edit or insert state, asks whether to save; yes posts each of
+    // them, no cancels each. A post that fails has shown its error dialog; the
+    // change is then dropped and the screen closes without it.
+    void SaveCheck(const QList<Query *> &dataSets);
+    // Puts the frame into a host panel, filling it, and shows it.
+    void PlaceIn(QWidget *panel);
+    // What every work frame's OpenFrame does first: with permit 0 the changing
+    // caption says so and the frame stays hidden (false); otherwise the frame
+    // goes into the current menu frame's panel and the navigators are bound
+    // to the given data source (true). The frame then opens its data.
+    bool OpenWorkFrame(int PermitID, DataSource *navigatorSource);
+};

@@ -2,6 +2,8 @@
 
 #include "core/app/FMenuSystemAbout.h"
 #include "core/data/FDatabaseConfig.h"
+#include "core/users/FSystemChangePassword.h"
+#include "core/users/FSystemUser.h"
 
 TFrameMenuSystem::TFrameMenuSystem(QWidget *owner) : TFrameMasterMenu(owner, MenuBars(), 3)
 {
@@ -31,10 +33,12 @@ QList<MenuBarDef> TFrameMenuSystem::MenuBars()
          }},
         {QStringLiteral("ตั้งค่าตัวเลือก"),
          {
-             {QStringLiteral("ผู้ใช้งานระบบ"), 5301, nullptr},
+             {QStringLiteral("ผู้ใช้งานระบบ"), 5301,
+              [](QWidget *owner) -> TFrameMasterFrame * { return new TFrameSystemUser(owner); }},
              {QStringLiteral("ตั้งค่าฐานข้อมูล"), 5302,
               [](QWidget *owner) -> TFrameMasterFrame * { return new TFrameDatabaseConfig(owner); }},
-             {QStringLiteral("เปลี่ยนรหัสผ่าน"), 0, nullptr},
+             {QStringLiteral("เปลี่ยนรหัสผ่าน"), 0,
+              [](QWidget *owner) -> TFrameMasterFrame * { return new TFrameSystemChangePassword(owner); }},
          }},
     };
 }

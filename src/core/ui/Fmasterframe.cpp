@@ -83,3 +83,10 @@ void TFrameMasterFrame::SaveCheck(const QList<Query *> &dataSets)
         }
     }
 }
+
+QString TFrameMasterFrame::RecordCounter(const Query *dataSet)
+{
+    if (!dataSet || !dataSet->isActive() || dataSet->isEmpty())
+        return QStringLiteral("0/0");
+    return QStringLiteral("%1/%2").arg(dataSet->recNo()).arg(dataSet->recordCount());
+}

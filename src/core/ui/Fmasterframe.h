@@ -31,6 +31,10 @@ public:
     virtual void CloseChildren();
     virtual void FrameKeyDown(int &Key, Qt::KeyboardModifiers Shift);
 
+    // The record counter of a list: current record number, "/", record count
+    // ("0/0" for an empty or closed set).
+    static QString RecordCounter(const Query *dataSet);
+
     // Asks whether to save; replaced in tests. By default the save prompt dialog.
     static std::function<bool(QWidget *owner)> SaveDataPrompt;
 

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QSize>
+#include <QString>
+
+class QWidget;
+
+// Loading a picture file for a picture column (the school emblem, the
+// student photo): the file is read by its extension (.jpg and .jpeg as JPEG,
+// .bmp as bitmap, whatever the case of the letters), drawn at a size that
+// fits a square of a given side and encoded as JPEG.
+namespace PictureFile {
+
+// The title and the filter of the picture-file dialog.
+QString dialogTitle();
+QString dialogFilter();
+
+// Asks for a picture file; the chosen file's path, or empty when the user
+// cancels.
+QString choose(QWidget *parent);
+
+// Shrinks a size so that its longer side is at most maxSide, keeping the
+// proportions in whole pixels (the product is formed before the division,
+// which truncates); a size that fits already is kept. A side never drops
+// below one pixel, so a very thin picture still has something to draw.
+void fitInto(int &width, int &height, int maxSide);
+
+struct Loaded {
+    QByteArray jpeg; // the encoded picture; empty after a failure
+    QSize size;      // the size it was drawn at
+    QString error;   // why nothing was loaded; empty on success
+
+    bool ok() const { return error.isEmpty(); }
+};
+
+// Reads the file, fits it into maxSide and encodes it as JPEG with the
+// encoder's default settings. A file of another kind, or one that does not
+// decode as its kind, gives an error and no picture.
+Loaded load(const QString &fileName, int maxSide);
+
+} // namespace PictureFile

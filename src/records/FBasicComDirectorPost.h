@@ -1,0 +1,14 @@
+#pragma once
+
+#include "records/FMasterBasic.h"
+
+// The reference table of school-director posts.
+class TFrameBasicComDirectorPost : public TFrameMasterBasic
+{
+    Q_OBJECT
+
+  public:
+    static constexpr int ModuleId = 4505;
+
+    explicit TFrameBasicComDirectorPost(QWidget *owner = nullptr);
+};

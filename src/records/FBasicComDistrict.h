@@ -1,0 +1,21 @@
+#pragma once
+
+#include "records/FMasterBasic.h"
+
+// The reference table of districts, each in a province.
+class TFrameBasicComDistrict : public TFrameMasterBasic
+{
+    Q_OBJECT
+
+  public:
+    static constexpr int ModuleId = 4503;
+
+    explicit TFrameBasicComDistrict(QWidget *owner = nullptr);
+
+    // Every province, active or not, for the province column.
+    Query *QueryBProvince = nullptr;
+    DataSource *DSBProvince = nullptr;
+
+  protected:
+    void FormShow() override;
+};

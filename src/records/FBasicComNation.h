@@ -1,0 +1,14 @@
+#pragma once
+
+#include "records/FMasterBasic.h"
+
+// The reference table of nations.
+class TFrameBasicComNation : public TFrameMasterBasic
+{
+    Q_OBJECT
+
+  public:
+    static constexpr int ModuleId = 4104;
+
+    explicit TFrameBasicComNation(QWidget *owner = nullptr);
+};

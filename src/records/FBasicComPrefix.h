@@ -1,0 +1,14 @@
+#pragma once
+
+#include "records/FMasterBasic.h"
+
+// The reference table of name prefixes.
+class TFrameBasicComPrefix : public TFrameMasterBasic
+{
+    Q_OBJECT
+
+  public:
+    static constexpr int ModuleId = 4102;
+
+    explicit TFrameBasicComPrefix(QWidget *owner = nullptr);
+};

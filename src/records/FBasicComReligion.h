@@ -1,0 +1,14 @@
+#pragma once
+
+#include "records/FMasterBasic.h"
+
+// The reference table of religions.
+class TFrameBasicComReligion : public TFrameMasterBasic
+{
+    Q_OBJECT
+
+  public:
+    static constexpr int ModuleId = 4106;
+
+    explicit TFrameBasicComReligion(QWidget *owner = nullptr);
+};

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "records/FMasterBasic.h"
+
+// The reference table of curricula. The requirement texts come with each row
+// but are not shown.
+class TFrameBasicRegCurriculum : public TFrameMasterBasic
+{
+    Q_OBJECT
+
+  public:
+    static constexpr int ModuleId = 4204;
+
+    explicit TFrameBasicRegCurriculum(QWidget *owner = nullptr);
+};

@@ -1,0 +1,304 @@
+#include "FBasicSchool.h"
+
+#include "core/app/FMain.h"
+#include "core/data/DataModule.h"
+#include "core/ui/Look.h"
+#include "platform/DataSource.h"
+#include "platform/ExceptionReport.h"
+#include "platform/PictureFile.h"
+#include "platform/RecordNavigator.h"
+
+#include <QEvent>
+#include <QToolButton>
+
+namespace
+{
+
+const char *const DayMonthMask = "##/##";
+
+} // namespace
+
+TFrameBasicSchool::TFrameBasicSchool(QWidget *owner) : TFrameMasterFrame(owner)
+{
+    setupUi(this);
+
+    DbConnection *connection = DM ? DM->DBConnection.get() : nullptr;
+    const auto makeQuery = [&](const char *name, const QStringList &sql, bool readOnly) {
+        auto *query = new Query(connection, this);
+        query->setObjectName(QLatin1String(name));
+        query->setSql(sql);
+        query->setReadOnly(readOnly);
+        return query;
+    };
+    QuerySchool = makeQuery("QuerySchool", {"SELECT *", "FROM ComMSchool"}, false);
+    QueryBProvince = makeQuery("QueryBProvince",
+                               {"SELECT ProvinceID, ProvinceName", "FROM ComBProvince",
+                                "WHERE ActiveStatus = 1", "ORDER BY ProvinceID"},
+                               true);
+    QueryBDistrict = makeQuery("QueryBDistrict",
+                               {"SELECT DistrictID, DistrictName, ProvinceID", "FROM ComBDistrict",
+                                "WHERE ActiveStatus = 1", "ORDER BY DistrictID"},
+                               true);
+    QueryBTambon = makeQuery("QueryBTambon",
+                             {"SELECT TambonID, TambonName, DistrictID", "FROM ComBTambon",
+                              "WHERE ActiveStatus = 1", "ORDER BY TambonID"},
+                             true);
+    QueryBDirectorPost = makeQuery("QueryBDirectorPost",
+                                   {"SELECT DirectorPostID, DirectorPostName", "FROM ComBDirectorPost",
+                                    "WHERE ActiveStatus = 1", "ORDER BY DirectorPostID"},
+                                   true);
+
+    const auto makeSource = [this](const char *name, Query *query) {
+        auto *source = new DataSource(query, this);
+        source->setObjectName(QLatin1String(name));
+        return source;
+    };
+    DSSchool = makeSource("DSSchool", QuerySchool);
+    DSBProvince = makeSource("DSBProvince", QueryBProvince);
+    DSBDistrict = makeSource("DSBDistrict", QueryBDistrict);
+    DSBTambon = makeSource("DSBTambon", QueryBTambon);
+    DSBDirectorPost = makeSource("DSBDirectorPost", QueryBDirectorPost);
+
+    BindEditors();
+    BindEvents();
+
+    PanelTopStrip->setStyleSheet(
+        QStringLiteral("QFrame#PanelTopStrip { background: qlineargradient(x1:0, y1:0,"
+                       " x2:0, y2:1, stop:0 %1, stop:1 %2); }")
+            .arg(Look::css(Look::strip()), Look::css(Look::back())));
+    const QString panel =
+        QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 4px; }");
+    PanelUpper->setStyleSheet(
+        panel.arg(QStringLiteral("PanelUpper"), Look::css(Look::back()), Look::css(Look::strip())));
+    PanelSchoolInfo->setStyleSheet(panel.arg(QStringLiteral("PanelSchoolInfo"),
+                                             Look::css(Look::fromBgr(0x4F4844)), Look::css(Look::strip())));
+    BtnTab1->setStyleSheet(Look::buttonStyle());
+    DBIPicture->setStyleSheet(
+        QStringLiteral("DBImage#DBIPicture { background: white; border: 1px solid %1; }")
+            .arg(Look::css(Look::strip())));
+
+    choosePictureFile = [this] { return PictureFile::choose(this); };
+    connect(DBIPicture, &DBImage::doubleClicked, this, &TFrameBasicSchool::DBIPictureDblClick);
+}
+
+TFrameBasicSchool::~TFrameBasicSchool()
+{
+    for (QToolButton *button : {m_insertButton.data(), m_deleteButton.data()})
+        if (button)
+            button->removeEventFilter(this);
+}
+
+void TFrameBasicSchool::BindEditors()
+{
+    const QList<QPair<DBEdit *, const char *>> edits = {
+        {DBESchoolCode, "SchoolCode"},
+        {DBESchooPrefix, "SchooPrefix"},
+        {DBESchoolName, "SchoolName"},
+        {DBEDepartment, "Department"},
+        {DBEAcademicArea, "AcademicArea"},
+        {DBEPermitDate, "PermitDate"},
+        {DBERegisterName, "RegisterName"},
+        {DBEDirectorName, "DirectorName"},
+        {DBESpliter, "Spliter"},
+        {DBETerm1Date, "Term1Date"},
+        {DBETerm2Date, "Term2Date"},
+        {DBEHomeNo, "HomeNo"},
+        {DBEGroupNo, "GroupNo"},
+        {DBESoi, "Soi"},
+        {DBERoad, "Road"},
+        {DBEPostCode, "PostCode"},
+        {DBETel, "Tel"},
+        {DBEFax, "Fax"},
+        {DBEWebSite, "WebSite"},
+        {DBEEmail, "Email"},
+        {DBEAcademicName, "AcademicName"},
+        {DBEAcademicPostName, "AcademicPostName"},
+    };
+    for (const auto &[editor, field] : edits) {
+        editor->setDataSource(DSSchool);
+        editor->setDataField(QLatin1String(field));
+    }
+    for (DBMaskEdit *date : {DBEPermitDate, DBETerm1Date, DBETerm2Date})
+        date->setEditMask(QLatin1String(DayMonthMask));
+
+    struct LookupBinding {
+        DBLookupCombo *combo;
+        const char *field;
+        DataSource *list;
+        const char *shown;
+    };
+    const LookupBinding lookups[] = {
+        {DBEDirectorPostID, "DirectorPostID", DSBDirectorPost, "DirectorPostName"},
+        {DBEProvinceID, "ProvinceID", DSBProvince, "ProvinceName"},
+        {DBEDistrictID, "DistrictID", DSBDistrict, "DistrictName"},
+        {DBETambonID, "TambonID", DSBTambon, "TambonName"},
+    };
+    for (const LookupBinding &l : lookups) {
+        l.combo->setListSource(l.list);
+        l.combo->setKeyField(QLatin1String(l.field));
+        l.combo->setListFields({QLatin1String(l.shown)});
+        l.combo->setImmediatePost(true);
+        l.combo->setClearOnDelete(true);
+        l.combo->setDataSource(DSSchool);
+        l.combo->setDataField(QLatin1String(l.field));
+    }
+    DBEDistrictID->onPopup = [this] { DBEDistrictIDPropertiesPopup(); };
+    DBEDistrictID->onCloseUp = [this] { DBEDistrictIDPropertiesCloseUp(); };
+    DBETambonID->onPopup = [this] { DBETambonIDPropertiesPopup(); };
+    DBETambonID->onCloseUp = [this] { DBETambonIDPropertiesCloseUp(); };
+
+    DBEGenderSorting->setValueChecked(1);
+    DBEGenderSorting->setValueUnchecked(0);
+    DBEGenderSorting->setImmediatePost(true);
+    DBEGenderSorting->setDataSource(DSSchool);
+    DBEGenderSorting->setDataField(QStringLiteral("GenderSorting"));
+
+    DBIPicture->setDataSource(DSSchool);
+    DBIPicture->setDataField(QStringLiteral("Picture"));
+}
+
+void TFrameBasicSchool::BindEvents()
+{
+    const auto afterOpen = [this](Query &q) { QuerySchoolAfterOpen(q); };
+    QuerySchool->afterOpen = afterOpen;
+    QuerySchool->afterEdit = afterOpen;
+    QuerySchool->afterCancel = afterOpen;
+    QuerySchool->afterScroll = afterOpen;
+    QuerySchool->afterRefresh = afterOpen;
+    QuerySchool->beforePost = [this](Query &q) { QuerySchoolBeforePost(q); };
+    QuerySchool->afterPost = [this](Query &q) { QuerySchoolAfterPost(q); };
+    const auto error = [this](Query &q, const DatabaseError &e, DataAction &action) {
+        QuerySchoolPostError(q, e, action);
+    };
+    QuerySchool->onPostError = error;
+    QuerySchool->onEditError = error;
+    QuerySchool->onDeleteError = error;
+}
+
+void TFrameBasicSchool::OpenFrame(int PermitID)
+{
+    if (PermitID == 0) {
+        OpenWorkFrame(PermitID, DSSchool); // the no-rights caption; the frame stays hidden
+        return;
+    }
+    if (PermitID == 1)
+        QuerySchool->setReadOnly(true);
+    OpenWorkFrame(PermitID, DSSchool);
+
+    // The navigator turns its buttons on again whenever the row changes;
+    // while it works on the school row, insert and delete are kept off.
+    if (FormMain) {
+        m_insertButton = FormMain->DBNavigator2->button(NavigatorButton::Insert);
+        m_deleteButton = FormMain->DBNavigator2->button(NavigatorButton::Delete);
+        for (QToolButton *button : {m_insertButton.data(), m_deleteButton.data()})
+            if (button)
+                button->installEventFilter(this);
+    }
+
+    for (Query *query : {QueryBProvince, QueryBDistrict, QueryBTambon, QueryBDirectorPost, QuerySchool})
+        if (!query->isActive())
+            query->open();
+    DisableNavigatorInsertDelete();
+    DBESchoolCode->setFocus();
+}
+
+void TFrameBasicSchool::LeaveFrame()
+{
+    SaveCheck({QuerySchool});
+}
+
+bool TFrameBasicSchool::NavigatorOnSchool() const
+{
+    return FormMain && FormMain->DBNavigator2->dataSource() == DSSchool;
+}
+
+void TFrameBasicSchool::DisableNavigatorInsertDelete()
+{
+    if (!NavigatorOnSchool())
+        return;
+    for (QToolButton *button : {m_insertButton.data(), m_deleteButton.data()})
+        if (button)
+            button->setEnabled(false);
+}
+
+bool TFrameBasicSchool::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::EnabledChange && watched &&
+        (watched == m_insertButton.data() || watched == m_deleteButton.data())) {
+        auto *button = static_cast<QToolButton *>(watched);
+        if (button->isEnabled() && NavigatorOnSchool())
+            button->setEnabled(false);
+    }
+    return TFrameMasterFrame::eventFilter(watched, event);
+}
+
+void TFrameBasicSchool::QuerySchoolAfterOpen(Query &)
+{
+    DisableNavigatorInsertDelete();
+}
+
+void TFrameBasicSchool::QuerySchoolBeforePost(Query &DataSet)
+{
+    DM->VersionStamp(DataSet);
+}
+
+void TFrameBasicSchool::QuerySchoolAfterPost(Query &)
+{
+    DisableNavigatorInsertDelete();
+}
+
+void TFrameBasicSchool::QuerySchoolPostError(Query &DataSet, const DatabaseError &E, DataAction &Action)
+{
+    DM->HandleDataSetError(DataSet, E, Action);
+}
+
+void TFrameBasicSchool::DBEDistrictIDPropertiesPopup()
+{
+    if (DBEProvinceID->displayText().isEmpty())
+        return;
+    QueryBDistrict->setFilter(QStringLiteral("ProvinceID"), DBEProvinceID->keyValue().toString());
+    QueryBDistrict->setFiltered(true);
+}
+
+void TFrameBasicSchool::DBEDistrictIDPropertiesCloseUp()
+{
+    QueryBDistrict->setFiltered(false);
+    QueryBDistrict->setFilter(QString(), QVariant());
+}
+
+void TFrameBasicSchool::DBETambonIDPropertiesPopup()
+{
+    if (DBEDistrictID->displayText().isEmpty())
+        return;
+    QueryBTambon->setFilter(QStringLiteral("DistrictID"), DBEDistrictID->keyValue().toString());
+    QueryBTambon->setFiltered(true);
+}
+
+void TFrameBasicSchool::DBETambonIDPropertiesCloseUp()
+{
+    QueryBTambon->setFiltered(false);
+    QueryBTambon->setFilter(QString(), QVariant());
+}
+
+void TFrameBasicSchool::DBIPictureDblClick()
+{
+    const QString fileName = choosePictureFile ? choosePictureFile() : QString();
+    if (fileName.isEmpty())
+        return;
+    // A file that cannot be read stores nothing: the emblem stays as it was.
+    const PictureFile::Loaded picture = PictureFile::load(fileName, PictureSide);
+    if (!picture.ok()) {
+        ExceptionReport::reportMessage(picture.error);
+        return;
+    }
+    try {
+        QuerySchool->edit(); // nothing to do while the row is being edited or inserted
+        QuerySchool->fieldByName(QStringLiteral("Picture"))->setAsBytes(picture.jpeg);
+        QuerySchool->post();
+        QuerySchool->refresh();
+    } catch (const AbortError &) {
+        // the error dialog has shown why; the row keeps its state
+    } catch (const std::exception &e) {
+        ExceptionReport::report(e);
+    }
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "core/ui/Fmasterframe.h"
+#include "platform/Query.h"
+#include "ui_FBasicSchool.h"
+
+#include <QPointer>
+#include <QString>
+#include <functional>
+
+class DataSource;
+class QToolButton;
+
+// The school's own record: the one row of ComMSchool with its codes, names,
+// term dates, address, contacts, class-list options and emblem. The row can
+// be edited and saved here but neither added nor removed, so the main
+// window's insert and delete buttons stay off while the frame is shown.
+// The program's own copies of these settings are read at start, so a saved
+// change takes effect at the next start.
+class TFrameBasicSchool : public TFrameMasterFrame, public Ui::TFrameBasicSchool
+{
+    Q_OBJECT
+
+  public:
+    static constexpr int ModuleId = 4501;
+    // The emblem is stored at most this many pixels on its longer side.
+    static constexpr int PictureSide = 300;
+
+    explicit TFrameBasicSchool(QWidget *owner = nullptr);
+    ~TFrameBasicSchool() override;
+
+    Query *QuerySchool = nullptr;
+    Query *QueryBProvince = nullptr;
+    Query *QueryBDistrict = nullptr;
+    Query *QueryBTambon = nullptr;
+    Query *QueryBDirectorPost = nullptr;
+    DataSource *DSSchool = nullptr;
+    DataSource *DSBProvince = nullptr;
+    DataSource *DSBDistrict = nullptr;
+    DataSource *DSBTambon = nullptr;
+    DataSource *DSBDirectorPost = nullptr;
+
+    void OpenFrame(int PermitID) override;
+    void LeaveFrame() override;
+
+    void QuerySchoolAfterOpen(Query &DataSet);
+    void QuerySchoolBeforePost(Query &DataSet);
+    void QuerySchoolAfterPost(Query &DataSet);
+    void QuerySchoolPostError(Query &DataSet, const DatabaseError &E, DataAction &Action);
+    void DBIPictureDblClick();
+    void DBEDistrictIDPropertiesPopup();
+    void DBEDistrictIDPropertiesCloseUp();
+    void DBETambonIDPropertiesPopup();
+    void DBETambonIDPropertiesCloseUp();
+
+    // The emblem's picture-file dialog: the chosen path, or empty when the
+    // user cancels.
+    std::function<QString()> choosePictureFile;
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+  private:
+    void BindEditors();
+    void BindEvents();
+    // Turns the main window's insert and delete buttons off while its
+    // navigator works on the school row.
+    void DisableNavigatorInsertDelete();
+    bool NavigatorOnSchool() const;
+
+    QPointer<QToolButton> m_insertButton;
+    QPointer<QToolButton> m_deleteButton;
+};

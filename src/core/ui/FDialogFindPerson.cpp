@@ -23,9 +23,11 @@ TFormDialogFindPerson::TFormDialogFindPerson(QWidget *owner) : TFormMasterDialog
     resize(379, 273);
 
     QueryFind->setSql(QStringList{
-        QStringLiteral("SELECT PersonID, FirstName, LastName, PersonCode, PID"), QStringLiteral("FROM ComMPerson"),
-        QStringLiteral("WHERE PersonTypeID = :PersonTypeID AND (PersonCode LIKE :PersonCode OR FirstName LIKE "
-                       ":FirstName OR LastName LIKE :LastName OR PID LIKE :PID)"),
+        QStringLiteral("SELECT PersonID, FirstName, LastName, PersonCode, PID"),
+        QStringLiteral("FROM ComMPerson"),
+        QStringLiteral(
+            "WHERE PersonTypeID = :PersonTypeID AND (PersonCode LIKE :PersonCode OR FirstName LIKE "
+            ":FirstName OR LastName LIKE :LastName OR PID LIKE :PID)"),
         QStringLiteral("ORDER BY PersonCode")});
     QueryFind->paramByName(QStringLiteral("PersonTypeID")).setType(ParamType::SmallInt);
     for (const char *name : {"PersonCode", "FirstName", "LastName", "PID"})

@@ -12,9 +12,10 @@ TFormDialogFindUser::TFormDialogFindUser(QWidget *owner) : TFormMasterDialogFind
     PanelMain->setMinimumSize(0, 0);
     resize(367, 252);
 
-    QueryFind->setSql(QStringList{QStringLiteral("SELECT UserID, UserLogin, UserName"), QStringLiteral("FROM SysMUser"),
-                                  QStringLiteral("WHERE UserLogin LIKE :UserLogin OR UserName LIKE :UserName"),
-                                  QStringLiteral("ORDER BY UserLogin")});
+    QueryFind->setSql(
+        QStringList{QStringLiteral("SELECT UserID, UserLogin, UserName"), QStringLiteral("FROM SysMUser"),
+                    QStringLiteral("WHERE UserLogin LIKE :UserLogin OR UserName LIKE :UserName"),
+                    QStringLiteral("ORDER BY UserLogin")});
     QueryFind->paramByName(QStringLiteral("UserLogin")).setType(ParamType::Text);
     QueryFind->paramByName(QStringLiteral("UserName")).setType(ParamType::Text);
 

@@ -66,7 +66,8 @@ TFormDialogFolder::TFormDialogFolder(QWidget *owner) : TFormMasterDialog(owner)
     OpenDirectory(QDir::currentPath());
 
     DirectoryListBox1->installEventFilter(this);
-    connect(DirectoryListBox1, &QAbstractItemView::doubleClicked, this, &TFormDialogFolder::DirectoryListBox1Open);
+    connect(DirectoryListBox1, &QAbstractItemView::doubleClicked, this,
+            &TFormDialogFolder::DirectoryListBox1Open);
     connect(DriveComboBox1, &QComboBox::activated, this, &TFormDialogFolder::DriveComboBox1Change);
     connect(BtnOk, &QPushButton::clicked, this, &TFormDialogFolder::BtnOkClick);
     connect(BtnCancel, &QPushButton::clicked, this, &TFormMasterDialog::BtnCloseClick);
@@ -145,9 +146,8 @@ void TFormDialogFolder::DriveComboBox1Change(int index)
 void TFormDialogFolder::showDirectoryLabel()
 {
     // A long path is shortened in the middle; the whole path is in the hint.
-    LabelDirectory->setText(
-        LabelDirectory->fontMetrics().elidedText(QDir::toNativeSeparators(m_directory), Qt::ElideMiddle,
-                                                 LabelDirectory->width()));
+    LabelDirectory->setText(LabelDirectory->fontMetrics().elidedText(
+        QDir::toNativeSeparators(m_directory), Qt::ElideMiddle, LabelDirectory->width()));
     LabelDirectory->setToolTip(QDir::toNativeSeparators(m_directory));
 }
 

@@ -19,8 +19,8 @@ TFormDialogSelectModule::TFormDialogSelectModule(QWidget *owner) : TFormMasterDi
     DbConnection *connection = DM ? DM->DBConnection.get() : nullptr;
     QueryPermit = new Query(connection, this);
     QueryPermit->setObjectName(QStringLiteral("QueryPermit"));
-    QueryPermit->setSql(QStringList{QStringLiteral("SELECT PermitID, PermitName"), QStringLiteral("FROM SysBPermit"),
-                                    QStringLiteral("ORDER BY PermitID")});
+    QueryPermit->setSql(QStringList{QStringLiteral("SELECT PermitID, PermitName"),
+                                    QStringLiteral("FROM SysBPermit"), QStringLiteral("ORDER BY PermitID")});
     QueryPermit->setReadOnly(true);
     DSPermit = new DataSource(QueryPermit, this);
     DSPermit->setObjectName(QStringLiteral("DSPermit"));
@@ -48,11 +48,13 @@ TFormDialogSelectModule::TFormDialogSelectModule(QWidget *owner) : TFormMasterDi
     EditPermitID->onCloseUp = [this] { EditPermitIDCloseUp(); };
 
     GridModule->setDataSource(DSModule);
+    GridModule->gridModel()->setObjectName(QStringLiteral("GridModuleDBTableView"));
     GridModule->setEditable(false);
     GridModule->setMultiSelect(true);
     GridModule->addColumn(QStringLiteral("ModuleName"), QStringLiteral("หน้าจอการใช้งาน"), 261);
 
-    PanelBar->setStyleSheet(QStringLiteral("QFrame#PanelBar { background: %1; }").arg(Look::css(Look::strip())));
+    PanelBar->setStyleSheet(
+        QStringLiteral("QFrame#PanelBar { background: %1; }").arg(Look::css(Look::strip())));
     Label1->setStyleSheet(QStringLiteral("color: %1;").arg(Look::css(Look::captionText())));
     PanelButton->setStyleSheet(
         QStringLiteral("QFrame#PanelButton { background: %1; }").arg(Look::css(Look::fromBgr(0x4F4844))));
@@ -96,8 +98,9 @@ void TFormDialogSelectModule::BtnOkClick()
             // Visiting the users ends a pending edit of the current user; the
             // frame's current user is the last selected one afterwards.
             UserIDs.clear();
-            UserGrid->visitSelectedRows(
-                [this](Query &users) { UserIDs << users.fieldByName(QStringLiteral("UserID"))->asInteger(); });
+            UserGrid->visitSelectedRows([this](Query &users) {
+                UserIDs << users.fieldByName(QStringLiteral("UserID"))->asInteger();
+            });
             QList<int> moduleIds;
             GridModule->visitSelectedRows([&moduleIds](Query &modules) {
                 moduleIds << modules.fieldByName(QStringLiteral("ModuleID"))->asInteger();

@@ -101,8 +101,9 @@ TFrameSystemUser::TFrameSystemUser(QWidget *owner) : TFrameMasterFrame(owner)
     setObjectName(QStringLiteral("FrameSystemUser"));
 
     // ---- data
-    QueryUser = makeQuery(this, QStringLiteral("QueryUser"),
-                          {QStringLiteral("SELECT *"), QStringLiteral("FROM SysMUser"), QStringLiteral("ORDER BY UserLogin")});
+    QueryUser = makeQuery(
+        this, QStringLiteral("QueryUser"),
+        {QStringLiteral("SELECT *"), QStringLiteral("FROM SysMUser"), QStringLiteral("ORDER BY UserLogin")});
     DSUser = makeSource(this, QStringLiteral("DSUser"), QueryUser);
     QueryPermit = makeQuery(this, QStringLiteral("QueryPermit"),
                             {QStringLiteral("SELECT *"), QStringLiteral("FROM SysTUserPermit"),
@@ -111,19 +112,20 @@ TFrameSystemUser::TFrameSystemUser(QWidget *owner) : TFrameMasterFrame(owner)
     QueryPermit->setMasterSource(DSUser, {QStringLiteral("UserID")}, {QStringLiteral("UserID")});
     DSPermit = makeSource(this, QStringLiteral("DSPermit"), QueryPermit);
     // Replaced by the list of this program's screens when the frame opens.
-    QueryBModule = makeQuery(this, QStringLiteral("QueryBModule"),
-                             {QStringLiteral("SELECT *"), QStringLiteral("FROM SysBModule"),
-                              QStringLiteral("ORDER BY ModuleID")});
+    QueryBModule = makeQuery(
+        this, QStringLiteral("QueryBModule"),
+        {QStringLiteral("SELECT *"), QStringLiteral("FROM SysBModule"), QStringLiteral("ORDER BY ModuleID")});
     QueryBModule->setReadOnly(true);
     DSBModule = makeSource(this, QStringLiteral("DSBModule"), QueryBModule);
-    QueryBPermit = makeQuery(this, QStringLiteral("QueryBPermit"),
-                             {QStringLiteral("SELECT *"), QStringLiteral("FROM SysBPermit"),
-                              QStringLiteral("ORDER BY PermitID")});
+    QueryBPermit = makeQuery(
+        this, QStringLiteral("QueryBPermit"),
+        {QStringLiteral("SELECT *"), QStringLiteral("FROM SysBPermit"), QStringLiteral("ORDER BY PermitID")});
     QueryBPermit->setReadOnly(true);
     DSBPermit = makeSource(this, QStringLiteral("DSBPermit"), QueryBPermit);
     QueryBPerson = makeQuery(
         this, QStringLiteral("QueryBPerson"),
-        {QStringLiteral("SELECT ComMPerson.PersonCode, ComMPerson.FirstName, ComMPerson.LastName, ComMPerson.PersonID"),
+        {QStringLiteral(
+             "SELECT ComMPerson.PersonCode, ComMPerson.FirstName, ComMPerson.LastName, ComMPerson.PersonID"),
          QStringLiteral("FROM ComMPerson"), QStringLiteral("WHERE ComMPerson.PersonTypeID = 1"),
          QStringLiteral("ORDER BY ComMPerson.PersonCode")});
     QueryBPerson->setReadOnly(true);
@@ -144,7 +146,9 @@ TFrameSystemUser::TFrameSystemUser(QWidget *owner) : TFrameMasterFrame(owner)
     QueryPermit->afterPost = [this](Query &q) { QueryPermitAfterOpen(q); };
     QueryPermit->afterScroll = [this](Query &q) { QueryPermitAfterOpen(q); };
     QueryPermit->beforePost = [this](Query &q) { QueryPermitBeforePost(q); };
-    const auto postError = [this](Query &q, const DatabaseError &e, DataAction &a) { QueryUserPostError(q, e, a); };
+    const auto postError = [this](Query &q, const DatabaseError &e, DataAction &a) {
+        QueryUserPostError(q, e, a);
+    };
     for (Query *query : {QueryUser, QueryPermit}) {
         query->onPostError = postError;
         query->onEditError = postError;
@@ -153,6 +157,7 @@ TFrameSystemUser::TFrameSystemUser(QWidget *owner) : TFrameMasterFrame(owner)
 
     // ---- users
     GridUser->setDataSource(DSUser);
+    GridUser->gridModel()->setObjectName(QStringLiteral("GridUserDBTableView"));
     GridUser->setMultiSelect(true);
     GridUser->addColumn(QStringLiteral("UserLogin"), QStringLiteral("ล๊อกอิน"), 66);
     GridUser->addColumn(QStringLiteral("UserName"), QStringLiteral("ชื่อผู้ใช้งาน"), 135);
@@ -181,6 +186,7 @@ TFrameSystemUser::TFrameSystemUser(QWidget *owner) : TFrameMasterFrame(owner)
 
     // ---- rights
     GridPermit->setDataSource(DSPermit);
+    GridPermit->gridModel()->setObjectName(QStringLiteral("GridPermitDBTableView"));
     GridPermit->setAppending(true);
     GridPermit->addLookupColumn(QStringLiteral("ModuleID"), QStringLiteral("หน้าจอการใช้งาน"), DSBModule,
                                 QStringLiteral("ModuleID"), QStringLiteral("ModuleName"));
@@ -222,10 +228,11 @@ TFrameSystemUser::TFrameSystemUser(QWidget *owner) : TFrameMasterFrame(owner)
     const QString light = Look::css(Look::fromBgr(0xFFD1A4));
     DBTFirstName->setStyleSheet(QStringLiteral("color: %1;").arg(light));
     DBTLastName->setStyleSheet(QStringLiteral("color: %1;").arg(light));
-    BtnDup->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; padding: 2px 6px; }"
-                                         "QToolButton:hover { background: %2; border-radius: 3px; }"
-                                         "QToolButton:disabled { color: #8a8d93; }")
-                              .arg(Look::css(Look::fromBgr(0xC1FFC1)), Look::css(Look::sideBar().lighter(140))));
+    BtnDup->setStyleSheet(
+        QStringLiteral("QToolButton { color: %1; border: none; padding: 2px 6px; }"
+                       "QToolButton:hover { background: %2; border-radius: 3px; }"
+                       "QToolButton:disabled { color: #8a8d93; }")
+            .arg(Look::css(Look::fromBgr(0xC1FFC1)), Look::css(Look::sideBar().lighter(140))));
     BtnFind->setStyleSheet(Look::buttonStyle() + QStringLiteral(" QToolButton { padding: 0px; }"));
     BtnTab1->setStyleSheet(Look::buttonStyle());
 

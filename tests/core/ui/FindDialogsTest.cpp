@@ -49,9 +49,9 @@ class FindDialogs : public ::testing::Test
             QSqlQuery q(dm.DBConnection->database());
             q.prepare("INSERT INTO ComMPerson (PersonTypeID, PersonCode, FirstName, LastName, PID) "
                       "VALUES (?, ?, ?, ?, ?)");
-            for (const QVariant &v : {QVariant(p.type), QVariant(QString::fromUtf8(p.code)),
-                                      QVariant(QString::fromUtf8(p.first)), QVariant(QString::fromUtf8(p.last)),
-                                      QVariant(QString::fromUtf8(p.pid))})
+            for (const QVariant &v :
+                 {QVariant(p.type), QVariant(QString::fromUtf8(p.code)), QVariant(QString::fromUtf8(p.first)),
+                  QVariant(QString::fromUtf8(p.last)), QVariant(QString::fromUtf8(p.pid))})
                 q.addBindValue(v);
             ASSERT_TRUE(q.exec());
             personIds[QString::fromUtf8(p.code)] = q.lastInsertId().toInt();
@@ -152,9 +152,9 @@ TEST_F(FindDialogs, UserSearchMatchesLoginOrNameAndListsAllWhenTheTextIsDeleted)
 TEST_F(FindDialogs, ExecuteReturnsTheChosenRowAndOkWithoutRowsStaysOpen)
 {
     const struct {
-        QStringList typed;   // texts typed before OK (empty: OK before typing)
-        int moveDown;        // rows moved down with the Down key
-        QString expectCode;  // the chosen person, or empty for none
+        QStringList typed;  // texts typed before OK (empty: OK before typing)
+        int moveDown;       // rows moved down with the Down key
+        QString expectCode; // the chosen person, or empty for none
     } cases[] = {
         {{}, 0, {}},
         {{"zzzzz"}, 0, {}},

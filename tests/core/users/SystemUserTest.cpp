@@ -132,8 +132,9 @@ class SystemUserFrame : public ::testing::Test
             {QStringLiteral("ตั้งค่าตัวเลือก"),
              {{QStringLiteral("ผู้ใช้งานระบบ"), TFrameSystemUser::ModuleId,
                [](QWidget *owner) -> TFrameMasterFrame * { return new TFrameSystemUser(owner); }},
-              {QStringLiteral("เปลี่ยนรหัสผ่าน"), 0,
-               [](QWidget *owner) -> TFrameMasterFrame * { return new TFrameSystemChangePassword(owner); }}}}};
+              {QStringLiteral("เปลี่ยนรหัสผ่าน"), 0, [](QWidget *owner) -> TFrameMasterFrame * {
+                   return new TFrameSystemChangePassword(owner);
+               }}}}};
         menu = new TestMenu(window.get(), bars);
         window->CurrentMenu = menu;
         menu->OpenFrame(0);
@@ -144,7 +145,10 @@ class SystemUserFrame : public ::testing::Test
         QApplication::processEvents();
         return menu->CurrentFrame;
     }
-    TFrameSystemUser *openUsers() { return qobject_cast<TFrameSystemUser *>(openItem(TFrameSystemUser::ModuleId)); }
+    TFrameSystemUser *openUsers()
+    {
+        return qobject_cast<TFrameSystemUser *>(openItem(TFrameSystemUser::ModuleId));
+    }
 
     static void key(QWidget *target, int key, const QString &text = {})
     {
@@ -168,8 +172,8 @@ class SystemUserFrame : public ::testing::Test
     // Makes a row of a grid current as a click on it does.
     static void clickRow(DBGrid *grid, int row)
     {
-        grid->selectionModel()->setCurrentIndex(grid->model()->index(row, 0),
-                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        grid->selectionModel()->setCurrentIndex(
+            grid->model()->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
     static void selectRows(DBGrid *grid, const QList<int> &rows)
     {
@@ -266,12 +270,8 @@ TEST_F(SystemUserFrame, PasswordBoxKeepsOrReplacesTheStoredHash)
         bool byMove; // leave the row (else the navigator's post)
         QString expect;
     } cases[] = {
-        {"0000000000", true, stored},
-        {"", true, stored},
-        {"secret", true, TDM::HashPassword("secret")},
-        {"0000000000", false, stored},
-        {"", false, stored},
-        {"other", false, TDM::HashPassword("other")},
+        {"0000000000", true, stored},  {"", true, stored},  {"secret", true, TDM::HashPassword("secret")},
+        {"0000000000", false, stored}, {"", false, stored}, {"other", false, TDM::HashPassword("other")},
     };
     TFrameSystemUser *frame = openUsers();
     ASSERT_NE(frame, nullptr);
@@ -302,13 +302,15 @@ TEST_F(SystemUserFrame, PasswordBoxKeepsOrReplacesTheStoredHash)
     type(frame->DBEUserName, QStringLiteral("x"));
     window->DBNavigator2->button(NavigatorButton::Post)->click();
     EXPECT_EQ(value("SELECT UserPassword FROM SysMUser WHERE UserID = 2").toString(), before);
-    EXPECT_EQ(value("SELECT UserName FROM SysMUser WHERE UserID = 2").toString(), QStringLiteral("สมชาย ใจดีx"));
+    EXPECT_EQ(value("SELECT UserName FROM SysMUser WHERE UserID = 2").toString(),
+              QStringLiteral("สมชาย ใจดีx"));
 
     // A new user posted without a password has none, and cannot sign in.
     window->DBNavigator2->button(NavigatorButton::Insert)->click();
     type(frame->DBEUserLogin, QStringLiteral("nopw"));
     window->DBNavigator2->button(NavigatorButton::Post)->click();
-    EXPECT_EQ(value("SELECT COALESCE(UserPassword, '') FROM SysMUser WHERE UserLogin = 'nopw'").toString(), "");
+    EXPECT_EQ(value("SELECT COALESCE(UserPassword, '') FROM SysMUser WHERE UserLogin = 'nopw'").toString(),
+              "");
     EXPECT_TRUE(errors.isEmpty() && reported.isEmpty()) << (errors + reported).join('\n').toStdString();
 }
 
@@ -367,13 +369,17 @@ TEST_F(SystemUserFrame, ChangingARightsRowUpdatesThatRow)
         {1, 2, {"1231:2", "9001:1"}},
     };
     for (const auto &s : steps) {
-        const int row = frame->QueryPermit->locate(QStringLiteral("ModuleID"), 1231) ? frame->QueryPermit->recNo() - 1 : 0;
+        const int row = frame->QueryPermit->locate(QStringLiteral("ModuleID"), 1231)
+                            ? frame->QueryPermit->recNo() - 1
+                            : 0;
         ASSERT_TRUE(grid->setData(grid->index(row, s.column), s.value));
         frame->DBNavigator->button(NavigatorButton::Post)->click();
         EXPECT_EQ(rights(1), s.expect);
     }
-    EXPECT_EQ(value("SELECT UpdateUserID FROM SysTUserPermit WHERE UserID = 1 AND ModuleID = 1231").toInt(), 1);
-    EXPECT_EQ(value("SELECT UpdateUserID FROM SysTUserPermit WHERE UserID = 1 AND ModuleID = 9001").toInt(), 9);
+    EXPECT_EQ(value("SELECT UpdateUserID FROM SysTUserPermit WHERE UserID = 1 AND ModuleID = 1231").toInt(),
+              1);
+    EXPECT_EQ(value("SELECT UpdateUserID FROM SysTUserPermit WHERE UserID = 1 AND ModuleID = 9001").toInt(),
+              9);
     EXPECT_TRUE(errors.isEmpty() && reported.isEmpty()) << (errors + reported).join('\n').toStdString();
 }
 
@@ -460,7 +466,8 @@ TEST_F(SystemUserFrame, TeacherChosenInTheFindDialogIsLinked)
         type = d->PersonTypeID;
         d->EditFind->setText(QStringLiteral("สมชาย")); // a teacher and a student have this name
         for (int row = 0; row < d->QueryFind->recordCount(); ++row)
-            listed << d->QueryFind->valueAt(row, d->QueryFind->fieldByName(QStringLiteral("PersonCode"))).toString();
+            listed << d->QueryFind->valueAt(row, d->QueryFind->fieldByName(QStringLiteral("PersonCode")))
+                          .toString();
         d->BtnOk->click();
     });
     frame->BtnFind->click();
@@ -494,7 +501,8 @@ class SelectModuleDialog : public SystemUserFrame
     {
         QList<int> rows;
         for (int row = 0; row < d->QueryModule->recordCount(); ++row)
-            if (modules.contains(d->QueryModule->valueAt(row, d->QueryModule->fieldByName("ModuleID")).toInt()))
+            if (modules.contains(
+                    d->QueryModule->valueAt(row, d->QueryModule->fieldByName("ModuleID")).toInt()))
                 rows << row;
         selectRows(d->GridModule, rows);
     }
@@ -689,5 +697,6 @@ TEST_F(ChangePasswordFrame, EnterMovesFromTheFirstBoxAndDoesNotChangeFromTheSeco
     type(frame->EditPassword2, QStringLiteral("123"));
     key(frame->EditPassword2, Qt::Key_Return);
     EXPECT_EQ(frame->LabelMessage->text(), QString());
-    EXPECT_EQ(value("SELECT UserPassword FROM SysMUser WHERE UserID = 1").toString(), TDM::HashPassword("admin"));
+    EXPECT_EQ(value("SELECT UserPassword FROM SysMUser WHERE UserID = 1").toString(),
+              TDM::HashPassword("admin"));
 }

@@ -1,6 +1,7 @@
 #include "FMenuData.h"
 
 #include "core/app/FMenuDataAbout.h"
+#include "records/FDataClassRoom.h"
 
 TFrameMenuData::TFrameMenuData(QWidget *owner) : TFrameMasterMenu(owner, MenuBars(), 2)
 {
@@ -14,7 +15,8 @@ QList<MenuBarDef> TFrameMenuData::MenuBars()
         {QStringLiteral("ทะเบียนประวัติ"),
          {
              {QStringLiteral("นักเรียน"), 1101, nullptr},
-             {QStringLiteral("ห้องเรียน"), 1103, nullptr},
+             {QStringLiteral("ห้องเรียน"), 1103,
+              [](QWidget *owner) -> TFrameMasterFrame * { return new TFrameDataClassRoom(owner); }},
          }},
         {QStringLiteral("พิมพ์บัตรนักเรียน"),
          {

@@ -7,6 +7,7 @@
 #include "core/data/DataModule.h"
 #include "platform/DbConnection.h"
 #include "records/FDataClassRoom.h"
+#include "records/FDataStudent.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -79,6 +80,16 @@ int main(int argc, char **argv)
     TFormMain window;
     window.show();
     QCoreApplication::processEvents();
+
+    TFrameDataStudent *student = nullptr;
+    const qint64 studentOpen = timed([&] { student = qobject_cast<TFrameDataStudent *>(openItem(window, 0, 0)); });
+    const qint64 studentLast = timed([&] {
+        student->QueryPerson->last();
+        QCoreApplication::processEvents();
+    });
+    std::printf("student screen open (%d students): %lld ms\n", student->QueryPerson->recordCount(),
+                static_cast<long long>(studentOpen));
+    std::printf("move to the last student:          %lld ms\n", static_cast<long long>(studentLast));
 
     const qint64 roomOpen = timed([&] { openItem(window, 0, 1); });
     auto *room = qobject_cast<TFrameDataClassRoom *>(qobject_cast<TFrameMasterMenu *>(window.CurrentMenu)->CurrentFrame);

@@ -2,6 +2,7 @@
 
 #include "core/app/FMenuDataAbout.h"
 #include "records/FDataClassRoom.h"
+#include "records/FDataStudent.h"
 
 TFrameMenuData::TFrameMenuData(QWidget *owner) : TFrameMasterMenu(owner, MenuBars(), 2)
 {
@@ -14,7 +15,8 @@ QList<MenuBarDef> TFrameMenuData::MenuBars()
     return {
         {QStringLiteral("ทะเบียนประวัติ"),
          {
-             {QStringLiteral("นักเรียน"), 1101, nullptr},
+             {QStringLiteral("นักเรียน"), 1101,
+              [](QWidget *owner) -> TFrameMasterFrame * { return new TFrameDataStudent(owner); }},
              {QStringLiteral("ห้องเรียน"), 1103,
               [](QWidget *owner) -> TFrameMasterFrame * { return new TFrameDataClassRoom(owner); }},
          }},

@@ -1,0 +1,211 @@
+// The student record's editing aids: the district and tambon lists that
+// follow the chosen province and district, the copy buttons, the photo load,
+// the colour of an invalid citizen id and the page buttons.
+
+#include "FDataStudent.h"
+
+#include "core/data/DataModule.h"
+#include "core/ui/Look.h"
+#include "platform/DataSource.h"
+#include "platform/ExceptionReport.h"
+#include "platform/PictureFile.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QMouseEvent>
+
+namespace
+{
+
+// Runs a change of the screen's data; a refusal or failure is shown by the
+// application's exception dialog (an aborted post has shown its own).
+template <class Action> void guarded(Action action)
+{
+    try {
+        action();
+    } catch (const AbortError &) {
+    } catch (const std::exception &e) {
+        ExceptionReport::report(e);
+    }
+}
+
+const QString BlankPID = QString(13, QLatin1Char(' '));
+
+} // namespace
+
+void TFrameDataStudent::BindAids()
+{
+    DBERDistrictID->onPopup = [this] { DBERDistrictIDPropertiesPopup(); };
+    DBEDistrictID->onPopup = [this] { DBEDistrictIDPropertiesPopup(); };
+    DBERDistrictID->onCloseUp = [this] { DBERDistrictIDPropertiesCloseUp(); };
+    DBEDistrictID->onCloseUp = [this] { DBERDistrictIDPropertiesCloseUp(); };
+    DBERTambonID->onPopup = [this] { DBERTambonIDPropertiesPopup(); };
+    DBETambonID->onPopup = [this] { DBETambonIDPropertiesPopup(); };
+    DBERTambonID->onCloseUp = [this] { DBERTambonIDPropertiesCloseUp(); };
+    DBETambonID->onCloseUp = [this] { DBERTambonIDPropertiesCloseUp(); };
+
+    connect(BtnCopy, &QAbstractButton::clicked, this, [this] { BtnCopyClick(); });
+    connect(BtnFCpy, &QAbstractButton::clicked, this, [this] { BtnFCpyClick(); });
+    connect(BtnMCpy, &QAbstractButton::clicked, this, [this] { BtnMCpyClick(); });
+    connect(DBIPicture, &DBImage::doubleClicked, this, [this] { DBIPictureDblClick(); });
+    connect(DBEPID, &QLineEdit::textChanged, this, [this] { DBEPIDPropertiesChange(); });
+    DBEPID->installEventFilter(this);
+    connect(BtnTab1, &QAbstractButton::clicked, this, [this] { BtnTab1Click(); });
+    connect(BtnTab2, &QAbstractButton::clicked, this, [this] { BtnTab2Click(); });
+    DBEPIDPropertiesChange();
+}
+
+bool TFrameDataStudent::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == DBEPID && event->type() == QEvent::MouseButtonRelease)
+        DBEPIDClick();
+    return TFrameMasterFrame::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- address cascades
+
+namespace
+{
+
+void filterList(Query *list, const char *column, const DBLookupCombo *by)
+{
+    if (by->displayText().isEmpty())
+        return; // nothing chosen above: the whole list
+    list->setFilter(QLatin1String(column), by->keyValue().toString());
+    list->setFiltered(true);
+}
+
+void unfilterList(Query *list)
+{
+    list->setFiltered(false);
+    list->setFilter(QString(), QVariant());
+}
+
+} // namespace
+
+void TFrameDataStudent::DBERDistrictIDPropertiesPopup()
+{
+    filterList(QueryBDistrict, "ProvinceID", DBERProvinceID);
+}
+
+void TFrameDataStudent::DBEDistrictIDPropertiesPopup()
+{
+    filterList(QueryBDistrict, "ProvinceID", DBEProvinceID);
+}
+
+void TFrameDataStudent::DBERDistrictIDPropertiesCloseUp()
+{
+    unfilterList(QueryBDistrict);
+}
+
+void TFrameDataStudent::DBERTambonIDPropertiesPopup()
+{
+    filterList(QueryBTambon, "DistrictID", DBERDistrictID);
+}
+
+void TFrameDataStudent::DBETambonIDPropertiesPopup()
+{
+    filterList(QueryBTambon, "DistrictID", DBEDistrictID);
+}
+
+void TFrameDataStudent::DBERTambonIDPropertiesCloseUp()
+{
+    unfilterList(QueryBTambon);
+}
+
+// ---------------------------------------------------------------- copy buttons
+
+void TFrameDataStudent::BtnCopyClick()
+{
+    static const char *const pairs[][2] = {
+        {"HomeNo", "RHomeNo"},         {"GroupNo", "RGroupNo"},       {"Soi", "RSoi"},
+        {"Road", "RRoad"},             {"ProvinceID", "RProvinceID"}, {"DistrictID", "RDistrictID"},
+        {"TambonID", "RTambonID"},     {"PostCode", "RPostCode"},
+    };
+    guarded([&] {
+        if (!QueryAddress->isEditing())
+            QueryAddress->edit(); // a student without an address row starts one
+        for (const auto &pair : pairs)
+            QueryAddress->fieldByName(QLatin1String(pair[0]))
+                ->setValue(QueryAddress->fieldByName(QLatin1String(pair[1]))->value());
+    });
+}
+
+void TFrameDataStudent::CopyParentToGuardian(const QString &parent)
+{
+    guarded([&] {
+        if (!QueryStudent->isEditing())
+            QueryStudent->edit();
+        for (const char *part : {"PrefixID", "FirstName", "LastName", "PID"})
+            QueryStudent->fieldByName(QStringLiteral("Guardian") + QLatin1String(part))
+                ->setValue(QueryStudent->fieldByName(parent + QLatin1String(part))->value());
+    });
+}
+
+void TFrameDataStudent::BtnFCpyClick()
+{
+    CopyParentToGuardian(QStringLiteral("Father"));
+}
+
+void TFrameDataStudent::BtnMCpyClick()
+{
+    CopyParentToGuardian(QStringLiteral("Mother"));
+}
+
+// ---------------------------------------------------------------- photo
+
+void TFrameDataStudent::DBIPictureDblClick()
+{
+    const QString fileName = choosePictureFile ? choosePictureFile() : QString();
+    if (fileName.isEmpty())
+        return;
+    // A file of another kind, or one that does not decode, stores nothing:
+    // the student's stored photo stays as it was.
+    const PictureFile::Loaded picture = PictureFile::load(fileName, PictureSide);
+    if (!picture.ok()) {
+        ExceptionReport::reportMessage(picture.error);
+        return;
+    }
+    const QByteArray jpeg = picture.jpeg;
+    guarded([&] {
+        if (QueryPerson->state() == DataSetState::Insert)
+            QueryPerson->post(); // the new student needs its PersonID first
+        if (QueryPicture->isEmpty())
+            QueryPicture->append();
+        else
+            QueryPicture->edit();
+        QueryPicture->fieldByName(QStringLiteral("Picture"))->setAsBytes(jpeg);
+        QueryPicture->post();
+        QueryPicture->refresh();
+    });
+}
+
+// ---------------------------------------------------------------- citizen id
+
+void TFrameDataStudent::DBEPIDPropertiesChange()
+{
+    QPalette palette = DBEPID->palette();
+    palette.setColor(QPalette::Base, TDM::IsValidPID(DBEPID->text()) ? QApplication::palette(DBEPID).color(QPalette::Base)
+                                                                     : Look::fromBgr(0x0000FF));
+    DBEPID->setPalette(palette);
+}
+
+void TFrameDataStudent::DBEPIDClick()
+{
+    if (DBEPID->text() == BlankPID)
+        DBEPID->setCursorPosition(0);
+}
+
+// ---------------------------------------------------------------- pages
+
+void TFrameDataStudent::BtnTab1Click()
+{
+    PageControl1->setCurrentIndex(0);
+    BtnTab1->setChecked(true);
+}
+
+void TFrameDataStudent::BtnTab2Click()
+{
+    PageControl1->setCurrentIndex(1);
+    BtnTab2->setChecked(true);
+}

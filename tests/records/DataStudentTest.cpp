@@ -144,6 +144,20 @@ const QStringList AllTables = {"ComMPerson",    "RegMStudent",   "ComMAddress", 
 
 } // namespace
 
+TEST_F(DataStudentFixture, ClassRoomTextOfAPlacedAndAnUnplacedStudent)
+{
+    const int placed = seedStudent("00001", QStringLiteral("หนึ่ง"));
+    seedStudent("00002", QStringLiteral("สอง"));
+    exec("INSERT INTO RegTClassRoom (PersonID, AcademicYear, ClassID, RoomID) VALUES (?, ?, 5, 2)",
+         {placed, dm.AcademicYear});
+    TFrameDataStudent *frame = openStudent();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(frame->QueryPerson->fieldByName("PersonID")->asInteger(), placed);
+    EXPECT_EQ(frame->DBTClassRoomName->text(), QStringLiteral("ป.2/2"));
+    frame->QueryPerson->next();
+    EXPECT_EQ(frame->DBTClassRoomName->text(), QString());
+}
+
 TEST_F(DataStudentFixture, EmptyListOpensAtZero)
 {
     TFrameDataStudent *frame = openStudent();

@@ -682,6 +682,19 @@ void Query::checkActive() const
         throw DatabaseError(QStringLiteral("%1: ชุดข้อมูลยังไม่ได้เปิด").arg(objectName()));
 }
 
+void Query::checkCanModify(const ErrorHandler &handler)
+{
+    bool retry = false;
+    do {
+        retry = false;
+        try {
+            checkCanModify();
+        } catch (const DatabaseError &e) {
+            handleError(handler, e, retry);
+        }
+    } while (retry);
+}
+
 void Query::checkCanModify() const
 {
     if (m_readOnly)
@@ -790,15 +803,7 @@ void Query::edit()
         append();
         return;
     }
-    bool retry = false;
-    do {
-        retry = false;
-        try {
-            checkCanModify();
-        } catch (const DatabaseError &e) {
-            handleError(onEditError, e, retry);
-        }
-    } while (retry);
+    checkCanModify(onEditError);
     runEvent(beforeEdit);
     m_buffer = m_view[m_current]->values;
     m_state = DataSetState::Edit;
@@ -1148,15 +1153,8 @@ void Query::remove()
     }
     if (m_view.empty())
         throw DatabaseError(QStringLiteral("ไม่มีข้อมูลให้ลบ"));
+    checkCanModify(onDeleteError);
     bool retry = false;
-    do {
-        retry = false;
-        try {
-            checkCanModify();
-        } catch (const DatabaseError &e) {
-            handleError(onDeleteError, e, retry);
-        }
-    } while (retry);
     runEvent(beforeDelete);
     runEvent(beforeScroll);
     Row *row = m_view[m_current];

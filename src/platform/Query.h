@@ -171,6 +171,9 @@ private:
 
     void checkActive() const;
     void checkCanModify() const;
+    using ErrorHandler = std::function<void(Query &, const DatabaseError &, DataAction &)>;
+    // The read-only refusal, passed through an error handler that may abort or retry.
+    void checkCanModify(const ErrorHandler &handler);
     void bindParams(class QSqlQuery &query, const ParsedSql &parsed) const;
     void applyMasterParams();
     void loadRows(class QSqlQuery &query);

@@ -313,8 +313,9 @@ TEST_F(DataClassRoomFixture, FindMovesToTheStudentsRoomOrSaysNotFound)
         EXPECT_EQ(notFound, !c.found);
         EXPECT_EQ(frame->ClassValue(), c.classId);
         EXPECT_EQ(frame->RoomValue(), c.roomId);
-        if (c.found)
+        if (c.found) {
             EXPECT_EQ(frame->QueryClassRoom->fieldByName(QStringLiteral("PersonID"))->asInteger(), placed);
+        }
     }
 }
 

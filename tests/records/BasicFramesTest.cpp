@@ -20,7 +20,7 @@
 #include "records/FBasicRegMajor.h"
 #include "records/FBasicRegRoom.h"
 #include "records/FBasicRegTerm.h"
-#include "support/TemplateDb.h"
+#include "support/ScreenFixture.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -158,57 +158,24 @@ const FrameCase &findCase(const QList<FrameCase> &cases, const char *name)
     throw std::logic_error(name);
 }
 
-// A menu frame hosting one item, as the Basic menu hosts its editors.
-class HostMenu : public TFrameMasterMenu
-{
-  public:
-    HostMenu(QWidget *owner, const QList<MenuBarDef> &bars) : TFrameMasterMenu(owner, bars, 1) {}
-
-  protected:
-    TFrameMasterFrame *CreateIntroPanel() override { return new TFrameMasterFrame(this); }
-};
-
-struct BasicFramesFixture : ::testing::Test {
-    TemplateDb db;
-    TDM dm;
-    std::unique_ptr<TFormMain> window;
-    QStringList dialogErrors; // what reached the shared database-error dialog
-    QStringList reported;     // what reached the application's exception dialog
+struct BasicFramesFixture : ScreenFixture {
+    // What reached the shared database-error dialog, each with its data set's name.
+    QStringList &dialogErrors = dbErrors;
 
     void SetUp() override
     {
-        ASSERT_TRUE(db.isValid()) << db.errorString().toStdString();
-        dm.AppDir = db.dir();
-        dm.Connect();
-        ASSERT_TRUE(dm.Connected());
-        dm.UserID = 1;
+        ScreenFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         dm.DataSetErrorDialog = [this](Query &dataSet, const DatabaseError &error) {
             dialogErrors << dataSet.objectName() + QStringLiteral(": ") + error.message();
         };
-        ExceptionReport::setPresenter([this](const QString &message) { reported << message; });
-        window = std::make_unique<TFormMain>();
-        window->show();
-        QApplication::processEvents();
-    }
-    void TearDown() override
-    {
-        TFrameMasterFrame::SaveDataPrompt = nullptr;
-        window.reset();
-        ExceptionReport::setPresenter({});
     }
 
     // Chooses the frame's item in a menu frame, as a click on the Basic menu does.
     TFrameMasterBasic *open(const FrameCase &c)
     {
-        window->CloseCurrentFrame();
-        MenuItemDef item{QString::fromUtf8(c.name), c.moduleId, c.create};
-        auto *menu = new HostMenu(window.get(), {{QStringLiteral("ข้อมูลพื้นฐาน"), {item}}});
-        window->CurrentMenu = menu;
-        menu->OpenFrame(0);
-        QApplication::processEvents();
-        menu->ItemClick(menu->Bars()[0].items[0]);
-        QApplication::processEvents();
-        return qobject_cast<TFrameMasterBasic *>(menu->CurrentFrame);
+        return qobject_cast<TFrameMasterBasic *>(openItem(QString::fromUtf8(c.name), c.moduleId, c.create));
     }
 
     QSqlQuery run(const QString &sql, const QVariantList &values = {})

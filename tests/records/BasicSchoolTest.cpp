@@ -5,7 +5,7 @@
 #include "platform/ExceptionReport.h"
 #include "platform/RecordNavigator.h"
 #include "records/FBasicSchool.h"
-#include "support/TemplateDb.h"
+#include "support/ScreenFixture.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -26,15 +26,6 @@
 
 namespace {
 
-class SchoolMenu : public TFrameMasterMenu
-{
-  public:
-    SchoolMenu(QWidget *owner, const QList<MenuBarDef> &bars) : TFrameMasterMenu(owner, bars, 1) {}
-
-  protected:
-    TFrameMasterFrame *CreateIntroPanel() override { return new TFrameMasterFrame(this); }
-};
-
 QImage solid(int width, int height)
 {
     QImage image(width, height, QImage::Format_RGB32);
@@ -52,56 +43,9 @@ QSize jpegSize(const QByteArray &bytes)
     return reader.read().size();
 }
 
-struct BasicSchoolFixture : ::testing::Test {
-    TemplateDb db;
-    TDM dm;
-    std::unique_ptr<TFormMain> window;
-    QStringList reported; // the standard exception dialog
-    QStringList dbErrors; // the shared database-error dialog
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(db.isValid()) << db.errorString().toStdString();
-        dm.AppDir = db.dir();
-        dm.Connect();
-        ASSERT_TRUE(dm.Connected());
-        dm.UserID = 1;
-        dm.DataSetErrorDialog = [this](Query &, const DatabaseError &e) { dbErrors << e.message(); };
-        ExceptionReport::setPresenter([this](const QString &message) { reported << message; });
-        window = std::make_unique<TFormMain>();
-        window->show();
-        QApplication::processEvents();
-    }
-    void TearDown() override
-    {
-        TFrameMasterFrame::SaveDataPrompt = nullptr;
-        window.reset();
-        ExceptionReport::setPresenter({});
-    }
-
+struct BasicSchoolFixture : ScreenFixture {
     // Opens the school frame from a menu item of its module, as the Basic menu does.
-    TFrameBasicSchool *openSchool()
-    {
-        window->CloseCurrentFrame();
-        MenuItemDef item{QStringLiteral("สถานศึกษา"), TFrameBasicSchool::ModuleId,
-                         [](QWidget *owner) { return new TFrameBasicSchool(owner); }};
-        auto *menu = new SchoolMenu(window.get(), {{QStringLiteral("ทั่วไป"), {item}}});
-        window->CurrentMenu = menu;
-        menu->OpenFrame(0);
-        QApplication::processEvents();
-        menu->ItemClick(menu->Bars()[0].items[0]);
-        QApplication::processEvents();
-        return qobject_cast<TFrameBasicSchool *>(menu->CurrentFrame);
-    }
-
-    void exec(const QString &sql, const QVariantList &values = {})
-    {
-        QSqlQuery q(dm.DBConnection->database());
-        ASSERT_TRUE(q.prepare(sql)) << q.lastError().text().toStdString();
-        for (const QVariant &v : values)
-            q.addBindValue(v);
-        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
-    }
+    TFrameBasicSchool *openSchool() { return openFrame<TFrameBasicSchool>(QStringLiteral("สถานศึกษา")); }
 
     QSqlRecord storedSchool()
     {

@@ -9,7 +9,7 @@
 #include "platform/ExceptionReport.h"
 #include "records/FDataClassRoom.h"
 #include "support/ModalDriver.h"
-#include "support/TemplateDb.h"
+#include "support/ScreenFixture.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -24,58 +24,26 @@
 namespace
 {
 
-class RoomMenu : public TFrameMasterMenu
-{
-  public:
-    RoomMenu(QWidget *owner, const QList<MenuBarDef> &bars) : TFrameMasterMenu(owner, bars, 1) {}
-
-  protected:
-    TFrameMasterFrame *CreateIntroPanel() override { return new TFrameMasterFrame(this); }
-};
-
-struct DataClassRoomFixture : ::testing::Test {
-    TemplateDb db;
-    TDM dm;
-    std::unique_ptr<TFormMain> window;
-    QStringList reported;
-    QStringList dbErrors;
+struct DataClassRoomFixture : ScreenFixture {
     TFrameDataClassRoom *frame = nullptr;
 
     void SetUp() override
     {
-        ASSERT_TRUE(db.isValid()) << db.errorString().toStdString();
-        dm.AppDir = db.dir();
-        dm.Connect();
-        ASSERT_TRUE(dm.Connected());
-        dm.UserID = 1;
+        ScreenFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         dm.AcademicYear = 2566;
         dm.GenderSorting = 0;
-        dm.DataSetErrorDialog = [this](Query &, const DatabaseError &e) { dbErrors << e.message(); };
-        ExceptionReport::setPresenter([this](const QString &message) { reported << message; });
-        window = std::make_unique<TFormMain>();
-        window->show();
-        QApplication::processEvents();
     }
     void TearDown() override
     {
-        TFrameMasterFrame::SaveDataPrompt = nullptr;
-        window.reset();
-        ExceptionReport::setPresenter({});
+        ScreenFixture::TearDown();
         EXPECT_TRUE(reported.isEmpty()) << reported.join(QLatin1Char('\n')).toStdString();
     }
 
     TFrameDataClassRoom *open()
     {
-        window->CloseCurrentFrame();
-        MenuItemDef item{QStringLiteral("ห้องเรียน"), TFrameDataClassRoom::ModuleId,
-                         [](QWidget *owner) { return new TFrameDataClassRoom(owner); }};
-        auto *menu = new RoomMenu(window.get(), {{QStringLiteral("ข้อมูล"), {item}}});
-        window->CurrentMenu = menu;
-        menu->OpenFrame(0);
-        QApplication::processEvents();
-        menu->ItemClick(menu->Bars()[0].items[0]);
-        QApplication::processEvents();
-        frame = qobject_cast<TFrameDataClassRoom *>(menu->CurrentFrame);
+        frame = openFrame<TFrameDataClassRoom>(QStringLiteral("ห้องเรียน"));
         return frame;
     }
 
@@ -85,15 +53,6 @@ struct DataClassRoomFixture : ::testing::Test {
         frame->EditClass->selectKey(classId);
         frame->EditRoom->selectKey(roomId);
         QApplication::processEvents();
-    }
-
-    void exec(const QString &sql, const QVariantList &values = {})
-    {
-        QSqlQuery q(dm.DBConnection->database());
-        ASSERT_TRUE(q.prepare(sql)) << q.lastError().text().toStdString();
-        for (const QVariant &v : values)
-            q.addBindValue(v);
-        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
     }
 
     int student(const QString &code, int gender = 1, int active = 1)

@@ -6,7 +6,7 @@
 #include "platform/ExceptionReport.h"
 #include "platform/RecordNavigator.h"
 #include "records/FDataStudent.h"
-#include "support/TemplateDb.h"
+#include "support/ScreenFixture.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -23,15 +23,6 @@
 
 namespace {
 
-class StudentMenu : public TFrameMasterMenu
-{
-  public:
-    StudentMenu(QWidget *owner, const QList<MenuBarDef> &bars) : TFrameMasterMenu(owner, bars, 2) {}
-
-  protected:
-    TFrameMasterFrame *CreateIntroPanel() override { return new TFrameMasterFrame(this); }
-};
-
 QString stampNow()
 {
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
@@ -46,57 +37,17 @@ QString validPid(const QString &twelve)
     return twelve + QString::number((11 - sum % 11) % 10);
 }
 
-struct DataStudentFixture : ::testing::Test {
-    TemplateDb db;
-    TDM dm;
-    std::unique_ptr<TFormMain> window;
-    QStringList reported; // the standard exception dialog
-    QStringList dbErrors; // the shared database-error dialog
-
+struct DataStudentFixture : ScreenFixture {
     void SetUp() override
     {
-        ASSERT_TRUE(db.isValid()) << db.errorString().toStdString();
-        dm.AppDir = db.dir();
-        dm.Connect();
-        ASSERT_TRUE(dm.Connected());
-        dm.UserID = 1;
+        ScreenFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         dm.AcademicYear = 2567;
         dm.Spliter = QStringLiteral("/");
-        dm.DataSetErrorDialog = [this](Query &, const DatabaseError &e) { dbErrors << e.message(); };
-        ExceptionReport::setPresenter([this](const QString &message) { reported << message; });
-        window = std::make_unique<TFormMain>();
-        window->show();
-        QApplication::processEvents();
-    }
-    void TearDown() override
-    {
-        TFrameMasterFrame::SaveDataPrompt = nullptr;
-        window.reset();
-        ExceptionReport::setPresenter({});
     }
 
-    TFrameDataStudent *openStudent()
-    {
-        window->CloseCurrentFrame();
-        MenuItemDef item{QStringLiteral("นักเรียน"), TFrameDataStudent::ModuleId,
-                         [](QWidget *owner) { return new TFrameDataStudent(owner); }};
-        auto *menu = new StudentMenu(window.get(), {{QStringLiteral("ทะเบียนประวัติ"), {item}}});
-        window->CurrentMenu = menu;
-        menu->OpenFrame(0);
-        QApplication::processEvents();
-        menu->ItemClick(menu->Bars()[0].items[0]);
-        QApplication::processEvents();
-        return qobject_cast<TFrameDataStudent *>(menu->CurrentFrame);
-    }
-
-    void exec(const QString &sql, const QVariantList &values = {})
-    {
-        QSqlQuery q(dm.DBConnection->database());
-        ASSERT_TRUE(q.prepare(sql)) << q.lastError().text().toStdString();
-        for (const QVariant &v : values)
-            q.addBindValue(v);
-        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString() << " " << sql.toStdString();
-    }
+    TFrameDataStudent *openStudent() { return openFrame<TFrameDataStudent>(QStringLiteral("นักเรียน")); }
 
     QList<QVariant> column(const QString &sql, const QVariantList &values = {})
     {

@@ -4,7 +4,7 @@
 #include "ExceptionReport.h"
 #include "Field.h"
 #include "FieldValue.h"
-#include "core/ui/Look.h"
+#include "platform/Look.h"
 
 #include <QApplication>
 #include <QHeaderView>

@@ -6,7 +6,7 @@
 #include "Field.h"
 #include "FieldValue.h"
 #include "Query.h"
-#include "core/ui/Look.h"
+#include "platform/Look.h"
 
 #include <QAbstractItemView>
 #include <QHeaderView>

@@ -4,7 +4,7 @@
 #include "DatabaseError.h"
 #include "ExceptionReport.h"
 #include "Query.h"
-#include "core/ui/Look.h"
+#include "platform/Look.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -5,7 +5,7 @@
 #include "core/ui/GapCounter.h"
 #include "core/ui/FDialogDataNotFound.h"
 #include "core/ui/FDialogFindPerson.h"
-#include "core/ui/Look.h"
+#include "platform/Look.h"
 #include "platform/DBGrid.h"
 #include "platform/DataGridModel.h"
 #include "platform/DataSource.h"

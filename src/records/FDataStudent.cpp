@@ -4,7 +4,7 @@
 #include "core/data/DataModule.h"
 #include "core/ui/FDialogDataNotFound.h"
 #include "core/ui/FDialogFindPerson.h"
-#include "core/ui/Look.h"
+#include "platform/Look.h"
 #include "platform/DataSource.h"
 #include "platform/DbConnection.h"
 #include "platform/ExceptionReport.h"

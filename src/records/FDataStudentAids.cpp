@@ -5,7 +5,7 @@
 #include "FDataStudent.h"
 
 #include "core/data/DataModule.h"
-#include "core/ui/Look.h"
+#include "platform/Look.h"
 #include "platform/DataSource.h"
 #include "platform/ExceptionReport.h"
 #include "platform/PictureFile.h"

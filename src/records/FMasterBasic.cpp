@@ -1,7 +1,7 @@
 #include "FMasterBasic.h"
 
 #include "core/data/DataModule.h"
-#include "core/ui/Look.h"
+#include "platform/Look.h"
 #include "platform/DataSource.h"
 #include "platform/DatabaseError.h"
 

@@ -1,7 +1,7 @@
 #include "platform/DBGrid.h"
 
 #include "LayerFixture.h"
-#include "core/ui/Look.h"
+#include "platform/Look.h"
 #include "platform/DataSource.h"
 #include "platform/ExceptionReport.h"
 

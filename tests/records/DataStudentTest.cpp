@@ -1,7 +1,7 @@
 #include "core/app/FMain.h"
 #include "core/app/Fmastermenu.h"
 #include "core/data/DataModule.h"
-#include "core/ui/Look.h"
+#include "platform/Look.h"
 #include "platform/DataSource.h"
 #include "platform/ExceptionReport.h"
 #include "platform/RecordNavigator.h"

@@ -1,7 +1,7 @@
 #include "FAbout.h"
 
 #include "core/app/FMain.h"
-#include "core/ui/Look.h"
+#include "platform/Look.h"
 
 #include <QPainter>
 #include <QPainterPath>

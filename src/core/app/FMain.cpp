@@ -6,7 +6,7 @@
 #include "core/app/FMenuInformation.h"
 #include "core/app/FMenuReport.h"
 #include "core/app/FMenuSystem.h"
-#include "core/ui/Look.h"
+#include "platform/Look.h"
 #include "platform/ExceptionReport.h"
 
 #include <QButtonGroup>

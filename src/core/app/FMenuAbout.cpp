@@ -2,7 +2,7 @@
 
 #include "core/app/FMain.h"
 #include "core/app/Fmastermenu.h"
-#include "core/ui/Look.h"
+#include "platform/Look.h"
 
 #include <QPainter>
 

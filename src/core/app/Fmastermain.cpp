@@ -1,7 +1,7 @@
 #include "Fmastermain.h"
 
 #include "core/ui/Fmasterframe.h"
-#include "core/ui/Look.h"
+#include "platform/Look.h"
 #include "platform/DatabaseError.h"
 #include "platform/DataSource.h"
 #include "platform/ExceptionReport.h"

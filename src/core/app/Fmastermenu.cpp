@@ -2,7 +2,7 @@
 
 #include "core/app/FMain.h"
 #include "core/data/DataModule.h"
-#include "core/ui/Look.h"
+#include "platform/Look.h"
 #include "platform/DatabaseError.h"
 #include "platform/ExceptionReport.h"
 

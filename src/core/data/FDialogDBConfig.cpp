@@ -2,7 +2,7 @@
 
 #include "core/data/DataModule.h"
 #include "core/data/FDatabaseConfig.h"
-#include "core/ui/Look.h"
+#include "platform/Look.h"
 #include "platform/ExceptionReport.h"
 
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "FDialogDatabaseVersion.h"
 
-#include "core/ui/Look.h"
+#include "platform/Look.h"
 
 #include <QLayout>
 #include <QScreen>

@@ -1,6 +1,6 @@
 #include "FDialogSQLConfig.h"
 
-#include "core/ui/Look.h"
+#include "platform/Look.h"
 
 TFormDialogSQLConfig::TFormDialogSQLConfig(QWidget *owner) : TFormMasterDialog(owner)
 {

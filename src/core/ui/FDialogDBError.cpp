@@ -1,6 +1,6 @@
 #include "FDialogDBError.h"
 
-#include "core/ui/Look.h"
+#include "platform/Look.h"
 #include "platform/DatabaseError.h"
 #include "platform/Query.h"
 

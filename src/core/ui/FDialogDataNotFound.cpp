@@ -1,6 +1,6 @@
 #include "FDialogDataNotFound.h"
 
-#include "core/ui/Look.h"
+#include "platform/Look.h"
 
 #include <QStyle>
 

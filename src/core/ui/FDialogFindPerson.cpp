@@ -1,6 +1,6 @@
 #include "FDialogFindPerson.h"
 
-#include "core/ui/Look.h"
+#include "platform/Look.h"
 #include "platform/DataGridModel.h"
 #include "platform/ExceptionReport.h"
 #include "platform/Query.h"

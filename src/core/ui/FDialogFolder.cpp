@@ -1,6 +1,6 @@
 #include "FDialogFolder.h"
 
-#include "core/ui/Look.h"
+#include "platform/Look.h"
 
 #include <QDir>
 #include <QFileInfo>

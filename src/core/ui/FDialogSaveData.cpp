@@ -1,6 +1,6 @@
 #include "FDialogSaveData.h"
 
-#include "core/ui/Look.h"
+#include "platform/Look.h"
 
 #include <QStyle>
 

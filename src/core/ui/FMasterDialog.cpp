@@ -1,7 +1,7 @@
 #include "FMasterDialog.h"
 
 #include "core/data/DataModule.h"
-#include "core/ui/Look.h"
+#include "platform/Look.h"
 
 #include <QMouseEvent>
 #include <QWindow>

@@ -1,7 +1,7 @@
 #include "FMasterDialogFind.h"
 
 #include "core/data/DataModule.h"
-#include "core/ui/Look.h"
+#include "platform/Look.h"
 #include "platform/DataGridModel.h"
 #include "platform/DataSource.h"
 #include "platform/ExceptionReport.h"

@@ -2,7 +2,7 @@
 
 #include "core/app/ModuleName.h"
 #include "core/data/DataModule.h"
-#include "core/ui/Look.h"
+#include "platform/Look.h"
 #include "platform/DBGrid.h"
 #include "platform/DataSource.h"
 #include "platform/ExceptionReport.h"

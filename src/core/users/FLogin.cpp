@@ -1,7 +1,7 @@
 #include "FLogin.h"
 
 #include "core/data/DataModule.h"
-#include "core/ui/Look.h"
+#include "platform/Look.h"
 #include "platform/ExceptionReport.h"
 #include "platform/Query.h"
 

@@ -6,7 +6,7 @@
 #include "core/ui/FDialogFindPerson.h"
 #include "core/ui/FDialogFindUser.h"
 #include "core/ui/GapCounter.h"
-#include "core/ui/Look.h"
+#include "platform/Look.h"
 #include "core/users/FDialogSelectModule.h"
 #include "platform/DataSource.h"
 #include "platform/ExceptionReport.h"

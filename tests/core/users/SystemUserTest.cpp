@@ -5,7 +5,7 @@
 #include "core/ui/FDialogDataNotFound.h"
 #include "core/ui/FDialogFindPerson.h"
 #include "core/ui/FDialogFindUser.h"
-#include "core/ui/Look.h"
+#include "platform/Look.h"
 #include "core/users/FDialogSelectModule.h"
 #include "core/users/FLogin.h"
 #include "core/users/FSystemChangePassword.h"

@@ -1063,11 +1063,21 @@ void Query::updateRow(const QVector<QVariant> &original, const QVector<QVariant>
     }
     if (sets.isEmpty())
         return;
+    const QString where = keyCondition(*table, original, bound);
+    const int affected = runStatement(
+        QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table->name, sets.join(", "), where), bound);
+    if (affected == 0)
+        throw DatabaseError(QStringLiteral("ไม่พบข้อมูลที่จะบันทึก ข้อมูลอาจถูกแก้ไขหรือลบไปแล้ว"));
+}
+
+QString Query::keyCondition(const TableInfo &table, const QVector<QVariant> &original,
+                            QHash<QString, QVariant> &bound) const
+{
     QStringList where;
-    for (const QString &k : table->keyColumns) {
+    for (const QString &k : table.keyColumns) {
         const Field *f = findField(k);
         if (!f || f->m_index < 0)
-            throw DatabaseError(QStringLiteral("ตาราง %1: ไม่มีคอลัมน์คีย์ %2 ในข้อมูลที่เปิด").arg(table->name, k));
+            throw DatabaseError(QStringLiteral("ตาราง %1: ไม่มีคอลัมน์คีย์ %2 ในข้อมูลที่เปิด").arg(table.name, k));
         const QVariant &old = original[f->m_index];
         if (old.isNull() || !old.isValid()) {
             where << QStringLiteral("%1 IS NULL").arg(k);
@@ -1076,10 +1086,7 @@ void Query::updateRow(const QVector<QVariant> &original, const QVector<QVariant>
             bound.insert(QStringLiteral("old_") + k.toLower(), old);
         }
     }
-    const int affected = runStatement(
-        QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table->name, sets.join(", "), where.join(" AND ")), bound);
-    if (affected == 0)
-        throw DatabaseError(QStringLiteral("ไม่พบข้อมูลที่จะบันทึก ข้อมูลอาจถูกแก้ไขหรือลบไปแล้ว"));
+    return where.join(QStringLiteral(" AND "));
 }
 
 void Query::deleteRow(const QVector<QVariant> &original)
@@ -1089,22 +1096,10 @@ void Query::deleteRow(const QVector<QVariant> &original)
         return;
     }
     const TableInfo *table = writeTable();
-    QStringList where;
     QHash<QString, QVariant> bound;
-    for (const QString &k : table->keyColumns) {
-        const Field *f = findField(k);
-        if (!f || f->m_index < 0)
-            throw DatabaseError(QStringLiteral("ตาราง %1: ไม่มีคอลัมน์คีย์ %2 ในข้อมูลที่เปิด").arg(table->name, k));
-        const QVariant &old = original[f->m_index];
-        if (old.isNull() || !old.isValid()) {
-            where << QStringLiteral("%1 IS NULL").arg(k);
-        } else {
-            where << QStringLiteral("%1 = :Old_%1").arg(k);
-            bound.insert(QStringLiteral("old_") + k.toLower(), old);
-        }
-    }
+    const QString where = keyCondition(*table, original, bound);
     const int affected =
-        runStatement(QStringLiteral("DELETE FROM %1 WHERE %2").arg(table->name, where.join(" AND ")), bound);
+        runStatement(QStringLiteral("DELETE FROM %1 WHERE %2").arg(table->name, where), bound);
     if (affected == 0)
         throw DatabaseError(QStringLiteral("ไม่พบข้อมูลที่จะลบ ข้อมูลอาจถูกแก้ไขหรือลบไปแล้ว"));
 }

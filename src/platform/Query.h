@@ -191,6 +191,9 @@ private:
     void insertRow(QVector<QVariant> &values);
     void updateRow(const QVector<QVariant> &original, const QVector<QVariant> &values);
     void deleteRow(const QVector<QVariant> &original);
+    // "Key = :Old_Key AND ..." on the row's original key values (IS NULL for a null key).
+    QString keyCondition(const struct TableInfo &table, const QVector<QVariant> &original,
+                         QHash<QString, QVariant> &bound) const;
     void reloadRow(QVector<QVariant> &values);
     int runStatement(const QString &sql, const QHash<QString, QVariant> &values, QVariant *insertedId = nullptr);
     QHash<QString, QVariant> statementValues(const QVector<QVariant> &values, const QVector<QVariant> *original) const;

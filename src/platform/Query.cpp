@@ -10,7 +10,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-namespace {
+namespace
+{
 
 QString errorText(const QSqlError &error)
 {
@@ -37,8 +38,9 @@ bool matches(const QVariant &stored, FieldKind kind, const QVariant &wanted, Qt:
         return ok && stored.toDouble() == w;
     }
     if (kind == FieldKind::DateTime) {
-        const QDateTime w = wanted.typeId() == QMetaType::QString ? FieldValue::parseDateTime(wanted.toString())
-                                                                   : wanted.toDateTime();
+        const QDateTime w = wanted.typeId() == QMetaType::QString
+                                ? FieldValue::parseDateTime(wanted.toString())
+                                : wanted.toDateTime();
         return stored.toDateTime() == w;
     }
     if (kind == FieldKind::Blob)
@@ -338,9 +340,8 @@ void Query::rebuildView()
     m_view.reserve(m_store.size());
     Field *filterField = m_filtered ? findField(m_filterField) : nullptr;
     for (auto &row : m_store) {
-        if (filterField &&
-            !matches(row->values.value(filterField->m_index), filterField->kind(), m_filterValue,
-                     Qt::CaseInsensitive))
+        if (filterField && !matches(row->values.value(filterField->m_index), filterField->kind(),
+                                    m_filterValue, Qt::CaseInsensitive))
             continue;
         m_view.push_back(row.get());
     }
@@ -524,7 +525,8 @@ QList<Field *> Query::fields() const
 Field *Query::findField(const QString &name) const
 {
     for (const auto &f : m_fields)
-        if ((f->m_role != FieldRole::Data || f->m_index >= 0) && f->m_name.compare(name, Qt::CaseInsensitive) == 0)
+        if ((f->m_role != FieldRole::Data || f->m_index >= 0) &&
+            f->m_name.compare(name, Qt::CaseInsensitive) == 0)
             return f.get();
     return nullptr;
 }
@@ -560,8 +562,7 @@ QVariant Query::valueAt(int row, const Field *field) const
 {
     if (!field || row < 0 || row >= int(m_view.size()))
         return {};
-    const QVector<QVariant> *values =
-        (row == m_current && isEditing()) ? &m_buffer : &m_view[row]->values;
+    const QVector<QVariant> *values = (row == m_current && isEditing()) ? &m_buffer : &m_view[row]->values;
     if (field->m_role == FieldRole::Lookup)
         return lookupValue(field, values);
     return field->m_index >= 0 ? values->value(field->m_index) : QVariant();
@@ -611,7 +612,8 @@ void Query::setFieldValue(Field *field, const QVariant &value)
     if (m_state == DataSetState::CalcFields) {
         if (field->m_role != FieldRole::Calculated || !m_calcValues)
             throw DatabaseError(QStringLiteral("%1: ตั้งค่าได้เฉพาะฟิลด์คำนวณ").arg(field->fieldName()));
-        (*m_calcValues)[field->m_index] = FieldValue::toStorage(field->kind(), field->size(), value, field->m_name);
+        (*m_calcValues)[field->m_index] =
+            FieldValue::toStorage(field->kind(), field->size(), value, field->m_name);
         return;
     }
     checkCanModify();
@@ -783,7 +785,8 @@ void Query::applyDefaults()
     }
     for (const auto &f : m_fields)
         if (f->m_index >= 0 && f->m_role == FieldRole::Data && !f->m_defaultExpression.isEmpty())
-            m_buffer[f->m_index] = FieldValue::toStorage(f->kind(), f->size(), f->m_defaultExpression, f->m_name);
+            m_buffer[f->m_index] =
+                FieldValue::toStorage(f->kind(), f->size(), f->m_defaultExpression, f->m_name);
 }
 
 int Query::storeIndexOf(const Row *row) const
@@ -996,7 +999,8 @@ void Query::insertRow(QVector<QVariant> &values)
         holders << QLatin1Char(':') + f->m_name;
         bound.insert(f->m_name.toLower(), v);
     }
-    const bool serverIdentity = m_connection->kind() == DatabaseKind::SqlServer && !table->autoIncColumn.isEmpty();
+    const bool serverIdentity =
+        m_connection->kind() == DatabaseKind::SqlServer && !table->autoIncColumn.isEmpty();
     QString sql = QStringLiteral("INSERT INTO %1 ").arg(table->name);
     if (columns.isEmpty()) {
         sql += serverIdentity ? QStringLiteral("OUTPUT INSERTED.%1 DEFAULT VALUES").arg(table->autoIncColumn)
@@ -1184,12 +1188,14 @@ void Query::remove()
 
 // ---------------------------------------------------------------- master and detail
 
-void Query::setMasterSource(DataSource *master, const QStringList &masterFields, const QStringList &detailFields)
+void Query::setMasterSource(DataSource *master, const QStringList &masterFields,
+                            const QStringList &detailFields)
 {
     if (Query *old = masterDataSet()) {
         auto &list = old->m_details;
-        list.erase(std::remove_if(list.begin(), list.end(), [this](const QPointer<Query> &q) { return q == this; }),
-                   list.end());
+        list.erase(
+            std::remove_if(list.begin(), list.end(), [this](const QPointer<Query> &q) { return q == this; }),
+            list.end());
     }
     m_masterSource = master;
     m_masterFields = masterFields;
@@ -1314,8 +1320,9 @@ void Query::discardPendingRows()
         cancel();
     if (!hasPendingRows())
         return;
-    m_store.erase(std::remove_if(m_store.begin(), m_store.end(), [](const auto &row) { return row->pending; }),
-                  m_store.end());
+    m_store.erase(
+        std::remove_if(m_store.begin(), m_store.end(), [](const auto &row) { return row->pending; }),
+        m_store.end());
     rebuildView();
     m_current = m_view.empty() ? -1 : 0;
     m_bof = true;

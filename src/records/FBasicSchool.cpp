@@ -2,9 +2,9 @@
 
 #include "core/app/FMain.h"
 #include "core/data/DataModule.h"
-#include "platform/Look.h"
 #include "platform/DataSource.h"
 #include "platform/ExceptionReport.h"
+#include "platform/Look.h"
 #include "platform/PictureFile.h"
 #include "platform/RecordNavigator.h"
 
@@ -22,42 +22,29 @@ TFrameBasicSchool::TFrameBasicSchool(QWidget *owner) : TFrameMasterFrame(owner)
 {
     setupUi(this);
 
-    DbConnection *connection = DM ? DM->DBConnection.get() : nullptr;
-    const auto makeQuery = [&](const char *name, const QStringList &sql, bool readOnly) {
-        auto *query = new Query(connection, this);
-        query->setObjectName(QLatin1String(name));
-        query->setSql(sql);
-        query->setReadOnly(readOnly);
-        return query;
-    };
-    QuerySchool = makeQuery("QuerySchool", {"SELECT *", "FROM ComMSchool"}, false);
-    QueryBProvince = makeQuery("QueryBProvince",
-                               {"SELECT ProvinceID, ProvinceName", "FROM ComBProvince",
-                                "WHERE ActiveStatus = 1", "ORDER BY ProvinceID"},
-                               true);
-    QueryBDistrict = makeQuery("QueryBDistrict",
-                               {"SELECT DistrictID, DistrictName, ProvinceID", "FROM ComBDistrict",
-                                "WHERE ActiveStatus = 1", "ORDER BY DistrictID"},
-                               true);
-    QueryBTambon = makeQuery("QueryBTambon",
-                             {"SELECT TambonID, TambonName, DistrictID", "FROM ComBTambon",
-                              "WHERE ActiveStatus = 1", "ORDER BY TambonID"},
-                             true);
-    QueryBDirectorPost = makeQuery("QueryBDirectorPost",
-                                   {"SELECT DirectorPostID, DirectorPostName", "FROM ComBDirectorPost",
-                                    "WHERE ActiveStatus = 1", "ORDER BY DirectorPostID"},
-                                   true);
+    QuerySchool = NewQuery("QuerySchool", {"SELECT *", "FROM ComMSchool"}, false);
+    QueryBProvince = NewQuery("QueryBProvince",
+                              {"SELECT ProvinceID, ProvinceName", "FROM ComBProvince",
+                               "WHERE ActiveStatus = 1", "ORDER BY ProvinceID"},
+                              true);
+    QueryBDistrict = NewQuery("QueryBDistrict",
+                              {"SELECT DistrictID, DistrictName, ProvinceID", "FROM ComBDistrict",
+                               "WHERE ActiveStatus = 1", "ORDER BY DistrictID"},
+                              true);
+    QueryBTambon = NewQuery("QueryBTambon",
+                            {"SELECT TambonID, TambonName, DistrictID", "FROM ComBTambon",
+                             "WHERE ActiveStatus = 1", "ORDER BY TambonID"},
+                            true);
+    QueryBDirectorPost = NewQuery("QueryBDirectorPost",
+                                  {"SELECT DirectorPostID, DirectorPostName", "FROM ComBDirectorPost",
+                                   "WHERE ActiveStatus = 1", "ORDER BY DirectorPostID"},
+                                  true);
 
-    const auto makeSource = [this](const char *name, Query *query) {
-        auto *source = new DataSource(query, this);
-        source->setObjectName(QLatin1String(name));
-        return source;
-    };
-    DSSchool = makeSource("DSSchool", QuerySchool);
-    DSBProvince = makeSource("DSBProvince", QueryBProvince);
-    DSBDistrict = makeSource("DSBDistrict", QueryBDistrict);
-    DSBTambon = makeSource("DSBTambon", QueryBTambon);
-    DSBDirectorPost = makeSource("DSBDirectorPost", QueryBDirectorPost);
+    DSSchool = NewDataSource("DSSchool", QuerySchool);
+    DSBProvince = NewDataSource("DSBProvince", QueryBProvince);
+    DSBDistrict = NewDataSource("DSBDistrict", QueryBDistrict);
+    DSBTambon = NewDataSource("DSBTambon", QueryBTambon);
+    DSBDirectorPost = NewDataSource("DSBDirectorPost", QueryBDirectorPost);
 
     BindEditors();
     BindEvents();

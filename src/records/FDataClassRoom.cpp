@@ -2,14 +2,14 @@
 
 #include "core/app/FMain.h"
 #include "core/data/DataModule.h"
-#include "core/ui/GapCounter.h"
 #include "core/ui/FDialogDataNotFound.h"
 #include "core/ui/FDialogFindPerson.h"
-#include "platform/Look.h"
+#include "core/ui/GapCounter.h"
 #include "platform/DBGrid.h"
 #include "platform/DataGridModel.h"
 #include "platform/DataSource.h"
 #include "platform/ExceptionReport.h"
+#include "platform/Look.h"
 
 #include <QDateTime>
 #include <QEvent>
@@ -21,23 +21,6 @@
 
 namespace
 {
-
-
-Query *makeQuery(QObject *owner, const QString &name, const QStringList &sql, bool readOnly)
-{
-    auto *query = new Query(DM ? DM->DBConnection.get() : nullptr, owner);
-    query->setObjectName(name);
-    query->setSql(sql);
-    query->setReadOnly(readOnly);
-    return query;
-}
-
-DataSource *makeSource(QObject *owner, const QString &name, Query *query)
-{
-    auto *source = new DataSource(query, owner);
-    source->setObjectName(name);
-    return source;
-}
 
 void setSmallInts(Query *query, const QStringList &names)
 {
@@ -56,7 +39,8 @@ class DigitsDelegate : public DBGridDelegate
     {
         QWidget *editor = DBGridDelegate::createEditor(parent, option, index);
         if (auto *line = qobject_cast<QLineEdit *>(editor))
-            line->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d+")), line));
+            line->setValidator(
+                new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d+")), line));
         return editor;
     }
 };
@@ -87,76 +71,83 @@ TFrameDataClassRoom::TFrameDataClassRoom(QWidget *owner) : TFrameMasterFrame(own
     setObjectName(QStringLiteral("FrameDataClassRoom"));
 
     // ---- data
-    QueryClassRoom = makeQuery(this, QStringLiteral("QueryClassRoom"), {}, false);
+    QueryClassRoom = NewQuery(QStringLiteral("QueryClassRoom"), {}, false);
     QueryClassRoom->setUpdatingTable(QStringLiteral("RegTClassRoom"));
-    QueryClassRoom->setInsertSql(
-        QStringList{QStringLiteral("INSERT INTO RegTClassRoom"),
-                    QStringLiteral("  (PersonID, AcademicYear, ClassID, RoomID, OrderNumber, Version, UserID, ActiveStatus)"),
-                    QStringLiteral("VALUES"),
-                    QStringLiteral("  (:PersonID, :AcademicYear, :ClassID, :RoomID, :OrderNumber, :Version, :UserID, "
-                                   ":ActiveStatus)")}
-            .join(QLatin1Char('\n')));
-    QueryClassRoom->setModifySql(
-        QStringList{QStringLiteral("UPDATE RegTClassRoom"), QStringLiteral("SET"),
-                    QStringLiteral("  PersonID = :PersonID, AcademicYear = :AcademicYear, ClassID = :ClassID, RoomID = "
-                                   ":RoomID, OrderNumber = :OrderNumber, Version = :Version, UserID = :UserID, "
-                                   "ActiveStatus = :ActiveStatus"),
-                    QStringLiteral("WHERE"),
-                    QStringLiteral("  PersonID = :Old_PersonID AND AcademicYear = :Old_AcademicYear")}
-            .join(QLatin1Char('\n')));
+    QueryClassRoom->setInsertSql(QStringList{
+        QStringLiteral("INSERT INTO RegTClassRoom"),
+        QStringLiteral(
+            "  (PersonID, AcademicYear, ClassID, RoomID, OrderNumber, Version, UserID, ActiveStatus)"),
+        QStringLiteral("VALUES"),
+        QStringLiteral("  (:PersonID, :AcademicYear, :ClassID, :RoomID, :OrderNumber, :Version, :UserID, "
+                       ":ActiveStatus)")}
+                                     .join(QLatin1Char('\n')));
+    QueryClassRoom->setModifySql(QStringList{
+        QStringLiteral("UPDATE RegTClassRoom"), QStringLiteral("SET"),
+        QStringLiteral("  PersonID = :PersonID, AcademicYear = :AcademicYear, ClassID = :ClassID, RoomID = "
+                       ":RoomID, OrderNumber = :OrderNumber, Version = :Version, UserID = :UserID, "
+                       "ActiveStatus = :ActiveStatus"),
+        QStringLiteral("WHERE"),
+        QStringLiteral("  PersonID = :Old_PersonID AND AcademicYear = :Old_AcademicYear")}
+                                     .join(QLatin1Char('\n')));
     QueryClassRoom->setDeleteSql(
         QStringList{QStringLiteral("DELETE FROM RegTClassRoom"), QStringLiteral("WHERE"),
                     QStringLiteral("  PersonID = :Old_PersonID AND AcademicYear = :Old_AcademicYear")}
             .join(QLatin1Char('\n')));
-    DSClassRoom = makeSource(this, QStringLiteral("DSClassRoom"), QueryClassRoom);
+    DSClassRoom = NewDataSource(QStringLiteral("DSClassRoom"), QueryClassRoom);
 
-    QueryOldClassRoom = makeQuery(this, QStringLiteral("QueryOldClassRoom"), {}, true);
-    DSOldClassRoom = makeSource(this, QStringLiteral("DSOldClassRoom"), QueryOldClassRoom);
+    QueryOldClassRoom = NewQuery(QStringLiteral("QueryOldClassRoom"), {}, true);
+    DSOldClassRoom = NewDataSource(QStringLiteral("DSOldClassRoom"), QueryOldClassRoom);
 
-    QueryBClass = makeQuery(this, QStringLiteral("QueryBClass"),
-                            {QStringLiteral("SELECT ClassID, ClassSName"), QStringLiteral("FROM RegBClass"),
-                             QStringLiteral("WHERE ActiveStatus = 1"), QStringLiteral("ORDER BY ClassID")},
-                            true);
-    DSBClass = makeSource(this, QStringLiteral("DSBClass"), QueryBClass);
-    QueryBRoom = makeQuery(this, QStringLiteral("QueryBRoom"),
-                           {QStringLiteral("SELECT RoomID, RoomName"), QStringLiteral("FROM RegBRoom"),
-                            QStringLiteral("WHERE ActiveStatus = 1"), QStringLiteral("ORDER BY RoomID")},
+    QueryBClass = NewQuery(QStringLiteral("QueryBClass"),
+                           {QStringLiteral("SELECT ClassID, ClassSName"), QStringLiteral("FROM RegBClass"),
+                            QStringLiteral("WHERE ActiveStatus = 1"), QStringLiteral("ORDER BY ClassID")},
                            true);
-    DSBRoom = makeSource(this, QStringLiteral("DSBRoom"), QueryBRoom);
+    DSBClass = NewDataSource(QStringLiteral("DSBClass"), QueryBClass);
+    QueryBRoom = NewQuery(QStringLiteral("QueryBRoom"),
+                          {QStringLiteral("SELECT RoomID, RoomName"), QStringLiteral("FROM RegBRoom"),
+                           QStringLiteral("WHERE ActiveStatus = 1"), QStringLiteral("ORDER BY RoomID")},
+                          true);
+    DSBRoom = NewDataSource(QStringLiteral("DSBRoom"), QueryBRoom);
     // A student placed this year in another class or another room is not
     // offered; one who left under the newest curriculum only while he is a
     // member of the shown room.
-    QueryBPerson = makeQuery(
-        this, QStringLiteral("QueryBPerson"),
-        {QStringLiteral("SELECT PersonCode, FirstName, LastName, PersonID"), QStringLiteral("FROM ComMPerson"),
+    QueryBPerson = NewQuery(
+        QStringLiteral("QueryBPerson"),
+        {QStringLiteral("SELECT PersonCode, FirstName, LastName, PersonID"),
+         QStringLiteral("FROM ComMPerson"),
          QStringLiteral("WHERE PersonTypeID = 0 AND ActiveStatus = 1 AND PersonID NOT IN"),
-         QStringLiteral("     (SELECT PersonID FROM RegTClassRoom WHERE (AcademicYear = :AcademicYear AND (ClassID <> "
-                        ":ClassID OR RoomID <> :RoomID)) OR PersonID IN "),
-         QStringLiteral("       (SELECT PersonID FROM RegTEducation WHERE CauseID <> 0 AND CurriculumID = "
-                        ":CurriculumID AND PersonID NOT IN (SELECT PersonID FROM RegTClassRoom WHERE (AcademicYear "
-                        "= :AcademicYear AND ClassID = :ClassID AND RoomID = :RoomID))))"),
+         QStringLiteral(
+             "     (SELECT PersonID FROM RegTClassRoom WHERE (AcademicYear = :AcademicYear AND (ClassID <> "
+             ":ClassID OR RoomID <> :RoomID)) OR PersonID IN "),
+         QStringLiteral(
+             "       (SELECT PersonID FROM RegTEducation WHERE CauseID <> 0 AND CurriculumID = "
+             ":CurriculumID AND PersonID NOT IN (SELECT PersonID FROM RegTClassRoom WHERE (AcademicYear "
+             "= :AcademicYear AND ClassID = :ClassID AND RoomID = :RoomID))))"),
          QStringLiteral("ORDER BY PersonCode;")},
         true);
-    setSmallInts(QueryBPerson, {QStringLiteral("AcademicYear"), QStringLiteral("ClassID"), QStringLiteral("RoomID"),
-                                QStringLiteral("CurriculumID")});
-    DSBPerson = makeSource(this, QStringLiteral("DSBPerson"), QueryBPerson);
-    QueryFind = makeQuery(this, QStringLiteral("QueryFind"),
-                          {QStringLiteral("SELECT ClassID, RoomID"), QStringLiteral("FROM RegTClassRoom"),
-                           QStringLiteral("WHERE PersonID = :PersonID AND AcademicYear = :AcademicYear")},
-                          true);
+    setSmallInts(QueryBPerson, {QStringLiteral("AcademicYear"), QStringLiteral("ClassID"),
+                                QStringLiteral("RoomID"), QStringLiteral("CurriculumID")});
+    DSBPerson = NewDataSource(QStringLiteral("DSBPerson"), QueryBPerson);
+    QueryFind = NewQuery(QStringLiteral("QueryFind"),
+                         {QStringLiteral("SELECT ClassID, RoomID"), QStringLiteral("FROM RegTClassRoom"),
+                          QStringLiteral("WHERE PersonID = :PersonID AND AcademicYear = :AcademicYear")},
+                         true);
     QueryFind->paramByName(QStringLiteral("PersonID")).setType(ParamType::Integer);
     QueryFind->paramByName(QStringLiteral("AcademicYear")).setType(ParamType::SmallInt);
-    QueryMaxCur = makeQuery(this, QStringLiteral("QueryMaxCur"),
-                            {QStringLiteral("SELECT MAX(RegBClass.CurriculumID) As CurriculumID FROM RegTClassRoom "
-                                            "INNER JOIN RegBClass ON RegTClassRoom.ClassID = RegBClass.ClassID")},
-                            true);
+    QueryMaxCur =
+        NewQuery(QStringLiteral("QueryMaxCur"),
+                 {QStringLiteral("SELECT MAX(RegBClass.CurriculumID) As CurriculumID FROM RegTClassRoom "
+                                 "INNER JOIN RegBClass ON RegTClassRoom.ClassID = RegBClass.ClassID")},
+                 true);
 
     QueryClassRoom->afterOpen = [this](Query &q) { QueryClassRoomAfterOpen(q); };
     QueryClassRoom->afterPost = [this](Query &q) { QueryClassRoomAfterOpen(q); };
     QueryClassRoom->afterScroll = [this](Query &q) { QueryClassRoomAfterOpen(q); };
     QueryClassRoom->afterDelete = [this](Query &q) { QueryClassRoomAfterOpen(q); };
     QueryClassRoom->beforePost = [this](Query &q) { QueryClassRoomBeforePost(q); };
-    const auto postError = [this](Query &q, const DatabaseError &e, DataAction &a) { QueryClassRoomPostError(q, e, a); };
+    const auto postError = [this](Query &q, const DatabaseError &e, DataAction &a) {
+        QueryClassRoomPostError(q, e, a);
+    };
     QueryClassRoom->onPostError = postError;
     QueryClassRoom->onDeleteError = postError;
     QueryOldClassRoom->afterOpen = [this](Query &q) { QueryOldClassRoomAfterOpen(q); };
@@ -189,14 +180,17 @@ TFrameDataClassRoom::TFrameDataClassRoom(QWidget *owner) : TFrameMasterFrame(own
     GridClassRoom->setDataSource(DSClassRoom);
     GridClassRoom->setMultiSelect(true);
     GridClassRoom->setAppending(true);
-    const int orderColumn = GridClassRoom->addColumn(QStringLiteral("OrderNumber"), QStringLiteral("เลขที่"), 40);
+    const int orderColumn =
+        GridClassRoom->addColumn(QStringLiteral("OrderNumber"), QStringLiteral("เลขที่"), 40);
     GridClassRoom->setItemDelegateForColumn(orderColumn, new DigitsDelegate(GridClassRoom));
     GridClassRoom->addLookupColumn(QStringLiteral("PersonID"), QStringLiteral("รหัส"), DSBPerson,
                                    QStringLiteral("PersonID"), QStringLiteral("PersonCode"), 84);
-    const int firstName = GridClassRoom->addLookupColumn(QStringLiteral("PersonID"), QStringLiteral("ชื่อ"), DSBPerson,
-                                                         QStringLiteral("PersonID"), QStringLiteral("FirstName"), 110);
-    const int lastName = GridClassRoom->addLookupColumn(QStringLiteral("PersonID"), QStringLiteral("สกุล"), DSBPerson,
-                                                        QStringLiteral("PersonID"), QStringLiteral("LastName"), 110);
+    const int firstName =
+        GridClassRoom->addLookupColumn(QStringLiteral("PersonID"), QStringLiteral("ชื่อ"), DSBPerson,
+                                       QStringLiteral("PersonID"), QStringLiteral("FirstName"), 110);
+    const int lastName =
+        GridClassRoom->addLookupColumn(QStringLiteral("PersonID"), QStringLiteral("สกุล"), DSBPerson,
+                                       QStringLiteral("PersonID"), QStringLiteral("LastName"), 110);
     GridClassRoomDBTableView = GridClassRoom->gridModel();
     GridClassRoomDBTableView->setObjectName(QStringLiteral("GridClassRoomDBTableView"));
     GridClassRoomDBTableView->column(firstName).readOnly = true;
@@ -234,7 +228,8 @@ TFrameDataClassRoom::TFrameDataClassRoom(QWidget *owner) : TFrameMasterFrame(own
         connect(yearText, &QLineEdit::textChanged, this, &TFrameDataClassRoom::EditYearPropertiesChange);
     connect(EditClass, &DBLookupCombo::keyValueChanged, this, &TFrameDataClassRoom::EditYearPropertiesChange);
     connect(EditRoom, &DBLookupCombo::keyValueChanged, this, &TFrameDataClassRoom::EditYearPropertiesChange);
-    connect(EditOldRoom, &DBLookupCombo::keyValueChanged, this, &TFrameDataClassRoom::EditOldRoomPropertiesCloseUp);
+    connect(EditOldRoom, &DBLookupCombo::keyValueChanged, this,
+            &TFrameDataClassRoom::EditOldRoomPropertiesCloseUp);
     connect(RBtnAll, &QRadioButton::clicked, this, &TFrameDataClassRoom::RBtnAllClick);
     connect(RBtnRoom, &QRadioButton::clicked, this, &TFrameDataClassRoom::RBtnAllClick);
     connect(EditOrderNumber, &QCheckBox::clicked, this, &TFrameDataClassRoom::EditOrderNumberClick);
@@ -262,7 +257,7 @@ void TFrameDataClassRoom::OpenFrame(int PermitID)
         GridClassRoom->setEditable(false);
         GridClassRoom->setAppending(false);
         for (QWidget *button : std::initializer_list<QWidget *>{BtnAdd, BtnDel, BtnAddAll, BtnDelAll,
-                                                                 BtnOrderNumber, BtnHistory})
+                                                                BtnOrderNumber, BtnHistory})
             button->setEnabled(false);
     }
     if (!OpenWorkFrame(PermitID, DSClassRoom))
@@ -417,11 +412,14 @@ void TFrameDataClassRoom::RefreshClassRoom()
 
     QueryClassRoom->setSql(QStringList{
         QStringLiteral("SELECT RegTClassRoom.*"),
-        QStringLiteral("FROM RegTClassRoom INNER JOIN ComMPerson ON RegTClassRoom.PersonID = ComMPerson.PersonID"),
-        QStringLiteral("WHERE RegTClassRoom.AcademicYear = :AcademicYear AND RegTClassRoom.ClassID = :ClassID AND "
-                       "RegTClassRoom.RoomID = :RoomID"),
+        QStringLiteral(
+            "FROM RegTClassRoom INNER JOIN ComMPerson ON RegTClassRoom.PersonID = ComMPerson.PersonID"),
+        QStringLiteral(
+            "WHERE RegTClassRoom.AcademicYear = :AcademicYear AND RegTClassRoom.ClassID = :ClassID AND "
+            "RegTClassRoom.RoomID = :RoomID"),
         OrderByLine()});
-    setSmallInts(QueryClassRoom, {QStringLiteral("AcademicYear"), QStringLiteral("ClassID"), QStringLiteral("RoomID")});
+    setSmallInts(QueryClassRoom,
+                 {QStringLiteral("AcademicYear"), QStringLiteral("ClassID"), QStringLiteral("RoomID")});
     QueryClassRoom->paramByName(QStringLiteral("AcademicYear")).setAsSmallInt(*year);
     QueryClassRoom->paramByName(QStringLiteral("ClassID")).setAsSmallInt(ClassValue());
     QueryClassRoom->paramByName(QStringLiteral("RoomID")).setAsSmallInt(RoomValue());
@@ -442,17 +440,20 @@ void TFrameDataClassRoom::RefreshOldClassRoom()
     QueryOldClassRoom->setSql(QStringList{
         QStringLiteral("SELECT RegTClassRoom.PersonID, ComMPerson.PersonCode, ComMPerson.FirstName, "
                        "ComMPerson.LastName, RegTClassRoom.OrderNumber"),
-        QStringLiteral("FROM RegTClassRoom INNER JOIN ComMPerson ON RegTClassRoom.PersonID = ComMPerson.PersonID"),
-        QStringLiteral("WHERE RegTClassRoom.AcademicYear = :PriorYear AND RegTClassRoom.ClassID = :PriorClassID AND "
-                       "(RegTClassRoom.RoomID = :OldRoomID OR :AllRooms = 1) AND RegTClassRoom.PersonID NOT IN"),
+        QStringLiteral(
+            "FROM RegTClassRoom INNER JOIN ComMPerson ON RegTClassRoom.PersonID = ComMPerson.PersonID"),
+        QStringLiteral(
+            "WHERE RegTClassRoom.AcademicYear = :PriorYear AND RegTClassRoom.ClassID = :PriorClassID AND "
+            "(RegTClassRoom.RoomID = :OldRoomID OR :AllRooms = 1) AND RegTClassRoom.PersonID NOT IN"),
         QStringLiteral("\t (SELECT PersonID FROM RegTClassRoom WHERE AcademicYear = :AcademicYear)"),
         OrderByLine()});
-    setSmallInts(QueryOldClassRoom, {QStringLiteral("PriorYear"), QStringLiteral("PriorClassID"),
-                                     QStringLiteral("OldRoomID"), QStringLiteral("AllRooms"),
-                                     QStringLiteral("AcademicYear")});
+    setSmallInts(QueryOldClassRoom,
+                 {QStringLiteral("PriorYear"), QStringLiteral("PriorClassID"), QStringLiteral("OldRoomID"),
+                  QStringLiteral("AllRooms"), QStringLiteral("AcademicYear")});
     QueryOldClassRoom->paramByName(QStringLiteral("PriorYear")).setAsSmallInt(*year - 1);
     QueryOldClassRoom->paramByName(QStringLiteral("PriorClassID")).setAsSmallInt(ClassValue() - 1);
-    QueryOldClassRoom->paramByName(QStringLiteral("OldRoomID")).setAsSmallInt(EditOldRoom->keyValue().toInt());
+    QueryOldClassRoom->paramByName(QStringLiteral("OldRoomID"))
+        .setAsSmallInt(EditOldRoom->keyValue().toInt());
     QueryOldClassRoom->paramByName(QStringLiteral("AllRooms")).setAsSmallInt(RBtnAll->isChecked() ? 1 : 0);
     QueryOldClassRoom->paramByName(QStringLiteral("AcademicYear")).setAsSmallInt(*year);
     QueryOldClassRoom->open();
@@ -518,7 +519,8 @@ void TFrameDataClassRoom::BtnAddClick()
         // the rows before it stay placed.
         GridOldClassRoom->visitSelectedRows([this](Query &old) {
             QueryClassRoom->append();
-            QueryClassRoom->fieldByName(QStringLiteral("PersonID"))->setValue(old.fieldByName(QStringLiteral("PersonID"))->value());
+            QueryClassRoom->fieldByName(QStringLiteral("PersonID"))
+                ->setValue(old.fieldByName(QStringLiteral("PersonID"))->value());
             Field *number = old.fieldByName(QStringLiteral("OrderNumber"));
             if (!number->isNull())
                 QueryClassRoom->fieldByName(QStringLiteral("OrderNumber"))->setValue(number->value());
@@ -550,27 +552,29 @@ void TFrameDataClassRoom::BtnAddAllClick()
         // Every student of the left list in one statement: the rows the left
         // list shows, with last year's order numbers.
         TransactionGuard transaction(*DM->DBConnection);
-        runBound(QStringList{
-                     QStringLiteral("INSERT INTO RegTClassRoom (PersonID, AcademicYear, ClassID, RoomID, OrderNumber, "
-                                    "Version, UserID)"),
-                     QStringLiteral("SELECT RegTClassRoom.PersonID, :AcademicYear, :ClassID, :RoomID, "
-                                    "RegTClassRoom.OrderNumber, :Version, :UserID"),
-                     QStringLiteral("FROM RegTClassRoom INNER JOIN ComMPerson ON RegTClassRoom.PersonID = "
-                                    "ComMPerson.PersonID"),
-                     QStringLiteral("WHERE RegTClassRoom.AcademicYear = :PriorYear AND RegTClassRoom.ClassID = "
-                                    ":PriorClassID AND (RegTClassRoom.RoomID = :OldRoomID OR :AllRooms = 1) AND "
-                                    "RegTClassRoom.PersonID NOT IN"),
-                     QStringLiteral("  (SELECT PersonID FROM RegTClassRoom WHERE AcademicYear = :AcademicYear)")}
-                     .join(QLatin1Char('\n')),
-                 {{QStringLiteral("AcademicYear"), *year},
-                  {QStringLiteral("ClassID"), ClassValue()},
-                  {QStringLiteral("RoomID"), RoomValue()},
-                  {QStringLiteral("Version"), versionNow()},
-                  {QStringLiteral("UserID"), DM->UserID},
-                  {QStringLiteral("PriorYear"), *year - 1},
-                  {QStringLiteral("PriorClassID"), ClassValue() - 1},
-                  {QStringLiteral("OldRoomID"), EditOldRoom->keyValue().toInt()},
-                  {QStringLiteral("AllRooms"), RBtnAll->isChecked() ? 1 : 0}});
+        runBound(
+            QStringList{
+                QStringLiteral(
+                    "INSERT INTO RegTClassRoom (PersonID, AcademicYear, ClassID, RoomID, OrderNumber, "
+                    "Version, UserID)"),
+                QStringLiteral("SELECT RegTClassRoom.PersonID, :AcademicYear, :ClassID, :RoomID, "
+                               "RegTClassRoom.OrderNumber, :Version, :UserID"),
+                QStringLiteral("FROM RegTClassRoom INNER JOIN ComMPerson ON RegTClassRoom.PersonID = "
+                               "ComMPerson.PersonID"),
+                QStringLiteral("WHERE RegTClassRoom.AcademicYear = :PriorYear AND RegTClassRoom.ClassID = "
+                               ":PriorClassID AND (RegTClassRoom.RoomID = :OldRoomID OR :AllRooms = 1) AND "
+                               "RegTClassRoom.PersonID NOT IN"),
+                QStringLiteral("  (SELECT PersonID FROM RegTClassRoom WHERE AcademicYear = :AcademicYear)")}
+                .join(QLatin1Char('\n')),
+            {{QStringLiteral("AcademicYear"), *year},
+             {QStringLiteral("ClassID"), ClassValue()},
+             {QStringLiteral("RoomID"), RoomValue()},
+             {QStringLiteral("Version"), versionNow()},
+             {QStringLiteral("UserID"), DM->UserID},
+             {QStringLiteral("PriorYear"), *year - 1},
+             {QStringLiteral("PriorClassID"), ClassValue() - 1},
+             {QStringLiteral("OldRoomID"), EditOldRoom->keyValue().toInt()},
+             {QStringLiteral("AllRooms"), RBtnAll->isChecked() ? 1 : 0}});
         transaction.commit();
     } catch (const DatabaseError &error) {
         ReportBatchError(error);
@@ -618,8 +622,9 @@ void TFrameDataClassRoom::BtnDelAllClick()
         // The members the list shows, in one statement.
         TransactionGuard transaction(*DM->DBConnection);
         runBound(QStringList{QStringLiteral("DELETE FROM RegTClassRoom"),
-                             QStringLiteral("WHERE AcademicYear = :AcademicYear AND ClassID = :ClassID AND RoomID = "
-                                            ":RoomID AND PersonID IN (SELECT PersonID FROM ComMPerson)")}
+                             QStringLiteral(
+                                 "WHERE AcademicYear = :AcademicYear AND ClassID = :ClassID AND RoomID = "
+                                 ":RoomID AND PersonID IN (SELECT PersonID FROM ComMPerson)")}
                      .join(QLatin1Char('\n')),
                  {{QStringLiteral("AcademicYear"), *year},
                   {QStringLiteral("ClassID"), ClassValue()},
@@ -709,14 +714,15 @@ void TFrameDataClassRoom::BtnHistoryClick()
         // below zero cannot be stored and is left out.
         TransactionGuard transaction(*DM->DBConnection);
         const QString insert =
-            QStringList{QStringLiteral("INSERT INTO RegTClassRoom (PersonID, AcademicYear, ClassID, RoomID)"),
-                        QStringLiteral("SELECT RegTClassRoom.PersonID, :TargetYear, RegTClassRoom.ClassID - :Back, "
-                                       "RegTClassRoom.RoomID"),
-                        QStringLiteral("FROM RegBClass INNER JOIN RegTClassRoom ON RegBClass.ClassID = "
-                                       "RegTClassRoom.ClassID"),
-                        QStringLiteral("WHERE RegTClassRoom.AcademicYear = :AcademicYear AND RegBClass.ClassLevel > "
-                                       ":Back AND RegTClassRoom.ClassID >= :Back AND RegTClassRoom.PersonID NOT IN"),
-                        QStringLiteral("  (SELECT PersonID FROM RegTClassRoom WHERE AcademicYear = :TargetYear)")}
+            QStringList{
+                QStringLiteral("INSERT INTO RegTClassRoom (PersonID, AcademicYear, ClassID, RoomID)"),
+                QStringLiteral("SELECT RegTClassRoom.PersonID, :TargetYear, RegTClassRoom.ClassID - :Back, "
+                               "RegTClassRoom.RoomID"),
+                QStringLiteral("FROM RegBClass INNER JOIN RegTClassRoom ON RegBClass.ClassID = "
+                               "RegTClassRoom.ClassID"),
+                QStringLiteral("WHERE RegTClassRoom.AcademicYear = :AcademicYear AND RegBClass.ClassLevel > "
+                               ":Back AND RegTClassRoom.ClassID >= :Back AND RegTClassRoom.PersonID NOT IN"),
+                QStringLiteral("  (SELECT PersonID FROM RegTClassRoom WHERE AcademicYear = :TargetYear)")}
                 .join(QLatin1Char('\n'));
         for (int back = 1; back < deepest; ++back) {
             runBound(insert, {{QStringLiteral("TargetYear"), *year - back},
@@ -757,7 +763,8 @@ void TFrameDataClassRoom::QueryClassRoomBeforePost(Query &dataSet)
     DM->VersionStamp(dataSet);
 }
 
-void TFrameDataClassRoom::QueryClassRoomPostError(Query &dataSet, const DatabaseError &error, DataAction &action)
+void TFrameDataClassRoom::QueryClassRoomPostError(Query &dataSet, const DatabaseError &error,
+                                                  DataAction &action)
 {
     DM->HandleDataSetError(dataSet, error, action);
 }

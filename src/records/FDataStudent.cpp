@@ -4,10 +4,10 @@
 #include "core/data/DataModule.h"
 #include "core/ui/FDialogDataNotFound.h"
 #include "core/ui/FDialogFindPerson.h"
-#include "platform/Look.h"
 #include "platform/DataSource.h"
 #include "platform/DbConnection.h"
 #include "platform/ExceptionReport.h"
+#include "platform/Look.h"
 #include "platform/PictureFile.h"
 
 #include <QTabBar>
@@ -40,10 +40,10 @@ TFrameDataStudent::TFrameDataStudent(QWidget *owner) : TFrameMasterFrame(owner)
         p.setColor(QPalette::WindowText, Qt::white);
         page->setPalette(p);
     }
-    for (QAbstractButton *button : {static_cast<QAbstractButton *>(BtnTab1), static_cast<QAbstractButton *>(BtnTab2),
-                                    static_cast<QAbstractButton *>(BtnCopy), static_cast<QAbstractButton *>(BtnFCpy),
-                                    static_cast<QAbstractButton *>(BtnMCpy),
-                                    static_cast<QAbstractButton *>(BtnDelEdu)})
+    for (QAbstractButton *button :
+         {static_cast<QAbstractButton *>(BtnTab1), static_cast<QAbstractButton *>(BtnTab2),
+          static_cast<QAbstractButton *>(BtnCopy), static_cast<QAbstractButton *>(BtnFCpy),
+          static_cast<QAbstractButton *>(BtnMCpy), static_cast<QAbstractButton *>(BtnDelEdu)})
         button->setStyleSheet(Look::buttonStyle());
 
     const auto colour = [](QWidget *widget, const QColor &c) {
@@ -52,9 +52,10 @@ TFrameDataStudent::TFrameDataStudent(QWidget *owner) : TFrameMasterFrame(owner)
         widget->setPalette(p);
     };
     const QColor highlighted = Look::fromBgr(0x4ACDFF);
-    for (QWidget *label : {static_cast<QWidget *>(LabelGuardianPrefixID), static_cast<QWidget *>(LabelGuardianFirstName),
-                           static_cast<QWidget *>(LabelGuardianLastName), static_cast<QWidget *>(LabelGuardianPID),
-                           static_cast<QWidget *>(LabelBloodID), static_cast<QWidget *>(LabelLineageID)})
+    for (QWidget *label :
+         {static_cast<QWidget *>(LabelGuardianPrefixID), static_cast<QWidget *>(LabelGuardianFirstName),
+          static_cast<QWidget *>(LabelGuardianLastName), static_cast<QWidget *>(LabelGuardianPID),
+          static_cast<QWidget *>(LabelBloodID), static_cast<QWidget *>(LabelLineageID)})
         colour(label, highlighted);
     const QColor lightGreen = Look::fromBgr(0x80FF80);
     colour(LabelClassRoom, lightGreen);
@@ -83,8 +84,9 @@ TFrameDataStudent::~TFrameDataStudent()
 const QStringList &TFrameDataStudent::OwnedTables()
 {
     static const QStringList tables = {
-        QStringLiteral("RegMStudent"),   QStringLiteral("ComMAddress"),    QStringLiteral("ComMPersonPicture"),
-        QStringLiteral("RegTEducation"), QStringLiteral("RegTClassRoom"),  QStringLiteral("RegTNameChange"),
+        QStringLiteral("RegMStudent"),       QStringLiteral("ComMAddress"),
+        QStringLiteral("ComMPersonPicture"), QStringLiteral("RegTEducation"),
+        QStringLiteral("RegTClassRoom"),     QStringLiteral("RegTNameChange"),
         QStringLiteral("RegTTranscript"),
     };
     return tables;
@@ -92,57 +94,55 @@ const QStringList &TFrameDataStudent::OwnedTables()
 
 void TFrameDataStudent::CreateDataSets()
 {
-    DbConnection *connection = DM ? DM->DBConnection.get() : nullptr;
-    const auto makeQuery = [&](const char *name, const QStringList &sql, bool readOnly) {
-        auto *query = new Query(connection, this);
-        query->setObjectName(QLatin1String(name));
-        query->setSql(sql);
-        query->setReadOnly(readOnly);
-        return query;
-    };
     const auto makeList = [&](const char *name, const char *columns, const char *table, const char *order) {
-        return makeQuery(name,
-                         {QStringLiteral("SELECT %1").arg(QLatin1String(columns)),
-                          QStringLiteral("FROM %1").arg(QLatin1String(table)), QStringLiteral("WHERE ActiveStatus = 1"),
-                          QStringLiteral("ORDER BY %1").arg(QLatin1String(order))},
-                         true);
+        return NewQuery(name,
+                        {QStringLiteral("SELECT %1").arg(QLatin1String(columns)),
+                         QStringLiteral("FROM %1").arg(QLatin1String(table)),
+                         QStringLiteral("WHERE ActiveStatus = 1"),
+                         QStringLiteral("ORDER BY %1").arg(QLatin1String(order))},
+                        true);
     };
 
-    QueryPerson = makeQuery("QueryPerson",
-                            {"SELECT *", "FROM ComMPerson", "WHERE PersonTypeID = 0", "ORDER BY PersonCode"}, false);
-    QueryStudent = makeQuery("QueryStudent", {"SELECT *", "FROM RegMStudent", "WHERE PersonID = :PersonID"}, false);
-    QueryAddress = makeQuery("QueryAddress", {"SELECT *", "FROM ComMAddress", "WHERE PersonID = :PersonID"}, false);
+    QueryPerson =
+        NewQuery("QueryPerson",
+                 {"SELECT *", "FROM ComMPerson", "WHERE PersonTypeID = 0", "ORDER BY PersonCode"}, false);
+    QueryStudent =
+        NewQuery("QueryStudent", {"SELECT *", "FROM RegMStudent", "WHERE PersonID = :PersonID"}, false);
+    QueryAddress =
+        NewQuery("QueryAddress", {"SELECT *", "FROM ComMAddress", "WHERE PersonID = :PersonID"}, false);
     QueryPicture =
-        makeQuery("QueryPicture", {"SELECT *", "FROM ComMPersonPicture", "WHERE PersonID = :PersonID"}, false);
-    QueryEducation = makeQuery("QueryEducation",
-                               {"SELECT *", "FROM RegTEducation",
-                                "WHERE PersonID = :PersonID AND CurriculumID = :CurriculumID",
-                                "ORDER BY CurriculumID DESC"},
-                               false);
-    QueryGetEdu = makeQuery("QueryGetEdu",
-                            {"SELECT MAX(CurriculumID) AS LastCurriculumID", "FROM RegTEducation",
-                             "WHERE PersonID = :PersonID"},
-                            true);
-    QueryClassRoom = makeQuery(
-        "QueryClassRoom",
-        {"SELECT RegTClassRoom.PersonID, RegBClass.ClassSName, RegBRoom.RoomName", "FROM (RegTClassRoom",
-         "   INNER JOIN RegBRoom ON RegTClassRoom.RoomID = RegBRoom.RoomID)",
-         "   INNER JOIN RegBClass ON RegTClassRoom.ClassID = RegBClass.ClassID",
-         "WHERE RegTClassRoom.AcademicYear = :AcademicYear AND RegTClassRoom.PersonID = :PersonID"},
+        NewQuery("QueryPicture", {"SELECT *", "FROM ComMPersonPicture", "WHERE PersonID = :PersonID"}, false);
+    QueryEducation = NewQuery("QueryEducation",
+                              {"SELECT *", "FROM RegTEducation",
+                               "WHERE PersonID = :PersonID AND CurriculumID = :CurriculumID",
+                               "ORDER BY CurriculumID DESC"},
+                              false);
+    QueryGetEdu = NewQuery(
+        "QueryGetEdu",
+        {"SELECT MAX(CurriculumID) AS LastCurriculumID", "FROM RegTEducation", "WHERE PersonID = :PersonID"},
         true);
-    QueryBPrefix = makeQuery("QueryBPrefix",
-                             {"SELECT PrefixID, PrefixSName As PrefixName", "FROM ComBPrefix", "WHERE ActiveStatus = 1",
-                              "ORDER BY PrefixID"},
-                             true);
+    QueryClassRoom =
+        NewQuery("QueryClassRoom",
+                 {"SELECT RegTClassRoom.PersonID, RegBClass.ClassSName, RegBRoom.RoomName",
+                  "FROM (RegTClassRoom", "   INNER JOIN RegBRoom ON RegTClassRoom.RoomID = RegBRoom.RoomID)",
+                  "   INNER JOIN RegBClass ON RegTClassRoom.ClassID = RegBClass.ClassID",
+                  "WHERE RegTClassRoom.AcademicYear = :AcademicYear AND RegTClassRoom.PersonID = :PersonID"},
+                 true);
+    QueryBPrefix = NewQuery("QueryBPrefix",
+                            {"SELECT PrefixID, PrefixSName As PrefixName", "FROM ComBPrefix",
+                             "WHERE ActiveStatus = 1", "ORDER BY PrefixID"},
+                            true);
     QueryBGender = makeList("QueryBGender", "GenderID, GenderName", "ComBGender", "GenderID");
     QueryBNation = makeList("QueryBNation", "NationID, NationName", "ComBNation", "NationID");
     QueryBLineage = makeList("QueryBLineage", "LineageID, LineageName", "ComBLineage", "LineageID");
     QueryBReligion = makeList("QueryBReligion", "ReligionID, ReligionName", "ComBReligion", "ReligionID");
     QueryBBlood = makeList("QueryBBlood", "BloodID, BloodName", "ComBBlood", "BloodID");
-    QueryBCurriculum = makeList("QueryBCurriculum", "CurriculumID, CurriculumName", "RegBCurriculum", "CurriculumID");
+    QueryBCurriculum =
+        makeList("QueryBCurriculum", "CurriculumID, CurriculumName", "RegBCurriculum", "CurriculumID");
     QueryBMajor = makeList("QueryBMajor", "MajorID, MajorName", "RegBMajor", "MajorID");
     QueryBProvince = makeList("QueryBProvince", "ProvinceID, ProvinceName", "ComBProvince", "ProvinceID");
-    QueryBDistrict = makeList("QueryBDistrict", "DistrictID, DistrictName, ProvinceID", "ComBDistrict", "DistrictID");
+    QueryBDistrict =
+        makeList("QueryBDistrict", "DistrictID, DistrictName, ProvinceID", "ComBDistrict", "DistrictID");
     QueryBTambon = makeList("QueryBTambon", "TambonID, TambonName, DistrictID", "ComBTambon", "TambonID");
 
     for (Query *q : {QueryStudent, QueryAddress, QueryPicture, QueryEducation, QueryGetEdu, QueryClassRoom})
@@ -151,28 +151,23 @@ void TFrameDataStudent::CreateDataSets()
     QueryClassRoom->paramByName(QStringLiteral("AcademicYear")).setType(ParamType::SmallInt);
     QueryClassRoom->addCalculatedField(QStringLiteral("ClassRoomName"), ColumnType{FieldKind::Text, 80});
 
-    const auto makeSource = [this](const char *name, Query *query) {
-        auto *source = new DataSource(query, this);
-        source->setObjectName(QLatin1String(name));
-        return source;
-    };
-    DSPerson = makeSource("DSPerson", QueryPerson);
-    DSStudent = makeSource("DSStudent", QueryStudent);
-    DSAddress = makeSource("DSAddress", QueryAddress);
-    DSPicture = makeSource("DSPicture", QueryPicture);
-    DSEducation = makeSource("DSEducation", QueryEducation);
-    DSClassRoom = makeSource("DSClassRoom", QueryClassRoom);
-    DSBPrefix = makeSource("DSBPrefix", QueryBPrefix);
-    DSBGender = makeSource("DSBGender", QueryBGender);
-    DSBNation = makeSource("DSBNation", QueryBNation);
-    DSBLineage = makeSource("DSBLineage", QueryBLineage);
-    DSBReligion = makeSource("DSBReligion", QueryBReligion);
-    DSBBlood = makeSource("DSBBlood", QueryBBlood);
-    DSBCurriculum = makeSource("DSBCurriculum", QueryBCurriculum);
-    DSBMajor = makeSource("DSBMajor", QueryBMajor);
-    DSBProvince = makeSource("DSBProvince", QueryBProvince);
-    DSBDistrict = makeSource("DSBDistrict", QueryBDistrict);
-    DSBTambon = makeSource("DSBTambon", QueryBTambon);
+    DSPerson = NewDataSource("DSPerson", QueryPerson);
+    DSStudent = NewDataSource("DSStudent", QueryStudent);
+    DSAddress = NewDataSource("DSAddress", QueryAddress);
+    DSPicture = NewDataSource("DSPicture", QueryPicture);
+    DSEducation = NewDataSource("DSEducation", QueryEducation);
+    DSClassRoom = NewDataSource("DSClassRoom", QueryClassRoom);
+    DSBPrefix = NewDataSource("DSBPrefix", QueryBPrefix);
+    DSBGender = NewDataSource("DSBGender", QueryBGender);
+    DSBNation = NewDataSource("DSBNation", QueryBNation);
+    DSBLineage = NewDataSource("DSBLineage", QueryBLineage);
+    DSBReligion = NewDataSource("DSBReligion", QueryBReligion);
+    DSBBlood = NewDataSource("DSBBlood", QueryBBlood);
+    DSBCurriculum = NewDataSource("DSBCurriculum", QueryBCurriculum);
+    DSBMajor = NewDataSource("DSBMajor", QueryBMajor);
+    DSBProvince = NewDataSource("DSBProvince", QueryBProvince);
+    DSBDistrict = NewDataSource("DSBDistrict", QueryBDistrict);
+    DSBTambon = NewDataSource("DSBTambon", QueryBTambon);
 
     const QStringList key = {QStringLiteral("PersonID")};
     for (Query *detail : {QueryStudent, QueryAddress, QueryPicture, QueryEducation, QueryClassRoom})
@@ -181,19 +176,26 @@ void TFrameDataStudent::CreateDataSets()
 
 void TFrameDataStudent::BindEditors()
 {
-    const QList<QPair<DBEdit *, const char *>> personEdits = {
-        {DBEPersonCode, "PersonCode"}, {DBEFirstName, "FirstName"}, {DBELastName, "LastName"}, {DBEPID, "PID"}};
+    const QList<QPair<DBEdit *, const char *>> personEdits = {{DBEPersonCode, "PersonCode"},
+                                                              {DBEFirstName, "FirstName"},
+                                                              {DBELastName, "LastName"},
+                                                              {DBEPID, "PID"}};
     const QList<QPair<DBEdit *, const char *>> studentEdits = {
-        {DBEFatherFirstName, "FatherFirstName"},     {DBEFatherLastName, "FatherLastName"},
-        {DBEFatherPID, "FatherPID"},                 {DBEMotherFirstName, "MotherFirstName"},
-        {DBEMotherLastName, "MotherLastName"},       {DBEMotherPID, "MotherPID"},
-        {DBEGuardianFirstName, "GuardianFirstName"}, {DBEGuardianLastName, "GuardianLastName"},
+        {DBEFatherFirstName, "FatherFirstName"},
+        {DBEFatherLastName, "FatherLastName"},
+        {DBEFatherPID, "FatherPID"},
+        {DBEMotherFirstName, "MotherFirstName"},
+        {DBEMotherLastName, "MotherLastName"},
+        {DBEMotherPID, "MotherPID"},
+        {DBEGuardianFirstName, "GuardianFirstName"},
+        {DBEGuardianLastName, "GuardianLastName"},
         {DBEGuardianPID, "GuardianPID"},
     };
     const QList<QPair<DBEdit *, const char *>> addressEdits = {
-        {DBERHomeCode, "RHomeCode"}, {DBERHomeNo, "RHomeNo"},     {DBERGroupNo, "RGroupNo"}, {DBERSoi, "RSoi"},
-        {DBERRoad, "RRoad"},         {DBERPostCode, "RPostCode"}, {DBEHomeNo, "HomeNo"},     {DBEGroupNo, "GroupNo"},
-        {DBESoi, "Soi"},             {DBERoad, "Road"},           {DBEPostCode, "PostCode"}, {DBETel, "Tel"},
+        {DBERHomeCode, "RHomeCode"}, {DBERHomeNo, "RHomeNo"},   {DBERGroupNo, "RGroupNo"},
+        {DBERSoi, "RSoi"},           {DBERRoad, "RRoad"},       {DBERPostCode, "RPostCode"},
+        {DBEHomeNo, "HomeNo"},       {DBEGroupNo, "GroupNo"},   {DBESoi, "Soi"},
+        {DBERoad, "Road"},           {DBEPostCode, "PostCode"}, {DBETel, "Tel"},
         {DBEMobile, "Mobile"},       {DBEEmail, "Email"},
     };
     const auto bind = [](const QList<QPair<DBEdit *, const char *>> &edits, DataSource *source) {
@@ -319,8 +321,8 @@ void TFrameDataStudent::OpenFrame(int PermitID)
             q->setReadOnly(true);
     OpenWorkFrame(PermitID, DSPerson);
 
-    for (Query *q : {QueryBNation, QueryBLineage, QueryBPrefix, QueryBCurriculum, QueryBReligion, QueryBGender,
-                     QueryBBlood, QueryBMajor, QueryBProvince, QueryBDistrict, QueryBTambon})
+    for (Query *q : {QueryBNation, QueryBLineage, QueryBPrefix, QueryBCurriculum, QueryBReligion,
+                     QueryBGender, QueryBBlood, QueryBMajor, QueryBProvince, QueryBDistrict, QueryBTambon})
         if (!q->isActive())
             q->open();
     QueryClassRoom->close();
@@ -380,8 +382,9 @@ void TFrameDataStudent::ShowLastCurriculum(int PersonID)
     QueryGetEdu->close();
     QueryGetEdu->paramByName(QStringLiteral("PersonID")).setAsInteger(PersonID);
     QueryGetEdu->open();
-    const int last =
-        QueryGetEdu->isEmpty() ? 0 : QueryGetEdu->fieldByName(QStringLiteral("LastCurriculumID"))->asIntegerOr(0);
+    const int last = QueryGetEdu->isEmpty()
+                         ? 0
+                         : QueryGetEdu->fieldByName(QStringLiteral("LastCurriculumID"))->asIntegerOr(0);
     QueryGetEdu->close();
     EditCurriculumID->setKeyValue(last);
 }

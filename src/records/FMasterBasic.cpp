@@ -1,9 +1,9 @@
 #include "FMasterBasic.h"
 
 #include "core/data/DataModule.h"
-#include "platform/Look.h"
 #include "platform/DataSource.h"
 #include "platform/DatabaseError.h"
+#include "platform/Look.h"
 
 #include <QFontMetrics>
 #include <QRegularExpression>
@@ -74,12 +74,8 @@ int TFrameMasterBasic::AddActiveColumn()
 Query *TFrameMasterBasic::CreateListQuery(const QString &name, const QStringList &sql, DataSource *&source,
                                           const QString &sourceName)
 {
-    auto *query = new Query(DM ? DM->DBConnection.get() : nullptr, this);
-    query->setObjectName(name);
-    query->setSql(sql);
-    query->setReadOnly(true);
-    source = new DataSource(query, this);
-    source->setObjectName(sourceName);
+    Query *query = NewQuery(name, sql, true);
+    source = NewDataSource(sourceName, query);
     return query;
 }
 

@@ -2,9 +2,11 @@
 
 #include "core/app/FMain.h"
 #include "core/app/Fmastermenu.h"
-#include "platform/Look.h"
+#include "core/data/DataModule.h"
+#include "platform/DataSource.h"
 #include "platform/DatabaseError.h"
 #include "platform/ExceptionReport.h"
+#include "platform/Look.h"
 #include "platform/Query.h"
 
 #include <QLabel>
@@ -89,4 +91,20 @@ QString TFrameMasterFrame::RecordCounter(const Query *dataSet)
     if (!dataSet || !dataSet->isActive() || dataSet->isEmpty())
         return QStringLiteral("0/0");
     return QStringLiteral("%1/%2").arg(dataSet->recNo()).arg(dataSet->recordCount());
+}
+
+Query *TFrameMasterFrame::NewQuery(const QString &name, const QStringList &sql, bool readOnly)
+{
+    auto *query = new Query(DM ? DM->DBConnection.get() : nullptr, this);
+    query->setObjectName(name);
+    query->setSql(sql);
+    query->setReadOnly(readOnly);
+    return query;
+}
+
+DataSource *TFrameMasterFrame::NewDataSource(const QString &name, Query *query)
+{
+    auto *source = new DataSource(query, this);
+    source->setObjectName(name);
+    return source;
 }

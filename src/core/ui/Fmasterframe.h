@@ -17,7 +17,7 @@ class TFrameMasterFrame : public QWidget
 {
     Q_OBJECT
 
-public:
+  public:
     explicit TFrameMasterFrame(QWidget *owner = nullptr);
 
     virtual void OpenFrame(int PermitID);
@@ -38,7 +38,11 @@ public:
     // Asks whether to save; replaced in tests. By default the save prompt dialog.
     static std::function<bool(QWidget *owner)> SaveDataPrompt;
 
-protected:
+  protected:
+    // A query of the screen on the program's connection, named as its component.
+    Query *NewQuery(const QString &name, const QStringList &sql = {}, bool readOnly = false);
+    DataSource *NewDataSource(const QString &name, Query *query);
+
     // The save check of LeaveFrame: when one of the data sets the user edits
     // is in edit or insert state, asks whether to save; yes posts each of
     // them, no cancels each. A post that fails has shown its error dialog; the

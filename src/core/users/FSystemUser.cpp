@@ -6,10 +6,10 @@
 #include "core/ui/FDialogFindPerson.h"
 #include "core/ui/FDialogFindUser.h"
 #include "core/ui/GapCounter.h"
-#include "platform/Look.h"
 #include "core/users/FDialogSelectModule.h"
 #include "platform/DataSource.h"
 #include "platform/ExceptionReport.h"
+#include "platform/Look.h"
 
 #include <QEvent>
 #include <QToolButton>
@@ -19,22 +19,6 @@ const QString TFrameSystemUser::PasswordPlaceholder = QStringLiteral("0000000000
 namespace
 {
 
-
-Query *makeQuery(QObject *owner, const QString &name, const QStringList &sql)
-{
-    auto *query = new Query(DM ? DM->DBConnection.get() : nullptr, owner);
-    query->setObjectName(name);
-    query->setSql(sql);
-    return query;
-}
-
-DataSource *makeSource(QObject *owner, const QString &name, Query *query)
-{
-    auto *source = new DataSource(query, owner);
-    source->setObjectName(name);
-    return source;
-}
-
 } // namespace
 
 TFrameSystemUser::TFrameSystemUser(QWidget *owner) : TFrameMasterFrame(owner)
@@ -43,35 +27,35 @@ TFrameSystemUser::TFrameSystemUser(QWidget *owner) : TFrameMasterFrame(owner)
     setObjectName(QStringLiteral("FrameSystemUser"));
 
     // ---- data
-    QueryUser = makeQuery(
-        this, QStringLiteral("QueryUser"),
-        {QStringLiteral("SELECT *"), QStringLiteral("FROM SysMUser"), QStringLiteral("ORDER BY UserLogin")});
-    DSUser = makeSource(this, QStringLiteral("DSUser"), QueryUser);
-    QueryPermit = makeQuery(this, QStringLiteral("QueryPermit"),
-                            {QStringLiteral("SELECT *"), QStringLiteral("FROM SysTUserPermit"),
-                             QStringLiteral("WHERE UserID = :UserID"), QStringLiteral("ORDER BY ModuleID")});
+    QueryUser =
+        NewQuery(QStringLiteral("QueryUser"), {QStringLiteral("SELECT *"), QStringLiteral("FROM SysMUser"),
+                                               QStringLiteral("ORDER BY UserLogin")});
+    DSUser = NewDataSource(QStringLiteral("DSUser"), QueryUser);
+    QueryPermit = NewQuery(QStringLiteral("QueryPermit"),
+                           {QStringLiteral("SELECT *"), QStringLiteral("FROM SysTUserPermit"),
+                            QStringLiteral("WHERE UserID = :UserID"), QStringLiteral("ORDER BY ModuleID")});
     QueryPermit->paramByName(QStringLiteral("UserID")).setType(ParamType::Integer);
     QueryPermit->setMasterSource(DSUser, {QStringLiteral("UserID")}, {QStringLiteral("UserID")});
-    DSPermit = makeSource(this, QStringLiteral("DSPermit"), QueryPermit);
+    DSPermit = NewDataSource(QStringLiteral("DSPermit"), QueryPermit);
     // Replaced by the list of this program's screens when the frame opens.
-    QueryBModule = makeQuery(
-        this, QStringLiteral("QueryBModule"),
+    QueryBModule = NewQuery(
+        QStringLiteral("QueryBModule"),
         {QStringLiteral("SELECT *"), QStringLiteral("FROM SysBModule"), QStringLiteral("ORDER BY ModuleID")});
     QueryBModule->setReadOnly(true);
-    DSBModule = makeSource(this, QStringLiteral("DSBModule"), QueryBModule);
-    QueryBPermit = makeQuery(
-        this, QStringLiteral("QueryBPermit"),
+    DSBModule = NewDataSource(QStringLiteral("DSBModule"), QueryBModule);
+    QueryBPermit = NewQuery(
+        QStringLiteral("QueryBPermit"),
         {QStringLiteral("SELECT *"), QStringLiteral("FROM SysBPermit"), QStringLiteral("ORDER BY PermitID")});
     QueryBPermit->setReadOnly(true);
-    DSBPermit = makeSource(this, QStringLiteral("DSBPermit"), QueryBPermit);
-    QueryBPerson = makeQuery(
-        this, QStringLiteral("QueryBPerson"),
+    DSBPermit = NewDataSource(QStringLiteral("DSBPermit"), QueryBPermit);
+    QueryBPerson = NewQuery(
+        QStringLiteral("QueryBPerson"),
         {QStringLiteral(
              "SELECT ComMPerson.PersonCode, ComMPerson.FirstName, ComMPerson.LastName, ComMPerson.PersonID"),
          QStringLiteral("FROM ComMPerson"), QStringLiteral("WHERE ComMPerson.PersonTypeID = 1"),
          QStringLiteral("ORDER BY ComMPerson.PersonCode")});
     QueryBPerson->setReadOnly(true);
-    DSBPerson = makeSource(this, QStringLiteral("DSBPerson"), QueryBPerson);
+    DSBPerson = NewDataSource(QStringLiteral("DSBPerson"), QueryBPerson);
 
     QueryUser->addLookupField(QStringLiteral("FirstName"), QStringLiteral("PersonID"), QueryBPerson,
                               QStringLiteral("PersonID"), QStringLiteral("FirstName"));

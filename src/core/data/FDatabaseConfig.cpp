@@ -1,9 +1,9 @@
 #include "FDatabaseConfig.h"
 
 #include "core/data/DataModule.h"
-#include "platform/Look.h"
 #include "platform/ExceptionReport.h"
 #include "platform/IniFile.h"
+#include "platform/Look.h"
 #include "platform/ProtectedText.h"
 
 #include <QDir>
@@ -156,14 +156,12 @@ void TFrameDatabaseConfig::ApplyPermit()
 
 void TFrameDatabaseConfig::LoadConfig()
 {
-    const DatabaseConfigSettings settings = DatabaseConfig::Read(
+    DatabaseConfigSettings settings = DatabaseConfig::Read(
         DatabaseConfig::ConfigPath(), QStringLiteral("(local)"), TDM::DatabasePassword());
-    SetDBTypeIndex(settings.sqlServer ? 1 : 0);
-    EditMSAccessFile->setText(settings.accessFile);
-    EditMSServerName->setText(settings.server);
-    EditMSDatabaseName->setText(settings.databaseName);
-    EditMSLogin->setText(settings.login);
-    EditMSPassword->setText(CanEdit ? settings.password : QString());
+    // A user who may only look does not see the stored password.
+    if (!CanEdit)
+        settings.password.clear();
+    DatabaseConfig::ShowSettings(*this, settings);
 }
 
 void TFrameDatabaseConfig::SaveConfig()
@@ -171,14 +169,7 @@ void TFrameDatabaseConfig::SaveConfig()
     // A user who may only look has no password in the editor; saving would lose it.
     if (!CanEdit)
         return;
-    DatabaseConfigSettings settings;
-    settings.sqlServer = DBTypeIndex() == 1;
-    settings.accessFile = EditMSAccessFile->text();
-    settings.server = EditMSServerName->text();
-    settings.databaseName = EditMSDatabaseName->text();
-    settings.login = EditMSLogin->text();
-    settings.password = EditMSPassword->text();
-    DatabaseConfig::Write(DatabaseConfig::ConfigPath(), settings);
+    DatabaseConfig::Write(DatabaseConfig::ConfigPath(), DatabaseConfig::EditedSettings(*this));
 }
 
 void TFrameDatabaseConfig::BtnAccessClick()

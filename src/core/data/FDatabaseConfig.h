@@ -32,6 +32,29 @@ QString ConfigPath();
 DatabaseConfigSettings Read(const QString &path, const QString &defaultServer,
                             const QString &defaultPassword);
 
+// The frame and the dialog show the settings in editors of the same names.
+template <class Form> void ShowSettings(Form &form, const DatabaseConfigSettings &settings)
+{
+    form.SetDBTypeIndex(settings.sqlServer ? 1 : 0);
+    form.EditMSAccessFile->setText(settings.accessFile);
+    form.EditMSServerName->setText(settings.server);
+    form.EditMSDatabaseName->setText(settings.databaseName);
+    form.EditMSLogin->setText(settings.login);
+    form.EditMSPassword->setText(settings.password);
+}
+
+template <class Form> DatabaseConfigSettings EditedSettings(const Form &form)
+{
+    DatabaseConfigSettings settings;
+    settings.sqlServer = form.DBTypeIndex() == 1;
+    settings.accessFile = form.EditMSAccessFile->text();
+    settings.server = form.EditMSServerName->text();
+    settings.databaseName = form.EditMSDatabaseName->text();
+    settings.login = form.EditMSLogin->text();
+    settings.password = form.EditMSPassword->text();
+    return settings;
+}
+
 // Writes all six keys whatever the database kind, the password protected.
 // Throws IniFileError when the file cannot be written.
 void Write(const QString &path, const DatabaseConfigSettings &settings);

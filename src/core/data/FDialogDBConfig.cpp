@@ -2,8 +2,8 @@
 
 #include "core/data/DataModule.h"
 #include "core/data/FDatabaseConfig.h"
-#include "platform/Look.h"
 #include "platform/ExceptionReport.h"
+#include "platform/Look.h"
 
 #include <QFileInfo>
 
@@ -62,26 +62,13 @@ bool TFormDialogDBConfig::Execute()
 
 void TFormDialogDBConfig::LoadConfig()
 {
-    const DatabaseConfigSettings settings =
-        DatabaseConfig::Read(DatabaseConfig::ConfigPath(), QString(), QString());
-    SetDBTypeIndex(settings.sqlServer ? 1 : 0);
-    EditMSAccessFile->setText(settings.accessFile);
-    EditMSServerName->setText(settings.server);
-    EditMSDatabaseName->setText(settings.databaseName);
-    EditMSLogin->setText(settings.login);
-    EditMSPassword->setText(settings.password);
+    DatabaseConfig::ShowSettings(*this,
+                                 DatabaseConfig::Read(DatabaseConfig::ConfigPath(), QString(), QString()));
 }
 
 void TFormDialogDBConfig::SaveConfig()
 {
-    DatabaseConfigSettings settings;
-    settings.sqlServer = DBTypeIndex() == 1;
-    settings.accessFile = EditMSAccessFile->text();
-    settings.server = EditMSServerName->text();
-    settings.databaseName = EditMSDatabaseName->text();
-    settings.login = EditMSLogin->text();
-    settings.password = EditMSPassword->text();
-    DatabaseConfig::Write(DatabaseConfig::ConfigPath(), settings);
+    DatabaseConfig::Write(DatabaseConfig::ConfigPath(), DatabaseConfig::EditedSettings(*this));
 }
 
 void TFormDialogDBConfig::BtnAccessClick()

@@ -5,7 +5,7 @@ cd "$(dirname "$0")/.."
 
 packages=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-charts-dev libqt6sql6-sqlite libqt6sql6-odbc tdsodbc libgl1-mesa-dev
+  qt6-base-dev libqt6opengl6-dev qt6-charts-dev libqt6sql6-sqlite libqt6sql6-odbc tdsodbc libgl1-mesa-dev
   libsodium-dev
   googletest libgtest-dev
   xvfb xauth fonts-thai-tlwg

@@ -18,6 +18,27 @@ private:
     QString m_message;
 };
 
+// The refusal of a change to a data set opened for reading only. It is not a
+// database error: it never goes to a data set's error handlers, and the
+// widgets and screens show it through the application's exception dialog.
+class ReadOnlyError : public DatabaseError
+{
+public:
+    ReadOnlyError() : DatabaseError(QStringLiteral("ข้อมูลชุดนี้เปิดให้อ่านอย่างเดียว แก้ไขไม่ได้")) {}
+};
+
+// An update or delete that found its row no longer as it was read: another
+// user changed or removed it in the meantime. Nothing was stored.
+class ConflictError : public DatabaseError
+{
+public:
+    ConflictError()
+        : DatabaseError(QStringLiteral("ผู้ใช้อื่นได้แก้ไขหรือลบข้อมูลนี้ไปแล้ว จึงไม่ได้บันทึก "
+                                       "ข้อมูลที่พิมพ์ไว้ยังอยู่ กดยกเลิกเพื่ออ่านข้อมูลล่าสุด"))
+    {
+    }
+};
+
 // A silent stop: raised by an event handler (or by an error handler that chose
 // to abort) to cancel the operation in progress without any message. Whoever
 // started the operation from the user interface swallows it.

@@ -56,6 +56,15 @@ QString firstFromTable(const QString &sql)
     return m.hasMatch() ? m.captured(1) : QString();
 }
 
+// Sets a flag for the time of a scope.
+struct FlagScope {
+    bool &flag;
+    explicit FlagScope(bool &f) : flag(f) { flag = true; }
+    ~FlagScope() { flag = false; }
+    FlagScope(const FlagScope &) = delete;
+    FlagScope &operator=(const FlagScope &) = delete;
+};
+
 ColumnType typeFromDriver(QMetaType type)
 {
     switch (type.id()) {
@@ -684,23 +693,10 @@ void Query::checkActive() const
         throw DatabaseError(QStringLiteral("%1: ชุดข้อมูลยังไม่ได้เปิด").arg(objectName()));
 }
 
-void Query::checkCanModify(const ErrorHandler &handler)
-{
-    bool retry = false;
-    do {
-        retry = false;
-        try {
-            checkCanModify();
-        } catch (const DatabaseError &e) {
-            handleError(handler, e, retry);
-        }
-    } while (retry);
-}
-
 void Query::checkCanModify() const
 {
     if (m_readOnly)
-        throw DatabaseError(QStringLiteral("ข้อมูลชุดนี้เปิดให้อ่านอย่างเดียว แก้ไขไม่ได้"));
+        throw ReadOnlyError();
 }
 
 bool Query::canModify() const
@@ -806,7 +802,7 @@ void Query::edit()
         append();
         return;
     }
-    checkCanModify(onEditError);
+    checkCanModify();
     runEvent(beforeEdit);
     m_buffer = m_view[m_current]->values;
     m_state = DataSetState::Edit;
@@ -820,13 +816,21 @@ void Query::checkBrowseMode()
     // A query in the middle of its own post is finished by that post.
     if (!isActive() || m_posting)
         return;
-    for (const auto &detail : m_details)
-        if (detail && detail->isEditing())
-            detail->checkBrowseMode();
-    if (!isEditing())
+    if (!isEditing()) {
+        // A detail edited on its own is saved on its own.
+        for (const auto &detail : m_details)
+            if (detail && detail->isEditing())
+                detail->checkBrowseMode();
         return;
+    }
     emit updateRecordRequested();
-    if (m_modified)
+    bool modified = m_modified;
+    for (const auto &detail : m_details)
+        if (detail && detail->isEditing()) {
+            emit detail->updateRecordRequested();
+            modified = modified || detail->isModified();
+        }
+    if (modified)
         post();
     else
         cancel();
@@ -837,101 +841,155 @@ void Query::post()
     checkActive();
     emit updateRecordRequested();
     // A handler may come back here while this post is under way (a detail's
-    // before-post that posts its new master, which posts its details): the
-    // post under way finishes the row.
+    // before-post that posts its new master): the post under way finishes the row.
     if (!isEditing() || m_posting)
         return;
-    struct PostingScope {
-        bool &flag;
-        explicit PostingScope(bool &f) : flag(f) { flag = true; }
-        ~PostingScope() { flag = false; }
-    } posting(m_posting);
-    // Details first: while this row is new, a detail row posted here waits
-    // for its key and is written together with this row.
-    for (const auto &detail : m_details)
-        if (detail && detail->isEditing())
-            detail->checkBrowseMode();
+    FlagScope posting(m_posting);
+    const std::vector<Query *> details = detailsToWrite();
     runEvent(beforePost);
     if (!isEditing())
         return; // the handler cancelled the row
-    Row *row = m_view[m_current];
-    const bool inserting = m_state == DataSetState::Insert;
+    std::vector<Written> written;
     bool retry = false;
     do {
         retry = false;
+        written.clear();
         try {
             checkCanModify();
-            m_inPost = true;
-            writeRow(*row, m_buffer, inserting);
-            m_inPost = false;
-        } catch (const DatabaseError &e) {
-            m_inPost = false;
-            handleError(onPostError, e, retry);
-        } catch (...) {
-            m_inPost = false;
+            writeRecord(details, written);
+        } catch (const ReadOnlyError &) {
             throw;
+        } catch (const DatabaseError &e) {
+            handleError(onPostError, e, retry);
         }
     } while (retry);
+    applyWritten(written);
+    finishPost();
+}
 
+std::vector<Query *> Query::detailsToWrite()
+{
+    std::vector<Query *> details;
+    for (const auto &detail : m_details) {
+        if (!detail || !detail->isEditing())
+            continue;
+        emit detail->updateRecordRequested();
+        if (detail->isModified())
+            details.push_back(detail.data());
+        else
+            detail->cancel();
+    }
+    return details;
+}
+
+bool Query::waitsForMasterKey() const
+{
+    const Query *master = masterDataSet();
+    return master && master->state() == DataSetState::Insert && !master->m_inPost;
+}
+
+void Query::writeRecord(const std::vector<Query *> &details, std::vector<Written> &written)
+{
+    Row *row = m_view[m_current];
+    if (waitsForMasterKey()) {
+        written.push_back({this, row, m_buffer, true});
+        return;
+    }
+    const bool inserting = m_state == DataSetState::Insert || row->pending;
+    TransactionGuard transaction(*m_connection);
+    QVector<QVariant> values = inserting ? linkedToMaster(m_buffer) : m_buffer;
+    if (inserting)
+        insertRow(values);
+    else
+        updateRow(row->values, values);
+    written.push_back({this, row, values, false});
+
+    // The details read this row's new values (its new key above all) while
+    // they are written.
+    const QVector<QVariant> typed = m_buffer;
+    m_buffer = values;
+    try {
+        FlagScope inPost(m_inPost);
+        // Detail rows posted earlier come first: they were typed first.
+        for (const auto &detail : m_details)
+            if (detail && detail->hasPendingRows())
+                detail->writePendingRows(written);
+        for (Query *detail : details)
+            detail->writeAsDetail(written);
+        transaction.commit();
+    } catch (...) {
+        m_buffer = typed;
+        throw;
+    }
+    m_buffer = typed;
+}
+
+void Query::writeAsDetail(std::vector<Written> &written)
+{
+    if (!isEditing())
+        return;
+    FlagScope posting(m_posting);
+    const std::vector<Query *> details = detailsToWrite();
+    runEvent(beforePost);
+    if (!isEditing())
+        return; // the handler cancelled the row
+    checkCanModify();
+    writeRecord(details, written);
+}
+
+void Query::applyWritten(const std::vector<Written> &written)
+{
+    std::vector<Query *> queries;
+    for (const Written &w : written) {
+        w.row->values = w.values;
+        w.row->pending = w.waitsForMaster;
+        w.query->calculateFields(w.row->values);
+        if (std::find(queries.begin(), queries.end(), w.query) == queries.end())
+            queries.push_back(w.query);
+    }
+    // This row leaves its edit state first, so that its details link to its new key.
+    leaveEditState();
+    for (Query *query : queries) {
+        if (query == this)
+            continue;
+        query->applyMasterParams();
+        ++query->m_generation;
+        if (query->isEditing()) {
+            query->leaveEditState();
+            query->finishPost();
+        } else {
+            query->emitIfEnabled(&Query::dataSetChanged);
+        }
+    }
+}
+
+void Query::leaveEditState()
+{
     m_state = DataSetState::Browse;
     m_posting = false;
     m_modified = false;
     m_buffer.clear();
     ++m_generation;
-    calculateFields(row->values);
     if (m_disableCount == 0)
         emit rowChanged(m_current);
     emitIfEnabled(&Query::stateChanged);
+}
+
+void Query::finishPost()
+{
     runEvent(afterPost);
     notifyDetails();
 }
 
-void Query::writeRow(Row &row, const QVector<QVariant> &buffer, bool inserting)
+QVector<QVariant> Query::linkedToMaster(QVector<QVariant> values) const
 {
-    // A detail row of a master that is itself new waits for the master's key.
-    Query *master = masterDataSet();
-    if (master && master->state() == DataSetState::Insert && !master->m_inPost) {
-        row.values = buffer;
-        row.pending = true;
-        return;
-    }
-
-    TransactionGuard transaction(*m_connection);
-    QVector<QVariant> values = buffer;
-    // A new detail row started while its master had no key yet takes it now.
-    if (master && (inserting || row.pending)) {
-        const QVector<QVariant> link = masterValues();
-        for (int i = 0; i < m_detailFields.size() && i < link.size(); ++i)
-            if (Field *f = findField(m_detailFields[i]); f && f->m_index >= 0 && values[f->m_index].isNull())
-                values[f->m_index] = FieldValue::toStorage(f->kind(), f->size(), link[i], f->m_name);
-    }
-    if (inserting || row.pending)
-        insertRow(values);
-    else
-        updateRow(row.values, values);
-
-    // The details read the new key from the buffer while their pending rows are written.
-    const QVector<QVariant> saved = m_buffer;
-    m_buffer = values;
-    std::vector<Query *> written;
-    try {
-        for (const auto &detail : m_details)
-            if (detail && detail->hasPendingRows()) {
-                written.push_back(detail.data());
-                detail->writePendingRows();
-            }
-        transaction.commit();
-    } catch (...) {
-        m_buffer = saved;
-        for (Query *detail : written)
-            detail->m_pendingWrites.clear();
-        throw;
-    }
-    m_buffer = saved;
-    row.values = values;
-    row.pending = false;
-    for (Query *detail : written)
-        detail->finishPendingRows();
+    if (!masterDataSet())
+        return values;
+    const QVector<QVariant> link = masterValues();
+    for (int i = 0; i < m_detailFields.size() && i < link.size(); ++i)
+        if (Field *f = findField(m_detailFields[i]); f && f->m_index >= 0)
+            values[f->m_index] = FieldValue::toStorage(f->kind(), f->size(), link[i], f->m_name);
+    return values;
 }
 
 const TableInfo *Query::writeTable() const
@@ -1051,7 +1109,7 @@ void Query::reloadRow(QVector<QVariant> &values)
 void Query::updateRow(const QVector<QVariant> &original, const QVector<QVariant> &values)
 {
     if (!m_modifySql.isEmpty()) {
-        runStatement(m_modifySql, statementValues(values, &original));
+        checkRowFound(runStatement(m_modifySql, statementValues(values, &original)));
         return;
     }
     const TableInfo *table = writeTable();
@@ -1067,14 +1125,20 @@ void Query::updateRow(const QVector<QVariant> &original, const QVector<QVariant>
     }
     if (sets.isEmpty())
         return;
-    const QString where = keyCondition(*table, original, bound);
-    const int affected = runStatement(
-        QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table->name, sets.join(", "), where), bound);
-    if (affected == 0)
-        throw DatabaseError(QStringLiteral("ไม่พบข้อมูลที่จะบันทึก ข้อมูลอาจถูกแก้ไขหรือลบไปแล้ว"));
+    const QString where = rowCondition(*table, original, bound);
+    checkRowFound(runStatement(
+        QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table->name, sets.join(", "), where), bound));
 }
 
-QString Query::keyCondition(const TableInfo &table, const QVector<QVariant> &original,
+void Query::checkRowFound(int affected)
+{
+    if (affected != 0)
+        return;
+    m_stale = true;
+    throw ConflictError();
+}
+
+QString Query::rowCondition(const TableInfo &table, const QVector<QVariant> &original,
                             QHash<QString, QVariant> &bound) const
 {
     QStringList where;
@@ -1090,22 +1154,39 @@ QString Query::keyCondition(const TableInfo &table, const QVector<QVariant> &ori
             bound.insert(QStringLiteral("old_") + k.toLower(), old);
         }
     }
+    // The row must still carry the stamp it was read with; an empty stamp and
+    // a NULL one are the same. Two saves within the same second carry the
+    // same stamp and pass unseen.
+    const Field *version = findField(QStringLiteral("Version"));
+    if (table.column(QStringLiteral("Version")) && version && version->m_index >= 0) {
+        where << QStringLiteral("COALESCE(Version, '') = COALESCE(:Old_Version, '')");
+        bound.insert(QStringLiteral("old_version"), original[version->m_index]);
+    }
     return where.join(QStringLiteral(" AND "));
 }
 
 void Query::deleteRow(const QVector<QVariant> &original)
 {
     if (!m_deleteSql.isEmpty()) {
-        runStatement(m_deleteSql, statementValues(original, &original));
+        checkRowFound(runStatement(m_deleteSql, statementValues(original, &original)));
         return;
     }
     const TableInfo *table = writeTable();
     QHash<QString, QVariant> bound;
-    const QString where = keyCondition(*table, original, bound);
-    const int affected =
-        runStatement(QStringLiteral("DELETE FROM %1 WHERE %2").arg(table->name, where), bound);
-    if (affected == 0)
-        throw DatabaseError(QStringLiteral("ไม่พบข้อมูลที่จะลบ ข้อมูลอาจถูกแก้ไขหรือลบไปแล้ว"));
+    const QString where = rowCondition(*table, original, bound);
+    checkRowFound(runStatement(QStringLiteral("DELETE FROM %1 WHERE %2").arg(table->name, where), bound));
+}
+
+void Query::rereadAfterConflict()
+{
+    if (!m_stale)
+        return;
+    m_stale = false;
+    try {
+        refresh();
+    } catch (const DatabaseError &) {
+        // the set stays as it was; the next save reports the conflict again
+    }
 }
 
 void Query::cancel()
@@ -1114,6 +1195,10 @@ void Query::cancel()
         return;
     runEvent(beforeCancel);
     const bool wasInsert = m_state == DataSetState::Insert;
+    // The row and its details are one record to the user.
+    for (const auto &detail : m_details)
+        if (detail && detail->isEditing())
+            detail->cancel();
     if (wasInsert) {
         runEvent(beforeScroll);
         // A new master row takes its unsaved detail rows with it.
@@ -1141,6 +1226,9 @@ void Query::cancel()
     if (wasInsert)
         runEvent(afterScroll);
     notifyDetails();
+    // After another user's change refused a save, the next edit starts from
+    // what is stored.
+    rereadAfterConflict();
 }
 
 void Query::remove()
@@ -1152,7 +1240,7 @@ void Query::remove()
     }
     if (m_view.empty())
         throw DatabaseError(QStringLiteral("ไม่มีข้อมูลให้ลบ"));
-    checkCanModify(onDeleteError);
+    checkCanModify();
     bool retry = false;
     runEvent(beforeDelete);
     runEvent(beforeScroll);
@@ -1163,7 +1251,12 @@ void Query::remove()
             if (!row->pending)
                 deleteRow(row->values);
         } catch (const DatabaseError &e) {
-            handleError(onDeleteError, e, retry);
+            try {
+                handleError(onDeleteError, e, retry);
+            } catch (...) {
+                rereadAfterConflict(); // show what another user left of the row
+                throw;
+            }
         }
     } while (retry);
 
@@ -1285,33 +1378,17 @@ bool Query::hasPendingRows() const
     return false;
 }
 
-void Query::writePendingRows()
+void Query::writePendingRows(std::vector<Written> &written)
 {
-    m_pendingWrites.clear();
-    const QVector<QVariant> link = masterValues();
     for (const auto &row : m_store) {
         if (!row->pending)
             continue;
-        QVector<QVariant> values = row->values;
-        for (int i = 0; i < m_detailFields.size() && i < link.size(); ++i)
-            if (Field *f = findField(m_detailFields[i]); f && f->m_index >= 0)
-                values[f->m_index] = FieldValue::toStorage(f->kind(), f->size(), link[i], f->m_name);
+        if (isEditing() && row.get() == m_view[m_current])
+            continue; // the row being edited is written as an edited detail
+        QVector<QVariant> values = linkedToMaster(row->values);
         insertRow(values);
-        m_pendingWrites.emplace_back(row.get(), values);
+        written.push_back({this, row.get(), values, false});
     }
-}
-
-void Query::finishPendingRows()
-{
-    for (auto &[row, values] : m_pendingWrites) {
-        row->values = values;
-        row->pending = false;
-        calculateFields(row->values);
-    }
-    m_pendingWrites.clear();
-    applyMasterParams();
-    ++m_generation;
-    emitIfEnabled(&Query::dataSetChanged);
 }
 
 void Query::discardPendingRows()

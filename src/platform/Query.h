@@ -160,6 +160,15 @@ private:
         Bookmark id = 0;
         bool pending = false; // stored only once the master row is written
     };
+    // A row written inside a transaction. The rows in memory take the written
+    // values only once the transaction has committed, so that a failure leaves
+    // every row and every buffer as the user typed them.
+    struct Written {
+        Query *query = nullptr;
+        Row *row = nullptr;
+        QVector<QVariant> values;
+        bool waitsForMaster = false; // a detail of a new master: kept, written with the master
+    };
 
     friend class Field;
 
@@ -170,10 +179,7 @@ private:
     void setFieldValue(Field *field, const QVariant &value);
 
     void checkActive() const;
-    void checkCanModify() const;
-    using ErrorHandler = std::function<void(Query &, const DatabaseError &, DataAction &)>;
-    // The read-only refusal, passed through an error handler that may abort or retry.
-    void checkCanModify(const ErrorHandler &handler);
+    void checkCanModify() const; // throws ReadOnlyError
     void bindParams(class QSqlQuery &query, const ParsedSql &parsed) const;
     void applyMasterParams();
     void loadRows(class QSqlQuery &query);
@@ -185,15 +191,25 @@ private:
     void startInsert(bool append);
     void applyDefaults();
 
-    // writing
+    // writing: a row and its edited details are one record, written in one
+    // transaction with the master's row first
+    std::vector<Query *> detailsToWrite();
+    void writeRecord(const std::vector<Query *> &details, std::vector<Written> &written);
+    void writeAsDetail(std::vector<Written> &written);
+    bool waitsForMasterKey() const;
+    void applyWritten(const std::vector<Written> &written);
+    void leaveEditState();
+    void finishPost();
     const struct TableInfo *writeTable() const;
-    void writeRow(Row &row, const QVector<QVariant> &values, bool inserting);
     void insertRow(QVector<QVariant> &values);
     void updateRow(const QVector<QVariant> &original, const QVector<QVariant> &values);
     void deleteRow(const QVector<QVariant> &original);
-    // "Key = :Old_Key AND ..." on the row's original key values (IS NULL for a null key).
-    QString keyCondition(const struct TableInfo &table, const QVector<QVariant> &original,
+    // "Key = :Old_Key AND ..." on the row's original key values (IS NULL for a
+    // null key), and the row's original Version stamp where the table has one.
+    QString rowCondition(const struct TableInfo &table, const QVector<QVariant> &original,
                          QHash<QString, QVariant> &bound) const;
+    void checkRowFound(int affected);
+    void rereadAfterConflict();
     void reloadRow(QVector<QVariant> &values);
     int runStatement(const QString &sql, const QHash<QString, QVariant> &values, QVariant *insertedId = nullptr);
     QHash<QString, QVariant> statementValues(const QVector<QVariant> &values, const QVector<QVariant> *original) const;
@@ -201,8 +217,8 @@ private:
     // master-detail
     void notifyDetails();
     void masterChanged();
-    void writePendingRows();
-    void finishPendingRows();
+    QVector<QVariant> linkedToMaster(QVector<QVariant> values) const;
+    void writePendingRows(std::vector<Written> &written);
     void discardPendingRows();
     QVector<QVariant> masterValues() const;
 
@@ -245,7 +261,7 @@ private:
     QStringList m_masterFields, m_detailFields;
     QVector<QVariant> m_linkedMasterValues;
     std::vector<QPointer<Query>> m_details;
-    std::vector<std::pair<Row *, QVector<QVariant>>> m_pendingWrites; // written, not yet committed
+    bool m_stale = false; // a write found a row changed by another user: cancel reads the set again
 
     quint64 m_generation = 0; // changes whenever the rows change, for look-up caches
     mutable QHash<const Field *, QPair<quint64, QHash<QString, QVariant>>> m_lookupCache;

@@ -58,6 +58,11 @@ int runBound(const QString &sql, const QVariantMap &values)
     return statement.numRowsAffected();
 }
 
+// A placement is changed or removed only while it carries the stamp it was
+// read with (another user's change refuses the write); an empty stamp and a
+// NULL one are the same. Two saves within the same second pass unseen.
+const QString SameVersion = QStringLiteral("  AND COALESCE(Version, '') = COALESCE(:Old_Version, '')");
+
 QString versionNow()
 {
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
@@ -87,11 +92,11 @@ TFrameDataClassRoom::TFrameDataClassRoom(QWidget *owner) : TFrameMasterFrame(own
                        ":RoomID, OrderNumber = :OrderNumber, Version = :Version, UserID = :UserID, "
                        "ActiveStatus = :ActiveStatus"),
         QStringLiteral("WHERE"),
-        QStringLiteral("  PersonID = :Old_PersonID AND AcademicYear = :Old_AcademicYear")}
+        QStringLiteral("  PersonID = :Old_PersonID AND AcademicYear = :Old_AcademicYear"), SameVersion}
                                      .join(QLatin1Char('\n')));
     QueryClassRoom->setDeleteSql(
         QStringList{QStringLiteral("DELETE FROM RegTClassRoom"), QStringLiteral("WHERE"),
-                    QStringLiteral("  PersonID = :Old_PersonID AND AcademicYear = :Old_AcademicYear")}
+                    QStringLiteral("  PersonID = :Old_PersonID AND AcademicYear = :Old_AcademicYear"), SameVersion}
             .join(QLatin1Char('\n')));
     DSClassRoom = NewDataSource(QStringLiteral("DSClassRoom"), QueryClassRoom);
 
@@ -619,9 +624,11 @@ void TFrameDataClassRoom::BtnDelAllClick()
     if (QueryClassRoom->isEditing())
         QueryClassRoom->cancel();
     try {
-        // The members the list shows, in one statement.
+        // The members the list shows, in one statement; when another user
+        // has placed or removed members meanwhile, nothing is removed.
         TransactionGuard transaction(*DM->DBConnection);
-        runBound(QStringList{QStringLiteral("DELETE FROM RegTClassRoom"),
+        const int shown = QueryClassRoom->recordCount();
+        const int removed = runBound(QStringList{QStringLiteral("DELETE FROM RegTClassRoom"),
                              QStringLiteral(
                                  "WHERE AcademicYear = :AcademicYear AND ClassID = :ClassID AND RoomID = "
                                  ":RoomID AND PersonID IN (SELECT PersonID FROM ComMPerson)")}
@@ -629,6 +636,8 @@ void TFrameDataClassRoom::BtnDelAllClick()
                  {{QStringLiteral("AcademicYear"), *year},
                   {QStringLiteral("ClassID"), ClassValue()},
                   {QStringLiteral("RoomID"), RoomValue()}});
+        if (removed != shown)
+            throw ConflictError();
         transaction.commit();
     } catch (const DatabaseError &error) {
         ReportBatchError(error);

@@ -136,10 +136,6 @@ void TFrameMasterBasic::QueryBasicBeforePost(Query &DataSet)
 
 void TFrameMasterBasic::QueryBasicPostError(Query &DataSet, const DatabaseError &E, DataAction &Action)
 {
-    // A query opened for reading only refuses the change itself; that refusal
-    // is no database error and goes on to the application's exception dialog.
-    if (DataSet.readOnly())
-        return;
     DM->HandleDataSetError(DataSet, E, Action);
 }
 

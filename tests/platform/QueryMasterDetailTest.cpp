@@ -8,6 +8,7 @@ namespace
 {
 
 using layer_test::LayerFixture;
+using layer_test::runPlain;
 
 class QueryMasterDetailTest : public LayerFixture
 {
@@ -289,6 +290,78 @@ TEST_F(QueryMasterDetailTest, DetailOfAnExistingMasterIsWrittenAtOnce)
     master->post();
     EXPECT_EQ(one(QStringLiteral("SELECT Room FROM Person WHERE PersonID = 1")), QStringLiteral("111"));
     EXPECT_EQ(count(QStringLiteral("Mark")), 4);
+}
+
+TEST_F(QueryMasterDetailTest, AnExistingMasterAndItsEditedDetailIsSavedAsOne)
+{
+    runPlain(path, {QStringLiteral("CREATE TRIGGER NoRoom999 BEFORE UPDATE ON Person WHEN NEW.Room = 999 "
+                                   "BEGIN SELECT RAISE(ABORT, 'ห้องไม่ถูกต้อง'); END"),
+                    QStringLiteral("CREATE TRIGGER NoMark999 BEFORE UPDATE ON Mark WHEN NEW.Mark = 999 "
+                                   "BEGIN SELECT RAISE(ABORT, 'คะแนนไม่ถูกต้อง'); END")});
+    const QStringList before = {"1|TH101|80", "1|MA101|75"};
+    const struct {
+        const char *label;
+        bool saved;
+        int room;         // 999: the master's write fails
+        bool newRow;      // the detail change is a new row (else an edit of the first row)
+        QString subject;  // of a new row; TH101 is taken and fails
+        int mark;         // of an edited row; 999 fails
+        QStringList after; // the detail rows stored afterwards
+    } cases[] = {
+        {"the master fails", false, 999, false, {}, 99, before},
+        {"the edited detail fails", false, 111, false, {}, 999, before},
+        {"the new detail fails", false, 111, true, QStringLiteral("TH101"), 0, before},
+        {"an edited detail is saved", true, 111, false, {}, 99, {"1|TH101|99", "1|MA101|75"}},
+        {"a new detail is saved", true, 111, true, QStringLiteral("EN101"), 0,
+         {"1|TH101|99", "1|MA101|75", "1|EN101|0"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        int errors = 0;
+        master->onPostError = [&](Query &, const DatabaseError &, DataAction &action) {
+            ++errors;
+            action = DataAction::Abort;
+        };
+        master->first();
+        const QString room = one(QStringLiteral("SELECT Room FROM Person WHERE PersonID = 1"));
+        const QStringList stored1 = stored(1);
+        master->edit();
+        mf("Room")->setAsInteger(c.room);
+        if (c.newRow) {
+            addDetail(c.subject, 0, false);
+        } else {
+            detail->first();
+            detail->edit();
+            detail->fieldByName(QStringLiteral("Mark"))->setAsInteger(c.mark);
+        }
+        const DataSetState detailState = detail->state();
+        if (!c.saved) {
+            EXPECT_THROW(master->post(), AbortError);
+            EXPECT_EQ(errors, 1);
+            EXPECT_EQ(one(QStringLiteral("SELECT Room FROM Person WHERE PersonID = 1")), room);
+            EXPECT_EQ(stored(1), stored1);
+            EXPECT_FALSE(db.inTransaction());
+            // Everything typed is still there, in edit.
+            EXPECT_EQ(master->state(), DataSetState::Edit);
+            EXPECT_EQ(mf("Room")->asInteger(), c.room);
+            EXPECT_EQ(detail->state(), detailState);
+            if (c.newRow)
+                EXPECT_EQ(detail->fieldByName(QStringLiteral("Subject"))->asString(), c.subject);
+            else
+                EXPECT_EQ(detail->fieldByName(QStringLiteral("Mark"))->asInteger(), c.mark);
+            master->cancel();
+            EXPECT_FALSE(detail->isEditing()) << "the detail is cancelled with its master";
+            EXPECT_EQ(shown(), stored(1));
+            continue;
+        }
+        master->post();
+        EXPECT_EQ(errors, 0);
+        EXPECT_EQ(master->state(), DataSetState::Browse);
+        EXPECT_EQ(detail->state(), DataSetState::Browse);
+        EXPECT_EQ(one(QStringLiteral("SELECT Room FROM Person WHERE PersonID = 1")), QStringLiteral("111"));
+        EXPECT_EQ(stored(1), c.after);
+        EXPECT_EQ(shown(), stored(1));
+    }
 }
 
 } // namespace

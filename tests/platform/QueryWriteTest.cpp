@@ -498,38 +498,37 @@ TEST_F(QueryErrorTest, RetryAfterTheHandlerMendsTheRow)
     EXPECT_EQ(person(6), QStringLiteral("ซ้ำ|NULL|1|NULL|1"));
 }
 
-TEST_F(QueryErrorTest, EditAndDeleteErrorsGoToTheirHandlers)
+TEST_F(QueryErrorTest, ReadOnlyRefusalsPassNoErrorHandler)
 {
+    int calls = 0;
+    const auto handler = [&](Query &, const DatabaseError &, DataAction &action) {
+        ++calls;
+        action = DataAction::Abort;
+    };
+    q->onEditError = q->onDeleteError = q->onPostError = handler;
+    q->setReadOnly(true);
     const struct {
         const char *label;
-        DataAction action;
-        bool deleting;
+        std::function<void()> run;
     } cases[] = {
-        {"edit abort", DataAction::Abort, false},
-        {"edit fail", DataAction::Fail, false},
-        {"delete abort", DataAction::Abort, true},
-        {"delete fail", DataAction::Fail, true},
+        {"edit", [&] { q->edit(); }},
+        {"delete", [&] { q->remove(); }},
+        {"insert", [&] { q->insert(); }},
+        {"append", [&] { q->append(); }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.label);
-        int calls = 0;
-        auto handler = [&](Query &, const DatabaseError &, DataAction &action) {
-            ++calls;
-            action = c.action;
-        };
-        q->onEditError = nullptr;
-        q->onDeleteError = nullptr;
-        (c.deleting ? q->onDeleteError : q->onEditError) = handler;
-        q->setReadOnly(true);
-        auto run = [&] { c.deleting ? q->remove() : q->edit(); };
-        if (c.action == DataAction::Abort)
-            EXPECT_THROW(run(), AbortError);
-        else
-            EXPECT_THROW(run(), DatabaseError);
-        EXPECT_EQ(calls, 1);
+        EXPECT_THROW(c.run(), ReadOnlyError);
         EXPECT_EQ(q->state(), DataSetState::Browse);
-        q->setReadOnly(false);
     }
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(count(QStringLiteral("Person")), 5);
+    q->setReadOnly(false);
+    q->onEditError = q->onDeleteError = q->onPostError = nullptr;
+}
+
+TEST_F(QueryErrorTest, EditAndDeleteErrorsGoToTheirHandlers)
+{
 
     // A delete the database refuses: the row stays.
     runPlain(path, {QStringLiteral("CREATE TRIGGER KeepFirst BEFORE DELETE ON Person WHEN OLD.PersonID = 1 "

@@ -322,6 +322,49 @@ TEST_F(DataClassRoomFixture, RemoveAllTakesOnlyTheShownRoom)
     EXPECT_EQ(codes(frame->QueryOldClassRoom), QStringList({"1"}));
 }
 
+TEST_F(DataClassRoomFixture, ChangesOfAnotherUserRefuseThisUsersWritesAndKeepTheirs)
+{
+    const int a = student("1"), b = student("2"), late = student("3");
+    place(a, 2566, 4, 1);
+    place(b, 2566, 4, 1);
+    const auto stored = [&] {
+        return rows("SELECT PersonID, OrderNumber, Version FROM RegTClassRoom WHERE AcademicYear = 2566 "
+                    "ORDER BY PersonID");
+    };
+    const struct {
+        const char *label;
+        std::function<void()> otherUser;
+        std::function<void()> thisUser;
+    } cases[] = {
+        {"renumber over a restamped row",
+         [&] { exec("UPDATE RegTClassRoom SET OrderNumber = 5, Version = '20300101000000' WHERE PersonID = ?", {b}); },
+         [&] { frame->BtnOrderNumber->click(); }},
+        {"remove selected over a restamped row",
+         [&] { exec("UPDATE RegTClassRoom SET Version = '20300101000000' WHERE PersonID = ?", {a}); },
+         [&] {
+             frame->GridClassRoom->selectionModel()->select(frame->GridClassRoom->model()->index(0, 0),
+                                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+             frame->BtnDel->click();
+         }},
+        {"remove all over a room another user added to",
+         [&] { place(late, 2566, 4, 1); }, [&] { frame->BtnDelAll->click(); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_NE(open(), nullptr);
+        choose(4, 1);
+        dbErrors.clear();
+        c.otherUser();
+        const QStringList before = stored();
+        c.thisUser();
+        EXPECT_EQ(dbErrors.size(), 1);
+        EXPECT_TRUE(dbErrors.value(0).contains(QStringLiteral("ผู้ใช้อื่น"))) << dbErrors.join("; ").toStdString();
+        EXPECT_EQ(stored(), before) << "the other user's change stays whole";
+        exec("DELETE FROM RegTClassRoom WHERE PersonID = ?", {late});
+        exec("UPDATE RegTClassRoom SET OrderNumber = NULL, Version = '20200101000000'");
+    }
+}
+
 TEST_F(DataClassRoomFixture, RemoveSelectedTakesTheChosenRows)
 {
     const int a = student("1"), b = student("2"), c = student("3");

@@ -354,6 +354,62 @@ TEST_F(DataStudentFixture, FailingStudentPostOnLeavingShowsOneErrorAndStoresNoth
         EXPECT_FALSE(q->isEditing()) << q->objectName().toStdString();
 }
 
+TEST_F(DataStudentFixture, ARefusedSaveOfAnExistingStudentStoresNothingAndKeepsWhatWasTyped)
+{
+    seedStudent("00001", QStringLiteral("หนึ่ง"));
+    const int id = seedStudent("00002", QStringLiteral("สอง"));
+    exec("INSERT INTO RegMStudent (PersonID, FatherFirstName) VALUES (?, ?)", {id, QStringLiteral("พ่อเดิม")});
+    exec("INSERT INTO ComMAddress (PersonID, RHomeNo) VALUES (?, ?)", {id, "5"});
+    const auto stored = [&] {
+        return column("SELECT p.PersonCode || '|' || s.FatherFirstName || '|' || a.RHomeNo FROM ComMPerson p "
+                      "JOIN RegMStudent s ON s.PersonID = p.PersonID JOIN ComMAddress a ON a.PersonID = p.PersonID "
+                      "WHERE p.PersonID = ?",
+                      {id})
+            .value(0)
+            .toString();
+    };
+    const QString before = QStringLiteral("00002|พ่อเดิม|5");
+    ASSERT_EQ(stored(), before);
+
+    const struct {
+        const char *label;
+        bool byLeaving; // "Yes" on leaving, else the navigator's post
+    } cases[] = {{"navigator post", false}, {"yes on leaving", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        dbErrors.clear();
+        TFrameDataStudent *frame = openStudent();
+        ASSERT_NE(frame, nullptr);
+        ASSERT_TRUE(frame->QueryPerson->locate(QStringLiteral("PersonID"), id));
+        typeInto(frame->DBEFatherFirstName, QStringLiteral("พ่อใหม่"));
+        typeInto(frame->DBERHomeNo, "77");
+        typeInto(frame->DBEPersonCode, "00001"); // the code is taken
+        if (c.byLeaving) {
+            TFrameMasterFrame::SaveDataPrompt = [](QWidget *) { return true; };
+            frame->LeaveFrame();
+        } else {
+            nav(NavigatorButton::Post)->click();
+        }
+        EXPECT_EQ(dbErrors.size(), 1) << dbErrors.join("; ").toStdString();
+        EXPECT_EQ(stored(), before) << "nothing of the refused save is stored";
+        if (c.byLeaving)
+            continue;
+        // Every typed value is still there, in edit, and the save goes through once mended.
+        for (Query *q : {frame->QueryPerson, frame->QueryStudent, frame->QueryAddress})
+            EXPECT_EQ(q->state(), DataSetState::Edit) << q->objectName().toStdString();
+        EXPECT_EQ(frame->DBEFatherFirstName->text(), QStringLiteral("พ่อใหม่"));
+        EXPECT_EQ(frame->DBERHomeNo->text(), "77");
+        EXPECT_EQ(frame->DBEPersonCode->text(), "00001");
+        typeInto(frame->DBEPersonCode, "00003");
+        nav(NavigatorButton::Post)->click();
+        EXPECT_EQ(dbErrors.size(), 1);
+        EXPECT_EQ(stored(), QStringLiteral("00003|พ่อใหม่|77"));
+        exec("UPDATE ComMPerson SET PersonCode = '00002', Version = NULL WHERE PersonID = ?", {id});
+        exec("UPDATE RegMStudent SET FatherFirstName = ?, Version = NULL", {QStringLiteral("พ่อเดิม")});
+        exec("UPDATE ComMAddress SET RHomeNo = '5', Version = NULL");
+    }
+}
+
 TEST_F(DataStudentFixture, CitizenIdColourFollowsTheCheck)
 {
     seedStudent("00001", QStringLiteral("หนึ่ง"));

@@ -180,6 +180,7 @@ void TFrameSystemUser::OpenFrame(int PermitID)
     if (PermitID == 1) {
         QueryUser->setReadOnly(true);
         QueryPermit->setReadOnly(true);
+        EditPassword->setReadOnly(true); // like the bound editors: no typing into a read-only set
         BtnDup->setEnabled(false);
     }
     OpenWorkFrame(PermitID, DSUser);

@@ -253,11 +253,12 @@ TEST_F(SystemUserFrame, PermitLevelsDecideWhatTheFrameAllows)
         EXPECT_EQ(frame->QueryUser->readOnly(), c.readOnly);
         EXPECT_EQ(frame->QueryPermit->readOnly(), c.readOnly);
         EXPECT_EQ(frame->BtnDup->isEnabled(), !c.readOnly);
-        // Typing a password puts the user row into edit, which a read-only
-        // set refuses through the database-error dialog.
+        // Typing a password puts the user row into edit; a read-only set's
+        // password box takes no typing, and nothing is reported per key.
         type(frame->EditPassword, QStringLiteral("x"));
+        EXPECT_EQ(frame->EditPassword->isReadOnly(), c.readOnly);
         EXPECT_EQ(frame->QueryUser->state(), c.readOnly ? DataSetState::Browse : DataSetState::Edit);
-        EXPECT_EQ(errors.size(), c.readOnly ? 1 : 0);
+        EXPECT_TRUE(errors.isEmpty() && reported.isEmpty()) << (errors + reported).join('\n').toStdString();
         frame->QueryUser->cancel();
     }
 }

@@ -140,18 +140,17 @@ QWidget *DBGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewIte
     auto *model = qobject_cast<DataGridModel *>(const_cast<QAbstractItemModel *>(index.model()));
     if (!model)
         return QStyledItemDelegate::createEditor(parent, option, index);
-    switch (kindOf(index)) {
-    case DataGridModel::ColumnKind::CheckBox:
+    if (kindOf(index) == DataGridModel::ColumnKind::CheckBox)
         return nullptr; // toggled in place
-    case DataGridModel::ColumnKind::LookupCombo: {
+    // The row is in edit from the first key on, so that post and cancel apply to it.
+    if (!model->beginEdit(index))
+        return nullptr;
+    if (kindOf(index) == DataGridModel::ColumnKind::LookupCombo) {
         auto *editor = new DBGridLookupEditor(model, index.column(), index.row(), parent);
         connect(editor, &DBGridLookupEditor::keyPicked, this, [this, editor] {
             emit const_cast<DBGridDelegate *>(this)->commitData(editor);
         });
-        return editor;
-    }
-    case DataGridModel::ColumnKind::Text:
-        break;
+        return startEditor(editor);
     }
     auto *editor = new QLineEdit(parent);
     editor->setFrame(false);
@@ -159,7 +158,20 @@ QWidget *DBGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewIte
         field && (field->kind() == FieldKind::Text || field->kind() == FieldKind::Memo) && field->size() > 0)
         editor->setMaxLength(field->size());
     editor->setAlignment(index.data(Qt::TextAlignmentRole).value<Qt::Alignment>());
+    return startEditor(editor);
+}
+
+QWidget *DBGridDelegate::startEditor(QWidget *editor) const
+{
+    m_editor = editor;
     return editor;
+}
+
+void DBGridDelegate::destroyEditor(QWidget *editor, const QModelIndex &index) const
+{
+    if (editor == m_editor)
+        m_editor = nullptr;
+    QStyledItemDelegate::destroyEditor(editor, index);
 }
 
 void DBGridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
@@ -355,8 +367,11 @@ void DBGrid::setDataSource(DataSource *source)
     QItemSelectionModel *oldSelection = old ? selectionModel() : nullptr;
     m_model->attachView(this);
     delete oldSelection;
-    if (source)
+    if (source) {
         connect(source, &DataSource::rowInserted, this, &DBGrid::onRowInserted);
+        connect(source, &DataSource::updateRecordRequested, this, &DBGrid::commitOpenEditor);
+        connect(source, &DataSource::stateChanged, this, &DBGrid::dropEditorAfterEdit);
+    }
     connect(m_model, &QAbstractItemModel::columnsInserted, this, &DBGrid::fitColumns);
     if (old) {
         if (DataSource *oldSource = old->dataSource())
@@ -638,6 +653,23 @@ void DBGrid::keyPressEvent(QKeyEvent *event)
         return;
     }
     QTableView::keyPressEvent(event);
+}
+
+void DBGrid::commitOpenEditor()
+{
+    // A post (the navigator's, or leaving the row) takes the text of the cell
+    // still being edited too.
+    if (QWidget *editor = m_delegate->openEditor())
+        commitData(editor);
+}
+
+void DBGrid::dropEditorAfterEdit()
+{
+    // After a post or a cancel the editor's text is no longer the row's.
+    const Query *query = dataSet();
+    QWidget *editor = m_delegate->openEditor();
+    if (editor && !(query && query->isEditing()))
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
 void DBGrid::onRowInserted(int row)

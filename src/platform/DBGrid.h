@@ -64,12 +64,19 @@ class DBGridDelegate : public QStyledItemDelegate
                      const QModelIndex &index) override;
     // Public so that the colours a cell is painted with can be checked.
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
+    void destroyEditor(QWidget *editor, const QModelIndex &index) const override;
+
+    // The cell editor that is open, if any.
+    QWidget *openEditor() const { return m_editor; }
 
   protected:
     bool eventFilter(QObject *object, QEvent *event) override;
 
   private:
+    QWidget *startEditor(QWidget *editor) const;
+
     DBGrid *m_grid;
+    mutable QPointer<QWidget> m_editor;
 };
 
 // A data-aware grid over a DataSource: text, look-up-combo and check-box
@@ -141,6 +148,8 @@ class DBGrid : public QTableView
     QModelIndex appendRow();
     QModelIndex nextCell(const QModelIndex &from);
     void onRowInserted(int row);
+    void commitOpenEditor();
+    void dropEditorAfterEdit();
     void applyLook();
 
     DataGridModel *m_model = nullptr;

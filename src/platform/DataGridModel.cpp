@@ -547,6 +547,25 @@ bool DataGridModel::setData(const QModelIndex &index, const QVariant &value, int
     return true;
 }
 
+bool DataGridModel::beginEdit(const QModelIndex &index)
+{
+    Query *query = dataSet();
+    if (!index.isValid() || !query || !query->isActive() || index.row() >= query->recordCount())
+        return false;
+    try {
+        if (query->recNo() != index.row() + 1)
+            query->setRecNo(index.row() + 1);
+        if (query->recNo() != index.row() + 1)
+            return false;
+        if (!query->isEditing())
+            query->edit();
+    } catch (const std::exception &error) {
+        ExceptionReport::report(error);
+        return false;
+    }
+    return query->isEditing();
+}
+
 QVariant DataGridModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal && section >= 0 && section < m_columns.size()) {

@@ -107,6 +107,11 @@ class DataGridModel : public QAbstractTableModel
     QList<LookupItem> popupLookup(int column, int row);
     void closeUpLookup(int column);
 
+    // Moves the query to the cell's row and puts it into edit (a new row stays
+    // in insert), as an editor opening on the cell does. Refusals are
+    // reported; returns whether the row is being edited.
+    bool beginEdit(const QModelIndex &index);
+
     // Colours given as BackgroundRole/ForegroundRole. All are off until set.
     // Even rows (0, 2, 4, ...) take the even-row colour. With a focused cell,
     // that cell takes Look::focusedCell() and the other cells of its row

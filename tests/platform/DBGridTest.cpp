@@ -4,6 +4,7 @@
 #include "platform/Look.h"
 #include "platform/DataSource.h"
 #include "platform/ExceptionReport.h"
+#include "platform/RecordNavigator.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -12,6 +13,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QToolButton>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace
@@ -143,8 +146,10 @@ TEST_F(DBGridTest, EditsATextCellAndPostsIt)
     EXPECT_EQ(line->maxLength(), 60);
     grid->gridDelegate()->setEditorData(line, cell(3, ColName));
     EXPECT_EQ(line->text(), QStringLiteral("หนองปรือ"));
+    EXPECT_EQ(tambons->state(), DataSetState::Edit) << "an editor opening puts its row into edit";
+    EXPECT_EQ(tambons->recNo(), 4);
     grid->gridDelegate()->setModelData(line, model(), cell(3, ColName));
-    EXPECT_EQ(tambons->state(), DataSetState::Browse) << "an unchanged text starts no edit";
+    EXPECT_FALSE(tambons->isModified()) << "an unchanged text changes nothing";
     line->setText(QStringLiteral("นาเกลือ"));
     grid->gridDelegate()->setModelData(line, model(), cell(3, ColName));
     EXPECT_EQ(tambons->state(), DataSetState::Edit);
@@ -421,6 +426,83 @@ TEST_F(DBGridTest, MovingBelowTheLastRowAppendsARow)
     EXPECT_EQ(cell(1, ColName).data().toString(), QString());
     tambons->cancel();
     EXPECT_TRUE(reported.isEmpty()) << reported.join(QLatin1Char('\n')).toStdString();
+}
+
+// Types as a user does: each key goes to whichever widget has the focus.
+void typeKeys(const QString &text)
+{
+    for (QChar c : text) {
+        const int code = c.unicode() < 128 && c.isLetterOrNumber() ? int(c.toUpper().unicode()) : int(Qt::Key_unknown);
+        QWidget *target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(target, &release);
+    }
+}
+
+void pressKey(int code)
+{
+    QWidget *target = QApplication::focusWidget();
+    ASSERT_NE(target, nullptr);
+    QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+}
+
+TEST_F(DBGridTest, WhatIsTypedReachesTheRowAndIsPostedByTheNavigator)
+{
+    // The grid in a window with a navigator, as the reference screens show it.
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *navigator = new RecordNavigator(&window);
+    navigator->setDataSource(tambonSource.get());
+    layout->addWidget(navigator);
+    grid->setParent(&window);
+    layout->addWidget(grid.get());
+    window.resize(700, 400);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    grid->setFocus();
+    QApplication::processEvents();
+    const auto button = [&](NavigatorButton which) { return navigator->button(which); };
+
+    // "+" and typing: the first key starts the edit of the focused cell.
+    button(NavigatorButton::Insert)->click();
+    ASSERT_EQ(tambons->state(), DataSetState::Insert);
+    ASSERT_EQ(grid->currentIndex(), cell(0, ColId));
+    typeKeys(QStringLiteral("77"));
+    pressKey(Qt::Key_Tab);
+    pressKey(Qt::Key_Tab);
+    pressKey(Qt::Key_Tab);
+    typeKeys(QStringLiteral("ตำบลใหม่"));
+    EXPECT_TRUE(button(NavigatorButton::Post)->isEnabled());
+    // Post while the name's editor is still open: its text is stored too.
+    button(NavigatorButton::Post)->click();
+    EXPECT_TRUE(reported.isEmpty()) << reported.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(tambons->state(), DataSetState::Browse);
+    EXPECT_EQ(one(QStringLiteral("SELECT TambonName FROM Tambon WHERE TambonID = 77")), QStringLiteral("ตำบลใหม่"));
+
+    // Typing into a cell of an existing row puts the row into edit at once.
+    grid->setFocus();
+    grid->setCurrentIndex(cell(1, ColName));
+    typeKeys(QStringLiteral("x"));
+    EXPECT_EQ(tambons->state(), DataSetState::Edit);
+    EXPECT_TRUE(button(NavigatorButton::Post)->isEnabled());
+    EXPECT_TRUE(button(NavigatorButton::Cancel)->isEnabled());
+    typeKeys(QStringLiteral("yz"));
+    button(NavigatorButton::Post)->click();
+    EXPECT_EQ(one(QStringLiteral("SELECT TambonName FROM Tambon WHERE TambonID = 1")), QStringLiteral("xyz"));
+
+    // Cancel drops what is typed, the open editor's text too.
+    grid->setFocus();
+    grid->setCurrentIndex(cell(1, ColName));
+    typeKeys(QStringLiteral("ทิ้ง"));
+    button(NavigatorButton::Cancel)->click();
+    EXPECT_EQ(tambons->state(), DataSetState::Browse);
+    EXPECT_EQ(text(1, ColName), QStringLiteral("xyz"));
+    EXPECT_EQ(one(QStringLiteral("SELECT TambonName FROM Tambon WHERE TambonID = 1")), QStringLiteral("xyz"));
+    grid->setParent(nullptr);
 }
 
 TEST_F(DBGridTest, DroppingANewRowDoesNotTryToWriteIt)

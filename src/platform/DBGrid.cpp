@@ -678,8 +678,11 @@ void DBGrid::onRowInserted(int row)
     if (m_movingCursor || !query || query->state() != DataSetState::Insert || query->recNo() - 1 != row ||
         row >= m_model->rowCount() || m_model->columnCount() == 0)
         return;
-    // A new row starts in its first cell.
+    // A new row starts in its first cell, with the keyboard in the grid, so
+    // that typing after the navigator's insert goes into the new row.
     const QModelIndex first = m_model->index(row, 0);
     selectionModel()->setCurrentIndex(first, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     scrollTo(first);
+    if (isVisible() && isEnabled())
+        setFocus(Qt::OtherFocusReason);
 }

@@ -467,7 +467,9 @@ TEST_F(DBGridTest, WhatIsTypedReachesTheRowAndIsPostedByTheNavigator)
     QApplication::processEvents();
     const auto button = [&](NavigatorButton which) { return navigator->button(which); };
 
-    // "+" and typing: the first key starts the edit of the focused cell.
+    // "+" and typing: the first key starts the edit of the focused cell. A
+    // click on the button may have taken the keyboard away from the grid.
+    button(NavigatorButton::Insert)->setFocus();
     button(NavigatorButton::Insert)->click();
     ASSERT_EQ(tambons->state(), DataSetState::Insert);
     ASSERT_EQ(grid->currentIndex(), cell(0, ColId));

@@ -621,6 +621,14 @@ QModelIndex DBGrid::moveCursorTo(CursorAction cursorAction, Qt::KeyboardModifier
     }
 }
 
+void DBGrid::showCurrentRow()
+{
+    // A view lays its rows out lazily; a scroll asked for before that is lost.
+    doItemsLayout();
+    if (currentIndex().isValid())
+        scrollTo(currentIndex());
+}
+
 void DBGrid::focusNextCell()
 {
     const QModelIndex current = currentIndex();

@@ -132,6 +132,9 @@ class DBGrid : public QTableView
     bool columnAutoWidth() const { return m_autoWidth; }
     void fitColumns();
 
+    // Scrolls the current row into view, also right after the rows were read again.
+    void showCurrentRow();
+
     // Moves to the next cell (wrapping to the next row, appending past the
     // last row when allowed); what Tab and Enter do.
     void focusNextCell();

@@ -320,6 +320,8 @@ void TFrameDataClassRoom::FindData()
         RefreshClassRoom();
         if (!QueryClassRoom->isActive() || !QueryClassRoom->locate(QStringLiteral("PersonID"), personId))
             (new TFormDialogDataNotFound(this))->Execute();
+        else
+            GridClassRoom->showCurrentRow();
     } catch (const AbortError &) {
         QueryFind->close();
     } catch (const std::exception &error) {
@@ -347,8 +349,12 @@ void TFrameDataClassRoom::LeaveFrame()
 
 void TFrameDataClassRoom::FrameKeyDown(int &Key, Qt::KeyboardModifiers)
 {
-    if (Key == Qt::Key_F5)
-        FindData();
+    if (Key != Qt::Key_F5)
+        return;
+    // The key is taken here: the find dialog has moved the keyboard, and the
+    // key must not travel on to open it again.
+    Key = 0;
+    FindData();
 }
 
 // ---------------------------------------------------------------- lists

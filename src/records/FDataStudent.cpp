@@ -357,8 +357,12 @@ void TFrameDataStudent::FindData()
 
 void TFrameDataStudent::FrameKeyDown(int &Key, Qt::KeyboardModifiers)
 {
-    if (Key == Qt::Key_F5)
-        FindData();
+    if (Key != Qt::Key_F5)
+        return;
+    // The key is taken here: the find dialog has moved the keyboard, and the
+    // key must not travel on to open it again.
+    Key = 0;
+    FindData();
 }
 
 // ---------------------------------------------------------------- curriculum and education

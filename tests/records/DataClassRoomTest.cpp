@@ -278,6 +278,31 @@ TEST_F(DataClassRoomFixture, FindMovesToTheStudentsRoomOrSaysNotFound)
     }
 }
 
+TEST_F(DataClassRoomFixture, AFoundStudentIsScrolledIntoView)
+{
+    int last = 0;
+    for (int i = 1; i <= 60; ++i) {
+        last = student(QString::number(1000 + i));
+        place(last, 2566, 4, 1, i);
+    }
+    ASSERT_NE(open(), nullptr);
+    window->show();
+    choose(3, 1);
+    ModalDriver modal;
+    modal.on<TFormDialogFindPerson>([&](TFormDialogFindPerson *d) {
+        d->EditFind->setText(QStringLiteral("1060"));
+        d->BtnOk->click();
+    });
+    int key = Qt::Key_F5;
+    frame->FrameKeyDown(key, Qt::NoModifier);
+    EXPECT_EQ(key, 0) << "the screen took the key";
+    ASSERT_EQ(frame->QueryClassRoom->fieldByName(QStringLiteral("PersonID"))->asInteger(), last);
+    DBGrid *grid = frame->GridClassRoom;
+    const QRect row = grid->visualRect(grid->currentIndex());
+    EXPECT_EQ(grid->currentIndex().row(), 59);
+    EXPECT_TRUE(grid->viewport()->rect().contains(row)) << "the found row is shown";
+}
+
 TEST_F(DataClassRoomFixture, AddSelectedKeepsLastYearsNumbersAndStampsTheRows)
 {
     const int a = student("1"), b = student("2"), c = student("3");

@@ -410,6 +410,29 @@ TEST_F(DataStudentFixture, ARefusedSaveOfAnExistingStudentStoresNothingAndKeepsW
     }
 }
 
+TEST_F(DataStudentFixture, F5OpensTheFindDialogOnceEachTime)
+{
+    seedStudent("00001", QStringLiteral("หนึ่ง"));
+    TFrameDataStudent *frame = openStudent();
+    ASSERT_NE(frame, nullptr);
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    int asked = 0;
+    frame->findPerson = [&] {
+        ++asked;
+        // A closing dialog may leave the window without a focused control for a moment.
+        if (QWidget *focus = QApplication::focusWidget())
+            focus->clearFocus();
+        return -1;
+    };
+    for (int i = 1; i <= 5; ++i) {
+        frame->DBEFirstName->setFocus();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
+        QApplication::sendEvent(QApplication::focusWidget(), &press);
+        EXPECT_EQ(asked, i);
+    }
+}
+
 TEST_F(DataStudentFixture, CitizenIdColourFollowsTheCheck)
 {
     seedStudent("00001", QStringLiteral("หนึ่ง"));
@@ -639,6 +662,7 @@ TEST_F(DataStudentFixture, FindMovesToTheChosenStudent)
         frame->showDataNotFound = [&] { ++notFound; };
         int key = Qt::Key_F5;
         frame->FrameKeyDown(key, Qt::NoModifier);
+        EXPECT_EQ(key, 0) << "the screen took the key";
         EXPECT_EQ(asked, 1);
         EXPECT_EQ(notFound, c.notFound);
         EXPECT_EQ(frame->DBEFirstName->text(), c.shown);

@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
+#include <QStandardItemModel>
 
 namespace
 {
@@ -89,7 +91,55 @@ void DBGridLookupEditor::reload()
     clear();
     for (const auto &item : items)
         addItem(item.second, item.first);
+    if (m_model && !m_model->columns()[m_column].listColumns.isEmpty())
+        showColumns(m_model->columns()[m_column]);
     setKey(m_key);
+}
+
+void DBGridLookupEditor::showColumns(const DataGridModel::Column &column)
+{
+    // The list shows several fields of each row side by side (a code with its
+    // names, so that rows can be told apart); the box shows the first.
+    auto *list = qobject_cast<QStandardItemModel *>(model());
+    if (!list)
+        return;
+    const QList<QStringList> texts = m_model->lookupColumnTexts(m_column);
+    list->setColumnCount(int(column.listColumns.size()));
+    for (int row = 0; row < texts.size() && row < list->rowCount(); ++row)
+        for (int c = 1; c < texts[row].size(); ++c)
+            list->setItem(row, c, new QStandardItem(texts[row][c]));
+    auto *table = qobject_cast<QTableView *>(view());
+    if (!table) {
+        table = new QTableView(this);
+        table->horizontalHeader()->hide();
+        table->verticalHeader()->hide();
+        table->setSelectionBehavior(QAbstractItemView::SelectRows);
+        table->setShowGrid(false);
+        table->setWordWrap(false);
+        setView(table);
+    }
+    int width = 0;
+    for (int c = 0; c < column.listColumns.size(); ++c) {
+        const int w = column.listColumnWidths.value(c, 80);
+        table->setColumnWidth(c, w);
+        width += w;
+    }
+    table->setMinimumWidth(width + table->verticalScrollBar()->sizeHint().width() + 2);
+}
+
+void DBGridLookupEditor::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier && m_model &&
+        m_model->columns()[m_column].clearOnDelete) {
+        // Delete clears the key, as on the cell itself.
+        m_key = QVariant();
+        m_chosen = true;
+        setKey(m_key);
+        emit keyPicked();
+        event->accept();
+        return;
+    }
+    QComboBox::keyPressEvent(event);
 }
 
 void DBGridLookupEditor::setKey(const QVariant &key)
@@ -641,6 +691,15 @@ void DBGrid::focusNextCell()
 
 void DBGrid::keyPressEvent(QKeyEvent *event)
 {
+    if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier && state() != EditingState) {
+        const QModelIndex cell = currentIndex();
+        if (cell.isValid() && m_model->columns()[cell.column()].clearOnDelete) {
+            if (m_model->flags(cell) & Qt::ItemIsEditable)
+                m_model->setData(cell, QVariant(), Qt::EditRole);
+            event->accept();
+            return;
+        }
+    }
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && state() != EditingState &&
         !(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
         focusNextCell();

@@ -33,8 +33,12 @@ class DBGridLookupEditor : public QComboBox
   signals:
     void keyPicked();
 
+  protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
   private:
     void reload();
+    void showColumns(const DataGridModel::Column &column);
 
     QPointer<DataGridModel> m_model;
     int m_column;

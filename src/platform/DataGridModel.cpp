@@ -322,6 +322,29 @@ QList<DataGridModel::LookupItem> DataGridModel::lookupItems(int column) const
     return items;
 }
 
+QList<QStringList> DataGridModel::lookupColumnTexts(int column) const
+{
+    QList<QStringList> rows;
+    if (column < 0 || column >= m_columns.size())
+        return rows;
+    const Column &c = m_columns[column];
+    const Query *list = listQuery(c);
+    if (!list || !list->isActive())
+        return rows;
+    QList<const Field *> fields;
+    for (const QString &name : c.listColumns)
+        fields << list->findField(name);
+    const int count = list->recordCount();
+    rows.reserve(count);
+    for (int row = 0; row < count; ++row) {
+        QStringList texts;
+        for (const Field *field : fields)
+            texts << (field ? FieldValue::displayText(field->kind(), list->valueAt(row, field)) : QString());
+        rows << texts;
+    }
+    return rows;
+}
+
 QList<DataGridModel::LookupItem> DataGridModel::popupLookup(int column, int row)
 {
     if (column < 0 || column >= m_columns.size())

@@ -55,6 +55,8 @@ class DataGridModel : public QAbstractTableModel
         int width = 0; // preferred width in pixels; 0 leaves it to the view
         ColumnKind kind = ColumnKind::Text;
         bool readOnly = false;
+        // The Delete key on the cell (not while it is edited) clears its field.
+        bool clearOnDelete = false;
 
         // LookupCombo: the list and its key and shown fields.
         QPointer<DataSource> list;
@@ -64,6 +66,10 @@ class DataGridModel : public QAbstractTableModel
         // closes, e.g. to filter the list query by a value of the row.
         std::function<void(int row)> onPopup;
         std::function<void()> onCloseUp;
+        // Fields of the list shown side by side in the drop-down, with their
+        // widths (the first is the shown field); empty shows the shown field alone.
+        QStringList listColumns;
+        QList<int> listColumnWidths;
 
         // CheckBox: the values stored for ticked and unticked.
         QVariant checkedValue = 1;
@@ -104,6 +110,8 @@ class DataGridModel : public QAbstractTableModel
     // a row and returns the list's rows then; closeUpLookup runs onCloseUp.
     QString lookupName(int column, const QVariant &key) const;
     QList<LookupItem> lookupItems(int column) const;
+    // The texts of the column's listColumns for each of lookupItems, in the same order.
+    QList<QStringList> lookupColumnTexts(int column) const;
     QList<LookupItem> popupLookup(int column, int row);
     void closeUpLookup(int column);
 

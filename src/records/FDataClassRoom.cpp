@@ -188,8 +188,9 @@ TFrameDataClassRoom::TFrameDataClassRoom(QWidget *owner) : TFrameMasterFrame(own
     const int orderColumn =
         GridClassRoom->addColumn(QStringLiteral("OrderNumber"), QStringLiteral("เลขที่"), 40);
     GridClassRoom->setItemDelegateForColumn(orderColumn, new DigitsDelegate(GridClassRoom));
-    GridClassRoom->addLookupColumn(QStringLiteral("PersonID"), QStringLiteral("รหัส"), DSBPerson,
-                                   QStringLiteral("PersonID"), QStringLiteral("PersonCode"), 84);
+    const int codeColumn =
+        GridClassRoom->addLookupColumn(QStringLiteral("PersonID"), QStringLiteral("รหัส"), DSBPerson,
+                                       QStringLiteral("PersonID"), QStringLiteral("PersonCode"), 84);
     const int firstName =
         GridClassRoom->addLookupColumn(QStringLiteral("PersonID"), QStringLiteral("ชื่อ"), DSBPerson,
                                        QStringLiteral("PersonID"), QStringLiteral("FirstName"), 110);
@@ -200,8 +201,15 @@ TFrameDataClassRoom::TFrameDataClassRoom(QWidget *owner) : TFrameMasterFrame(own
     GridClassRoomDBTableView->setObjectName(QStringLiteral("GridClassRoomDBTableView"));
     GridClassRoomDBTableView->column(firstName).readOnly = true;
     GridClassRoomDBTableView->column(lastName).readOnly = true;
-    GridClassRoom->addLookupColumn(QStringLiteral("RoomID"), QStringLiteral("ห้อง"), DSBRoom,
-                                   QStringLiteral("RoomID"), QStringLiteral("RoomName"), 60);
+    const int roomColumn =
+        GridClassRoom->addLookupColumn(QStringLiteral("RoomID"), QStringLiteral("ห้อง"), DSBRoom,
+                                       QStringLiteral("RoomID"), QStringLiteral("RoomName"), 60);
+    // The code's list shows each student's names beside the code.
+    GridClassRoomDBTableView->column(codeColumn).listColumns = {
+        QStringLiteral("PersonCode"), QStringLiteral("FirstName"), QStringLiteral("LastName")};
+    GridClassRoomDBTableView->column(codeColumn).listColumnWidths = {84, 110, 110};
+    for (int column : {orderColumn, codeColumn, roomColumn})
+        GridClassRoomDBTableView->column(column).clearOnDelete = true;
     // Ticked means the student's studies are suspended (0).
     GridClassRoom->addCheckColumn(QStringLiteral("ActiveStatus"), QStringLiteral("พักการเรียน"), 0, 1, 70);
 
@@ -233,8 +241,8 @@ TFrameDataClassRoom::TFrameDataClassRoom(QWidget *owner) : TFrameMasterFrame(own
         connect(yearText, &QLineEdit::textChanged, this, &TFrameDataClassRoom::EditYearPropertiesChange);
     connect(EditClass, &DBLookupCombo::keyValueChanged, this, &TFrameDataClassRoom::EditYearPropertiesChange);
     connect(EditRoom, &DBLookupCombo::keyValueChanged, this, &TFrameDataClassRoom::EditYearPropertiesChange);
-    connect(EditOldRoom, &DBLookupCombo::keyValueChanged, this,
-            &TFrameDataClassRoom::EditOldRoomPropertiesCloseUp);
+    // Every choice in the list, the same room again too, shows that room's students.
+    connect(EditOldRoom, &QComboBox::activated, this, &TFrameDataClassRoom::EditOldRoomPropertiesCloseUp);
     connect(RBtnAll, &QRadioButton::clicked, this, &TFrameDataClassRoom::RBtnAllClick);
     connect(RBtnRoom, &QRadioButton::clicked, this, &TFrameDataClassRoom::RBtnAllClick);
     connect(EditOrderNumber, &QCheckBox::clicked, this, &TFrameDataClassRoom::EditOrderNumberClick);

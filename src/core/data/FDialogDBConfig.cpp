@@ -80,7 +80,6 @@ void TFormDialogDBConfig::BtnAccessClick()
 
 void TFormDialogDBConfig::BtnOkClick()
 {
-    Accepted = true;
     try {
         SaveConfig();
         if (DM) {
@@ -96,5 +95,7 @@ void TFormDialogDBConfig::BtnOkClick()
         ExceptionReport::report(error);
         return;
     }
+    // Only now: a failed save followed by Cancel must not count as OK.
+    Accepted = true;
     BtnCloseClick();
 }

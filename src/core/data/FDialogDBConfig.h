@@ -17,7 +17,7 @@ class TFormDialogDBConfig : public TFormMasterDialog, public Ui::TFormDialogDBCo
     explicit TFormDialogDBConfig(QWidget *owner = nullptr);
     ~TFormDialogDBConfig() override;
 
-    // OK was pressed.
+    // OK was pressed and its save went through.
     bool Accepted = false;
 
     // Shows the settings modally; true when OK was pressed. The dialog is

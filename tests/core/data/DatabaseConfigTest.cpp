@@ -4,12 +4,14 @@
 #include "core/data/FDialogDBConfig.h"
 #include "core/data/FDialogDatabaseVersion.h"
 #include "core/data/FDialogSQLConfig.h"
+#include "platform/ExceptionReport.h"
 #include "platform/IniFile.h"
 #include "platform/ProtectedText.h"
 #include "support/DialogDriver.h"
 #include "support/TemplateDb.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -424,6 +426,28 @@ TEST_F(DatabaseConfigTest, DialogCancelledWritesNothing)
         EXPECT_FALSE(QFile::exists(configPath));
         EXPECT_EQ(dm.GetParam(ParamWebServices, 1), QStringLiteral("http://stored.example/"));
     }
+}
+
+TEST_F(DatabaseConfigTest, DialogOkWhoseSaveFailsThenCancelIsNotAccepted)
+{
+    ASSERT_TRUE(QDir().mkdir(configPath)); // Config.ini cannot be written
+    QStringList reported;
+    ExceptionReport::setPresenter([&](const QString &message) { reported << message; });
+    auto *dialog = new TFormDialogDBConfig(nullptr);
+    bool stayedOpen = false;
+    DialogDriver driver;
+    driver.whenShown<TFormDialogDBConfig>(dialog, [&](TFormDialogDBConfig *d) {
+        d->BtnOk->click();
+        stayedOpen = d->isVisible();
+        d->BtnCancel->click();
+    });
+    const bool accepted = dialog->Execute();
+    runDeferredDeletes();
+    ExceptionReport::setPresenter({});
+    EXPECT_FALSE(accepted);
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(reported.size(), 1);
+    EXPECT_FALSE(driver.watchdogFired());
 }
 
 // --------------------------------------------------------- the SQL Server source dialog

@@ -450,6 +450,27 @@ TEST_F(DatabaseConfigTest, DialogOkWhoseSaveFailsThenCancelIsNotAccepted)
     EXPECT_FALSE(driver.watchdogFired());
 }
 
+TEST_F(DatabaseConfigTest, DialogShowsTheReasonItWasOpenedFor)
+{
+    const QString reason = QStringLiteral("ไม่พบแฟ้มฐานข้อมูล \"/srv/school/Jux10DB.mdb\"");
+    for (const QString &given : {reason, QString()}) {
+        SCOPED_TRACE(given.toStdString());
+        auto *dialog = new TFormDialogDBConfig(nullptr);
+        QString shown;
+        bool visible = true;
+        DialogDriver driver;
+        driver.whenShown<TFormDialogDBConfig>(dialog, [&](TFormDialogDBConfig *d) {
+            shown = d->LabelReason->text();
+            visible = d->LabelReason->isVisible();
+            d->BtnCancel->click();
+        });
+        dialog->Execute(given);
+        runDeferredDeletes();
+        EXPECT_EQ(shown, given);
+        EXPECT_EQ(visible, !given.isEmpty());
+    }
+}
+
 // --------------------------------------------------------- the SQL Server source dialog
 
 TEST(SQLConfigDialog, HandsBackWhatWasTypedAfterOkAndCancelAlike)

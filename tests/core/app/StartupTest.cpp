@@ -206,7 +206,8 @@ TEST(Startup, CancelledSignInEndsBeforeTheSchoolSettings)
     StartupRun run;
     run.withTemplate();
     QDir(run.app.path()).mkdir("Fonts");
-    QFile::copy("/usr/share/fonts/truetype/tlwg/Loma.ttf", run.app.filePath("Fonts/THSarabun.ttf"));
+    ASSERT_TRUE(
+        QFile::copy("/usr/share/fonts/truetype/tlwg/Loma.ttf", run.app.filePath("Fonts/THSarabun.ttf")));
     run.loginResult = -1;
     run.dm.DataModuleCreate();
     EXPECT_EQ(run.shown, QStringList({"login"}));
@@ -265,14 +266,35 @@ TEST(Startup, FontsOfTheFontsFolderAreRegisteredAndAMissingOneIsSkipped)
     EXPECT_EQ(run.dm.RegisteredFontFamilies.size(), 3) << run.dm.RegisteredFontFamilies.join(",").toStdString();
 }
 
-TEST(Startup, WebServiceAddressIsReadButNotVerified)
+TEST(Startup, WebServiceAddressIsReadAndAnUnreachableServiceDoesNotStopStartUp)
 {
-    StartupRun run;
-    run.prepareDatabase({"INSERT INTO SysMParam (ParamID, ParamIndex, ParamGroup, ParamName, ParamValue) "
-                         "VALUES (1, 1, 'Web Services', 'Web Services Parth', 'http://127.0.0.1:9')"});
-    run.dm.DataModuleCreate();
-    EXPECT_EQ(run.dm.WebServiceURL, QStringLiteral("http://127.0.0.1:9"));
-    EXPECT_FALSE(run.dm.WebServiceVerified);
+    const struct {
+        const char *name;
+        const char *statement;
+        const char *address;
+    } cases[] = {
+        {"no row", "DELETE FROM SysMParam WHERE ParamID = 1", ""},
+        {"empty address",
+         "INSERT INTO SysMParam (ParamID, ParamIndex, ParamGroup, ParamName, ParamValue) "
+         "VALUES (1, 1, 'Web Services', 'Web Services Parth', '')",
+         ""},
+        // nothing listens on the discard port
+        {"unreachable address",
+         "INSERT INTO SysMParam (ParamID, ParamIndex, ParamGroup, ParamName, ParamValue) "
+         "VALUES (1, 1, 'Web Services', 'Web Services Parth', 'http://127.0.0.1:9')",
+         "http://127.0.0.1:9"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        StartupRun run;
+        run.prepareDatabase({"DELETE FROM SysMParam WHERE ParamID = 1", QString::fromUtf8(c.statement)});
+        run.dm.DataModuleCreate();
+        EXPECT_EQ(run.dm.WebServiceURL, QString::fromUtf8(c.address));
+        // start-up goes on after the sign-in, with no error
+        EXPECT_EQ(run.shown, QStringList({"login"}));
+        EXPECT_FALSE(run.dm.EndRequested());
+        EXPECT_GT(run.dm.AcademicYear, 2500);
+    }
 }
 
 TEST(Startup, StartedElsewhereLooksInTheStartFolder)

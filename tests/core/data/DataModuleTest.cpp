@@ -1,11 +1,11 @@
 #include "core/data/DataModule.h"
 #include "platform/ProtectedText.h"
 #include "support/TemplateDb.h"
+#include "support/TestSettings.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -142,8 +142,7 @@ TEST(ReadConfig, ProtectedPasswordIsReadInClear)
 
 TEST(DatabasePassword, DefaultsToTheProductLinePasswordAndIsStoredProtected)
 {
-    QTemporaryDir home;
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home.path());
+    ScopedSettingsFolder home;
     EXPECT_EQ(TDM::DatabasePassword(), QStringLiteral("tuk71"));
     TDM::SetDatabasePassword(QStringLiteral("n3w-pass"));
     EXPECT_EQ(TDM::DatabasePassword(), QStringLiteral("n3w-pass"));

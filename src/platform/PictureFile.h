@@ -34,9 +34,17 @@ struct Loaded {
     bool ok() const { return error.isEmpty(); }
 };
 
+// Whether a JPEG's main image is whole: walking its segments from the start
+// of image through the entropy-coded data of every scan reaches the image's
+// end marker. Whatever follows that marker is not looked at (phones append a
+// video or a second JPEG to their motion photos).
+bool jpegMainImageComplete(const QByteArray &bytes);
+
 // Reads the file, fits it into maxSide and encodes it as JPEG with the
-// encoder's default settings. A file of another kind, or one that does not
-// decode as its kind, gives an error and no picture.
+// encoder's default settings. The picture is scaled while it is decoded, so a
+// photo of any size loads. A file of another kind, one that does not decode
+// as its kind, or a JPEG whose main image is cut short gives an error and no
+// picture.
 Loaded load(const QString &fileName, int maxSide);
 
 } // namespace PictureFile

@@ -4,8 +4,10 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -128,5 +130,129 @@ TEST(PictureFile, OtherKindsAndUnreadableFilesGiveAnErrorAndNoPicture)
         EXPECT_FALSE(loaded.ok()) << file;
         EXPECT_FALSE(loaded.error.isEmpty()) << file;
         EXPECT_TRUE(loaded.jpeg.isEmpty()) << file;
+    }
+}
+
+namespace
+{
+
+// A JPEG of the halves picture, baseline or progressive.
+QByteArray halvesJpeg(int width, int height, bool progressive = false)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(progressive);
+    EXPECT_TRUE(writer.write(halves(width, height)));
+    return bytes;
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// Red stays left and blue right: the picture was shrunk as a whole.
+void expectHalves(const QByteArray &jpeg, QSize size)
+{
+    const QImage stored = decodeJpeg(jpeg);
+    ASSERT_EQ(stored.size(), size);
+    const QColor left = stored.pixelColor(3, size.height() / 2);
+    const QColor right = stored.pixelColor(size.width() - 4, size.height() / 2);
+    EXPECT_GT(left.red(), 200);
+    EXPECT_LT(left.blue(), 60);
+    EXPECT_GT(right.blue(), 200);
+    EXPECT_LT(right.red(), 60);
+}
+
+} // namespace
+
+TEST(PictureFile, APhotoOf48MegapixelsLoadsAsA300PixelPicture)
+{
+    // 8000 x 6000 in two colours: a colour JPEG of a few hundred kilobytes,
+    // made from an 8-bit indexed picture to keep the test's memory small.
+    QImage photo(8000, 6000, QImage::Format_Indexed8);
+    photo.setColorTable({qRgb(255, 0, 0), qRgb(0, 0, 255)});
+    for (int y = 0; y < photo.height(); ++y) {
+        uchar *line = photo.scanLine(y);
+        memset(line, 0, photo.width() / 2);
+        memset(line + photo.width() / 2, 1, photo.width() - photo.width() / 2);
+    }
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("IMG_20240601_0001.jpg");
+    ASSERT_TRUE(photo.save(path, "JPEG"));
+    photo = QImage();
+    ASSERT_LT(QFileInfo(path).size(), 4 * 1024 * 1024);
+
+    const PictureFile::Loaded loaded = PictureFile::load(path, 300);
+    ASSERT_TRUE(loaded.ok()) << loaded.error.toStdString();
+    EXPECT_EQ(loaded.size, QSize(300, 225));
+    expectHalves(loaded.jpeg, QSize(300, 225));
+}
+
+TEST(PictureFile, AJpegCutShortIsRefusedAndExtraDataAfterItsEndIsNot)
+{
+    const QByteArray baseline = halvesJpeg(640, 480);
+    const QByteArray progressive = halvesJpeg(640, 480, true);
+    const QByteArray second = [] {
+        QImage green(64, 48, QImage::Format_RGB32);
+        green.fill(Qt::green);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        green.save(&buffer, "JPEG");
+        return bytes;
+    }();
+    // What a phone's motion photo carries after its picture: an MP4 file.
+    const QByteArray video = QByteArray("\0\0\0\x18"
+                                        "ftypmp42\0\0\0\0mp42isom",
+                                        24) +
+                             QByteArray(3000, '\xFF') + QByteArray("\xFF\xD9\xFF\xD8", 4) +
+                             QByteArray(500, '\x07');
+    // A thumbnail inside a segment ahead of the main image (as in EXIF), with
+    // its own end marker: the main image's marker is still required.
+    const auto withThumbnail = [&](const QByteArray &jpeg) {
+        const QByteArray body = "thumbnail" + second;
+        const int length = body.size() + 2;
+        return jpeg.left(2) + QByteArray("\xFF\xFE", 2) + char(length >> 8) + char(length & 0xFF) + body +
+               jpeg.mid(2);
+    };
+
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        bool loads;
+    } cases[] = {
+        {"complete", baseline, true},
+        {"progressive", progressive, true},
+        {"second JPEG appended", baseline + second, true},
+        {"video appended", baseline + video, true},
+        {"thumbnail ahead", withThumbnail(baseline), true},
+        {"end marker missing", baseline.left(baseline.size() - 2), false},
+        {"cut in the picture data", baseline.left(baseline.size() * 2 / 3), false},
+        {"cut in the headers", baseline.left(100), false},
+        {"progressive, cut", progressive.left(progressive.size() / 2), false},
+        {"thumbnail ahead, picture cut", withThumbnail(baseline).left(withThumbnail(baseline).size() - 300),
+         false},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath("photo.jpg");
+        writeBytes(path, c.bytes);
+        const PictureFile::Loaded loaded = PictureFile::load(path, 300);
+        EXPECT_EQ(loaded.ok(), c.loads) << loaded.error.toStdString();
+        if (c.loads) {
+            EXPECT_EQ(loaded.size, QSize(300, 225));
+            expectHalves(loaded.jpeg, QSize(300, 225));
+        } else {
+            EXPECT_TRUE(loaded.jpeg.isEmpty());
+            EXPECT_TRUE(loaded.error.contains(QStringLiteral("photo.jpg"))) << loaded.error.toStdString();
+        }
     }
 }

@@ -16,7 +16,7 @@
 
 void InstallProgramDialogs(TDM &dm)
 {
-    dm.ConnectionDialog = [] { return (new TFormDialogDBConfig())->Execute(); };
+    dm.ConnectionDialog = [](const QString &reason) { return (new TFormDialogDBConfig())->Execute(reason); };
     // Until the upgrade can transfer the data, a file database of another
     // version gets the same notice as a server database.
     dm.DatabaseVersionDialog = [](int current, int required) {

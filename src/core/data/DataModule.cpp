@@ -1,5 +1,6 @@
 #include "DataModule.h"
 
+#include "core/data/DatabaseFileCheck.h"
 #include "core/data/Md5.h"
 #include "platform/IniFile.h"
 #include "platform/ProtectedText.h"
@@ -59,6 +60,21 @@ QString termStart(int year, const QString &dayMonth, const QString &defaultMonth
     return QString::number(year) + defaultMonthDay;
 }
 
+// Why opening failed, for the user. The file database has passed
+// DatabaseFileCheck by then, so what is left is mostly another program holding
+// a lock on the file; SQLite reports that (SQLITE_BUSY, SQLITE_LOCKED) with
+// these fixed English texts, which the driver passes on.
+QString openFailure(int provider, const QString &databaseFile, const QString &driverText)
+{
+    if (provider == ProviderSQLServer)
+        return QStringLiteral("เชื่อมต่อฐานข้อมูล SQL Server ไม่ได้ (%1)").arg(driverText);
+    if (driverText.contains(QLatin1String("database is locked"), Qt::CaseInsensitive) ||
+        driverText.contains(QLatin1String("database table is locked"), Qt::CaseInsensitive))
+        return QStringLiteral("แฟ้มฐานข้อมูล \"%1\" ถูกโปรแกรมอื่นใช้งานและล็อกไว้ ปิดโปรแกรมนั้นแล้วลองอีกครั้ง")
+            .arg(databaseFile);
+    return QStringLiteral("เปิดแฟ้มฐานข้อมูล \"%1\" ไม่ได้ (%2)").arg(databaseFile, driverText);
+}
+
 } // namespace
 
 TDM::TDM(QObject *parent) : QObject(parent)
@@ -96,7 +112,7 @@ void TDM::DataModuleCreate()
     if (EndRequested())
         return;
     if (!Connected()) {
-        if (!ConnectionDialog || !ConnectionDialog()) {
+        if (!ConnectionDialog || !ConnectionDialog(ConnectionProblem)) {
             RequestEnd();
             return;
         }
@@ -259,13 +275,9 @@ void TDM::Connect()
             if (QFileInfo::exists(templateFile))
                 QFile::copy(templateFile, DatabaseFile);
         }
-        try {
-            DBConnection->open();
+        if (openDatabase())
             return;
-        } catch (const DatabaseError &) {
-            // The reason is not shown: the connection dialog asks for new settings.
-        }
-        if (m_endRequested || !ConnectionDialog || !ConnectionDialog()) {
+        if (m_endRequested || !ConnectionDialog || !ConnectionDialog(ConnectionProblem)) {
             RequestEnd();
             return;
         }
@@ -276,10 +288,24 @@ void TDM::Reconnect()
 {
     Disconnect();
     ReadConfig();
+    // Callers look at Connected() afterwards.
+    openDatabase();
+}
+
+bool TDM::openDatabase()
+{
+    ConnectionProblem.clear();
+    if (Provider == ProviderAccess) {
+        ConnectionProblem = DatabaseFileCheck::problem(DatabaseFile);
+        if (!ConnectionProblem.isEmpty())
+            return false;
+    }
     try {
         DBConnection->open();
-    } catch (const DatabaseError &) {
-        // Callers look at Connected() afterwards.
+        return true;
+    } catch (const DatabaseError &error) {
+        ConnectionProblem = openFailure(Provider, DatabaseFile, error.message());
+        return false;
     }
 }
 

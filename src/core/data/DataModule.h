@@ -99,17 +99,22 @@ public:
     // --- connection
     void ReadConfig();
     // Opens the database, copying the template "DBM.mdb" when the file database
-    // is missing; after a failure asks ConnectionDialog and tries again until it
-    // opens or the dialog is cancelled (then the application is asked to end).
+    // is missing; after a failure asks ConnectionDialog, telling it why, and
+    // tries again until it opens or the dialog is cancelled (then the
+    // application is asked to end).
     void Connect();
     void Reconnect();
     void Disconnect();
     bool Connected() const;
     const SqlDialect &Dialect() const;
 
-    // Shown after a failed open; true when new settings were saved. Set by the
-    // application shell; without it a failed open ends the program.
-    std::function<bool()> ConnectionDialog;
+    // Shown after a failed open with the reason (ConnectionProblem); true when
+    // new settings were saved. Set by the application shell; without it a
+    // failed open ends the program.
+    std::function<bool(const QString &reason)> ConnectionDialog;
+    // Why the last Connect or Reconnect left the database closed, as a Thai
+    // sentence for the user; empty after a successful open.
+    QString ConnectionProblem;
     // Shows a failed post, edit or delete; set by the application shell.
     std::function<void(Query &, const DatabaseError &)> DataSetErrorDialog;
     // The application's end request (start-up is cancelled).
@@ -139,6 +144,10 @@ public:
 
 private:
     QString configPath() const;
+    // Opens DBConnection with the settings ReadConfig made. A file database
+    // is looked at first and left untouched when it is not a database of this
+    // program or cannot be written. Sets ConnectionProblem; true when open.
+    bool openDatabase();
     bool m_endRequested = false;
 };
 

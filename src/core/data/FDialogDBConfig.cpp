@@ -18,6 +18,8 @@ TFormDialogDBConfig::TFormDialogDBConfig(QWidget *owner) : TFormMasterDialog(own
     const QString section = QStringLiteral("color: %1; font-weight: bold;").arg(Look::css(Look::labelBlue()));
     for (QLabel *label : {Label4, Label5, Label10})
         label->setStyleSheet(section);
+    LabelReason->setStyleSheet(QStringLiteral("color: %1;").arg(Look::css(Look::captionText())));
+    LabelReason->hide();
     EditDBType->setStyleSheet(QStringLiteral("QGroupBox { border: none; }"));
     for (QAbstractButton *button :
          {static_cast<QAbstractButton *>(BtnAccess), static_cast<QAbstractButton *>(BtnOk),
@@ -47,9 +49,11 @@ void TFormDialogDBConfig::SetDBTypeIndex(int index)
     (index == 1 ? EditDBTypeSQL : EditDBTypeAccess)->setChecked(true);
 }
 
-bool TFormDialogDBConfig::Execute()
+bool TFormDialogDBConfig::Execute(const QString &reason)
 {
     Accepted = false;
+    LabelReason->setText(reason);
+    LabelReason->setVisible(!reason.isEmpty());
     LoadConfig();
     // At start-up the database is closed, and the address stays empty.
     m_paramRead = DM && DM->Connected();
@@ -80,7 +84,6 @@ void TFormDialogDBConfig::BtnAccessClick()
 
 void TFormDialogDBConfig::BtnOkClick()
 {
-    Accepted = true;
     try {
         SaveConfig();
         if (DM) {
@@ -96,5 +99,7 @@ void TFormDialogDBConfig::BtnOkClick()
         ExceptionReport::report(error);
         return;
     }
+    // Only now: a failed save followed by Cancel must not count as OK.
+    Accepted = true;
     BtnCloseClick();
 }

@@ -17,12 +17,13 @@ class TFormDialogDBConfig : public TFormMasterDialog, public Ui::TFormDialogDBCo
     explicit TFormDialogDBConfig(QWidget *owner = nullptr);
     ~TFormDialogDBConfig() override;
 
-    // OK was pressed.
+    // OK was pressed and its save went through.
     bool Accepted = false;
 
-    // Shows the settings modally; true when OK was pressed. The dialog is
-    // freed afterwards.
-    bool Execute();
+    // Shows the settings modally, with the reason the database could not be
+    // opened above them (none when empty); true when OK was pressed and the
+    // settings were saved. The dialog is freed afterwards.
+    bool Execute(const QString &reason = QString());
 
     void LoadConfig();
     void SaveConfig();

@@ -1,10 +1,15 @@
+#include "core/app/Startup.h"
 #include "core/data/DataModule.h"
+#include "core/data/FDialogDBConfig.h"
+#include "core/ui/Fmasterframe.h"
 #include "support/TemplateDb.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -14,6 +19,7 @@ struct StartupRun {
     QTemporaryDir app;
     TDM dm;
     QStringList shown;
+    QStringList reasons; // what each connection dialog was told
     int loginResult = 1;
     bool connectionAnswer = false;
     std::function<void()> onConnectionDialog;
@@ -21,8 +27,9 @@ struct StartupRun {
     StartupRun()
     {
         dm.AppDir = app.path();
-        dm.ConnectionDialog = [this] {
+        dm.ConnectionDialog = [this](const QString &reason) {
             shown << "connection";
+            reasons << reason;
             if (onConnectionDialog)
                 onConnectionDialog();
             return connectionAnswer;
@@ -78,9 +85,81 @@ TEST(Startup, NoDatabaseNoTemplateCancelEndsWithoutSignIn)
     StartupRun run;
     run.dm.DataModuleCreate();
     EXPECT_EQ(run.shown, QStringList({"connection"}));
+    EXPECT_EQ(run.reasons,
+              QStringList({QStringLiteral("ไม่พบแฟ้มฐานข้อมูล \"%1\"").arg(run.app.filePath("Jux10DB.mdb"))}));
     EXPECT_TRUE(run.dm.EndRequested());
     EXPECT_FALSE(run.dm.Connected());
     EXPECT_TRUE(QDir(run.app.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST(Startup, AFileThatIsNotTheProgramsDatabaseShowsTheDialogWithTheReason)
+{
+    const struct {
+        const char *name;
+        QStringList statements; // run on a copy of the template; none: a zero-byte file
+        const char *reason;
+    } cases[] = {
+        {"zero bytes", {}, "แฟ้มว่าง"},
+        {"no SysMConfig", {"DROP TABLE SysMConfig"}, "SQLite ของโปรแกรมอื่น"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        StartupRun run;
+        if (c.statements.isEmpty()) {
+            run.withTemplate();
+            QFile empty(run.app.filePath("Jux10DB.mdb"));
+            ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+        } else {
+            run.prepareDatabase(c.statements);
+        }
+        run.dm.DataModuleCreate();
+        EXPECT_EQ(run.shown, QStringList({"connection"}));
+        ASSERT_EQ(run.reasons.size(), 1);
+        EXPECT_TRUE(run.reasons[0].contains(QString::fromUtf8(c.reason))) << run.reasons[0].toStdString();
+        EXPECT_TRUE(run.dm.EndRequested());
+        EXPECT_FALSE(run.dm.Connected());
+    }
+}
+
+TEST(Startup, TheProgramsConnectionDialogShowsTheReason)
+{
+    StartupRun run;
+    run.withTemplate();
+    QFile empty(run.app.filePath("Jux10DB.mdb"));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    // Only the program's connection dialog: the other dialogs stay recorded,
+    // so that a fault cannot leave the test waiting on one of them.
+    const auto savePrompt = TFrameMasterFrame::SaveDataPrompt;
+    {
+        TDM shell;
+        InstallProgramDialogs(shell);
+        run.dm.ConnectionDialog = shell.ConnectionDialog;
+    }
+    TFrameMasterFrame::SaveDataPrompt = savePrompt;
+
+    QString shownReason;
+    bool reasonVisible = false;
+    int dialogs = 0;
+    QTimer::singleShot(0, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *dialog = qobject_cast<TFormDialogDBConfig *>(w);
+            if (!dialog || !dialog->isVisible())
+                continue;
+            ++dialogs;
+            shownReason = dialog->LabelReason->text();
+            reasonVisible = dialog->LabelReason->isVisible();
+            dialog->BtnCancel->click();
+        }
+    });
+    run.dm.DataModuleCreate();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_TRUE(reasonVisible);
+    EXPECT_TRUE(shownReason.contains(QStringLiteral("แฟ้มว่าง"))) << shownReason.toStdString();
+    EXPECT_TRUE(shownReason.contains(run.app.filePath("Jux10DB.mdb"))) << shownReason.toStdString();
+    EXPECT_TRUE(run.dm.EndRequested());
+    EXPECT_EQ(QFileInfo(run.app.filePath("Jux10DB.mdb")).size(), 0);
 }
 
 TEST(Startup, NoDatabaseDialogWithWorkingSettingsGoesOnToSignIn)
@@ -122,20 +201,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, StartupVersionTest,
                                            VersionCase{"UPDATE SysMConfig SET DatabaseVersion = 25", "migrate 25/24"},
                                            VersionCase{"DELETE FROM SysMConfig", "migrate 0/24"}));
 
-TEST(Startup, MissingVersionTableShowsNoDialog)
-{
-    StartupRun run;
-    run.prepareDatabase({"DROP TABLE SysMConfig"});
-    run.dm.DataModuleCreate();
-    EXPECT_EQ(run.shown, QStringList({"login"}));
-}
-
 TEST(Startup, CancelledSignInEndsBeforeTheSchoolSettings)
 {
     StartupRun run;
     run.withTemplate();
     QDir(run.app.path()).mkdir("Fonts");
-    QFile::copy("/usr/share/fonts/truetype/tlwg/Loma.ttf", run.app.filePath("Fonts/THSarabun.ttf"));
+    ASSERT_TRUE(
+        QFile::copy("/usr/share/fonts/truetype/tlwg/Loma.ttf", run.app.filePath("Fonts/THSarabun.ttf")));
     run.loginResult = -1;
     run.dm.DataModuleCreate();
     EXPECT_EQ(run.shown, QStringList({"login"}));
@@ -194,14 +266,35 @@ TEST(Startup, FontsOfTheFontsFolderAreRegisteredAndAMissingOneIsSkipped)
     EXPECT_EQ(run.dm.RegisteredFontFamilies.size(), 3) << run.dm.RegisteredFontFamilies.join(",").toStdString();
 }
 
-TEST(Startup, WebServiceAddressIsReadButNotVerified)
+TEST(Startup, WebServiceAddressIsReadAndAnUnreachableServiceDoesNotStopStartUp)
 {
-    StartupRun run;
-    run.prepareDatabase({"INSERT INTO SysMParam (ParamID, ParamIndex, ParamGroup, ParamName, ParamValue) "
-                         "VALUES (1, 1, 'Web Services', 'Web Services Parth', 'http://127.0.0.1:9')"});
-    run.dm.DataModuleCreate();
-    EXPECT_EQ(run.dm.WebServiceURL, QStringLiteral("http://127.0.0.1:9"));
-    EXPECT_FALSE(run.dm.WebServiceVerified);
+    const struct {
+        const char *name;
+        const char *statement;
+        const char *address;
+    } cases[] = {
+        {"no row", "DELETE FROM SysMParam WHERE ParamID = 1", ""},
+        {"empty address",
+         "INSERT INTO SysMParam (ParamID, ParamIndex, ParamGroup, ParamName, ParamValue) "
+         "VALUES (1, 1, 'Web Services', 'Web Services Parth', '')",
+         ""},
+        // nothing listens on the discard port
+        {"unreachable address",
+         "INSERT INTO SysMParam (ParamID, ParamIndex, ParamGroup, ParamName, ParamValue) "
+         "VALUES (1, 1, 'Web Services', 'Web Services Parth', 'http://127.0.0.1:9')",
+         "http://127.0.0.1:9"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        StartupRun run;
+        run.prepareDatabase({"DELETE FROM SysMParam WHERE ParamID = 1", QString::fromUtf8(c.statement)});
+        run.dm.DataModuleCreate();
+        EXPECT_EQ(run.dm.WebServiceURL, QString::fromUtf8(c.address));
+        // start-up goes on after the sign-in, with no error
+        EXPECT_EQ(run.shown, QStringList({"login"}));
+        EXPECT_FALSE(run.dm.EndRequested());
+        EXPECT_GT(run.dm.AcademicYear, 2500);
+    }
 }
 
 TEST(Startup, StartedElsewhereLooksInTheStartFolder)

@@ -1,14 +1,16 @@
 #include "core/data/DataModule.h"
 #include "platform/ProtectedText.h"
 #include "support/TemplateDb.h"
+#include "support/TestSettings.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -140,8 +142,7 @@ TEST(ReadConfig, ProtectedPasswordIsReadInClear)
 
 TEST(DatabasePassword, DefaultsToTheProductLinePasswordAndIsStoredProtected)
 {
-    QTemporaryDir home;
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home.path());
+    ScopedSettingsFolder home;
     EXPECT_EQ(TDM::DatabasePassword(), QStringLiteral("tuk71"));
     TDM::SetDatabasePassword(QStringLiteral("n3w-pass"));
     EXPECT_EQ(TDM::DatabasePassword(), QStringLiteral("n3w-pass"));
@@ -180,12 +181,18 @@ TEST(Connect, NeverCopiesOverAnExistingFile)
     int dialogs = 0;
     TDM dm;
     dm.AppDir = app.path();
-    dm.ConnectionDialog = [&] { ++dialogs; return false; };
+    QString reason;
+    dm.ConnectionDialog = [&](const QString &why) {
+        ++dialogs;
+        reason = why;
+        return false;
+    };
     dm.Connect();
     EXPECT_FALSE(dm.Connected());
     EXPECT_EQ(dialogs, 1);
     EXPECT_TRUE(dm.EndRequested());
     EXPECT_EQ(readFile(app.filePath("Jux10DB.mdb")), QByteArray("not a database at all, but the school's file"));
+    EXPECT_TRUE(reason.contains(QStringLiteral("ไม่ใช่ฐานข้อมูลของโปรแกรม"))) << reason.toStdString();
 }
 
 TEST(Connect, MissingFileWithoutTemplateCreatesNothing)
@@ -194,7 +201,10 @@ TEST(Connect, MissingFileWithoutTemplateCreatesNothing)
     int dialogs = 0;
     TDM dm;
     dm.AppDir = app.path();
-    dm.ConnectionDialog = [&] { ++dialogs; return false; };
+    dm.ConnectionDialog = [&](const QString &) {
+        ++dialogs;
+        return false;
+    };
     dm.Connect();
     EXPECT_FALSE(dm.Connected());
     EXPECT_EQ(dialogs, 1);
@@ -209,7 +219,7 @@ TEST(Connect, TriesAgainWithTheSettingsTheDialogSaved)
     int dialogs = 0;
     TDM dm;
     dm.AppDir = app.path();
-    dm.ConnectionDialog = [&] {
+    dm.ConnectionDialog = [&](const QString &) {
         ++dialogs;
         writeFile(app.filePath("Config.ini"),
                   "[Database]\nProvider=MSAccess\n[MSAccess]\nDatabase File=" + db.path().toUtf8() + "\n");
@@ -234,6 +244,239 @@ TEST(Connect, ReconnectIsSilentAndDisconnectCloses)
     m.dm.Reconnect();
     EXPECT_FALSE(m.dm.Connected());
     EXPECT_FALSE(QFile::exists(m.db.dir() + "/gone.mdb"));
+}
+
+// ------------------------------------------------------------------ foreign files
+
+namespace
+{
+
+QByteArray md5Of(const QString &path)
+{
+    return QCryptographicHash::hash(readFile(path), QCryptographicHash::Md5).toHex();
+}
+
+// Makes an SQLite file with the given statements through its own connection,
+// closed again before the test goes on.
+void makeSqlite(const QString &path, const QStringList &statements)
+{
+    const QString name = QStringLiteral("foreign-") + path;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        for (const QString &sql : statements)
+            ASSERT_TRUE(q.exec(sql)) << sql.toStdString();
+        q = QSqlQuery();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+struct ForeignCase {
+    const char *name;
+    std::function<void(const QString &path)> make;
+    const char *accessFile; // a real Access file to copy instead; the test skips when it is absent
+    const char *reason;     // part of the reason shown
+};
+
+void PrintTo(const ForeignCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class ForeignFileTest : public ::testing::TestWithParam<ForeignCase>
+{
+};
+
+} // namespace
+
+TEST_P(ForeignFileTest, IsLeftUnchangedAndTheReasonGiven)
+{
+    const ForeignCase &c = GetParam();
+    QTemporaryDir app;
+    const QString file = app.filePath("Jux10DB.mdb");
+    if (c.accessFile) {
+        const QString source = QStringLiteral(VORN_TESTDATA_DIR "/access/") + QLatin1String(c.accessFile);
+        if (!QFile::exists(source))
+            GTEST_SKIP() << "no " << source.toStdString();
+        ASSERT_TRUE(QFile::copy(source, file));
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    } else {
+        c.make(file);
+    }
+    // The template beside it is not copied over it either.
+    ASSERT_TRUE(QFile::copy(TemplateDb::templatePath(), app.filePath("DBM.mdb")));
+    const QByteArray before = md5Of(file);
+    const QStringList files = QDir(app.path()).entryList(QDir::Files | QDir::Hidden);
+
+    QStringList reasons;
+    TDM dm;
+    dm.AppDir = app.path();
+    dm.ConnectionDialog = [&](const QString &why) {
+        reasons << why;
+        return false;
+    };
+    dm.Connect();
+    EXPECT_FALSE(dm.Connected());
+    // Reconnect (the settings screens' OK) looks at the file the same way.
+    dm.Reconnect();
+    EXPECT_FALSE(dm.Connected());
+    reasons << dm.ConnectionProblem;
+
+    EXPECT_EQ(md5Of(file), before);
+    EXPECT_EQ(QDir(app.path()).entryList(QDir::Files | QDir::Hidden), files); // no -wal, -shm or -journal
+    ASSERT_EQ(reasons.size(), 2);
+    for (const QString &reason : reasons) {
+        EXPECT_TRUE(reason.contains(QString::fromUtf8(c.reason))) << reason.toStdString();
+        EXPECT_TRUE(reason.contains(file)) << reason.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ForeignFileTest,
+    ::testing::Values(
+        ForeignCase{"ZeroBytes", [](const QString &path) { writeFile(path, QByteArray()); }, nullptr,
+                    "แฟ้มว่าง"},
+        ForeignCase{"Text", [](const QString &path) { writeFile(path, "Name,Class\nสมชาย,1/1\n"); }, nullptr,
+                    "ไม่ใช่ฐานข้อมูลของโปรแกรม"},
+        ForeignCase{
+            "OtherSQLite",
+            [](const QString &path) {
+                makeSqlite(path, {"CREATE TABLE Songs (Title TEXT)", "INSERT INTO Songs VALUES ('a')"});
+            },
+            nullptr, "SQLite ของโปรแกรมอื่น"},
+        // a WAL file: a plain read-only open would make -wal and -shm beside it
+        ForeignCase{"OtherSQLiteInWalMode",
+                    [](const QString &path) {
+                        makeSqlite(path, {"PRAGMA journal_mode=WAL", "CREATE TABLE Songs (Title TEXT)"});
+                    },
+                    nullptr, "SQLite ของโปรแกรมอื่น"},
+        ForeignCase{"SysMConfigOfAnotherLayout",
+                    [](const QString &path) { makeSqlite(path, {"CREATE TABLE SysMConfig (Name TEXT)"}); },
+                    nullptr, "SQLite ของโปรแกรมอื่น"},
+        ForeignCase{"DamagedSQLite",
+                    [](const QString &path) {
+                        writeFile(path, QByteArray("SQLite format 3\0", 16) + QByteArray(4096, '\x5a'));
+                    },
+                    nullptr, "เสียหาย"},
+        ForeignCase{"AccessJet3", nullptr, "jet3-nwind.mdb", "Microsoft Access"},
+        ForeignCase{"AccessJet4", nullptr, "jet4-dates.mdb", "Microsoft Access"},
+        ForeignCase{"AccessAce12", nullptr, "ace12-assets.accdb", "Microsoft Access"}),
+    [](const ::testing::TestParamInfo<ForeignCase> &info) { return std::string(info.param.name); });
+
+TEST(Connect, ProgramDatabaseOfAnOlderVersionIsAccepted)
+{
+    TemplateDb db;
+    makeSqlite(db.path(), {"UPDATE SysMConfig SET DatabaseVersion = 20"});
+    TDM dm;
+    dm.AppDir = db.dir();
+    dm.ConnectionDialog = [](const QString &reason) {
+        ADD_FAILURE() << reason.toStdString();
+        return false;
+    };
+    dm.Connect();
+    EXPECT_TRUE(dm.Connected());
+    EXPECT_TRUE(dm.ConnectionProblem.isEmpty());
+    ASSERT_TRUE(dm.OpenQuery(dm.QuerySys, "SELECT DatabaseVersion FROM SysMConfig"));
+    EXPECT_EQ(dm.QuerySys->fieldByName("DatabaseVersion")->asInteger(), 20);
+}
+
+TEST(Connect, TheReasonOfAFailedOpenIsGiven)
+{
+    QTemporaryDir app;
+    QDir(app.path()).mkdir("folder.mdb");
+    const struct {
+        const char *name;
+        QString file;
+        const char *reason;
+    } cases[] = {
+        {"missing folder", app.filePath("gone/Jux10DB.mdb"), "ไม่พบโฟลเดอร์"},
+        {"missing file", app.filePath("Jux10DB.mdb"), "ไม่พบแฟ้มฐานข้อมูล"},
+        {"a folder", app.filePath("folder.mdb"), "ไม่ใช่แฟ้ม"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(app.filePath("Config.ini"),
+                  "[Database]\nProvider=MSAccess\n[MSAccess]\nDatabase File=" + c.file.toUtf8() + "\n");
+        TDM dm;
+        dm.AppDir = app.path();
+        QString reason;
+        dm.ConnectionDialog = [&](const QString &why) {
+            reason = why;
+            return false;
+        };
+        dm.Connect();
+        EXPECT_FALSE(dm.Connected());
+        EXPECT_TRUE(reason.contains(QString::fromUtf8(c.reason))) << reason.toStdString();
+        EXPECT_FALSE(QDir(app.path()).exists("gone"));
+    }
+}
+
+TEST(Connect, ReadOnlyFileOrFolderIsRefusedWithTheReason)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "permissions do not bind the superuser";
+    const struct {
+        const char *name;
+        bool fileReadOnly;
+        const char *reason;
+    } cases[] = {{"file", true, "แฟ้มฐานข้อมูล"}, {"folder", false, "โฟลเดอร์"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TemplateDb db;
+        const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ExeOwner;
+        if (c.fileReadOnly)
+            QFile::setPermissions(db.path(), QFile::ReadOwner);
+        else
+            QFile::setPermissions(db.dir(), readOnly);
+        TDM dm;
+        dm.AppDir = db.dir();
+        QString reason;
+        dm.ConnectionDialog = [&](const QString &why) {
+            reason = why;
+            return false;
+        };
+        dm.Connect();
+        QFile::setPermissions(db.dir(), readOnly | QFile::WriteOwner);
+        EXPECT_FALSE(dm.Connected());
+        EXPECT_TRUE(reason.contains(QString::fromUtf8(c.reason))) << reason.toStdString();
+        EXPECT_TRUE(reason.contains(QStringLiteral("อ่านอย่างเดียว"))) << reason.toStdString();
+    }
+}
+
+TEST(Connect, ADatabaseLockedByAnotherProgramSaysSo)
+{
+    TemplateDb db;
+    // Another program holds the file locked (an exclusive transaction).
+    const QString name = QStringLiteral("locker");
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        other.setDatabaseName(db.path());
+        ASSERT_TRUE(other.open());
+        QSqlQuery lock(other);
+        ASSERT_TRUE(lock.exec("BEGIN EXCLUSIVE"));
+        ASSERT_TRUE(lock.exec("UPDATE SysMParam SET ParamValue = ParamValue"));
+
+        TDM dm;
+        dm.AppDir = db.dir();
+        ConnectionSettings quick = dm.DBConnection->settings();
+        quick.busyTimeoutMs = 100;
+        dm.DBConnection->setSettings(quick);
+        QString reason;
+        dm.ConnectionDialog = [&](const QString &why) {
+            reason = why;
+            return false;
+        };
+        dm.Connect();
+        EXPECT_FALSE(dm.Connected());
+        EXPECT_TRUE(reason.contains(QStringLiteral("ล็อก"))) << reason.toStdString();
+        lock.exec("ROLLBACK");
+        lock = QSqlQuery();
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(name);
 }
 
 // ------------------------------------------------------------------ parameter rows, permits

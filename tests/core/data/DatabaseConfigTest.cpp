@@ -4,12 +4,14 @@
 #include "core/data/FDialogDBConfig.h"
 #include "core/data/FDialogDatabaseVersion.h"
 #include "core/data/FDialogSQLConfig.h"
+#include "platform/ExceptionReport.h"
 #include "platform/IniFile.h"
 #include "platform/ProtectedText.h"
 #include "support/DialogDriver.h"
 #include "support/TemplateDb.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -423,6 +425,49 @@ TEST_F(DatabaseConfigTest, DialogCancelledWritesNothing)
         runDeferredDeletes();
         EXPECT_FALSE(QFile::exists(configPath));
         EXPECT_EQ(dm.GetParam(ParamWebServices, 1), QStringLiteral("http://stored.example/"));
+    }
+}
+
+TEST_F(DatabaseConfigTest, DialogOkWhoseSaveFailsThenCancelIsNotAccepted)
+{
+    ASSERT_TRUE(QDir().mkdir(configPath)); // Config.ini cannot be written
+    QStringList reported;
+    ExceptionReport::setPresenter([&](const QString &message) { reported << message; });
+    auto *dialog = new TFormDialogDBConfig(nullptr);
+    bool stayedOpen = false;
+    DialogDriver driver;
+    driver.whenShown<TFormDialogDBConfig>(dialog, [&](TFormDialogDBConfig *d) {
+        d->BtnOk->click();
+        stayedOpen = d->isVisible();
+        d->BtnCancel->click();
+    });
+    const bool accepted = dialog->Execute();
+    runDeferredDeletes();
+    ExceptionReport::setPresenter({});
+    EXPECT_FALSE(accepted);
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(reported.size(), 1);
+    EXPECT_FALSE(driver.watchdogFired());
+}
+
+TEST_F(DatabaseConfigTest, DialogShowsTheReasonItWasOpenedFor)
+{
+    const QString reason = QStringLiteral("ไม่พบแฟ้มฐานข้อมูล \"/srv/school/Jux10DB.mdb\"");
+    for (const QString &given : {reason, QString()}) {
+        SCOPED_TRACE(given.toStdString());
+        auto *dialog = new TFormDialogDBConfig(nullptr);
+        QString shown;
+        bool visible = true;
+        DialogDriver driver;
+        driver.whenShown<TFormDialogDBConfig>(dialog, [&](TFormDialogDBConfig *d) {
+            shown = d->LabelReason->text();
+            visible = d->LabelReason->isVisible();
+            d->BtnCancel->click();
+        });
+        dialog->Execute(given);
+        runDeferredDeletes();
+        EXPECT_EQ(shown, given);
+        EXPECT_EQ(visible, !given.isEmpty());
     }
 }
 

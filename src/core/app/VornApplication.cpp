@@ -1,6 +1,7 @@
 #include "VornApplication.h"
 
 #include "platform/ExceptionReport.h"
+#include "platform/ThaiStandardTexts.h"
 
 #include <QFontDatabase>
 
@@ -14,6 +15,7 @@ VornApplication::VornApplication(int &argc, char **argv) : QApplication(argc, ar
         font.setFamily(face);
     font.setPointSize(10);
     setFont(font);
+    ThaiStandardTexts::install(this);
 }
 
 bool VornApplication::notify(QObject *receiver, QEvent *event)

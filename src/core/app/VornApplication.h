@@ -13,6 +13,10 @@ public:
     VornApplication(int &argc, char **argv);
     bool notify(QObject *receiver, QEvent *event) override;
 
+    // The program's face, size, colours and style, set on the application
+    // before any window is made.
+    static void ApplyLook(QApplication *application);
+
     // The face for Thai texts: the one the screens were designed with when the
     // machine has it, else a Thai face of the system.
     static QString ChooseThaiFace(const QStringList &available);

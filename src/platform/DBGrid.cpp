@@ -7,6 +7,7 @@
 #include "platform/Look.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -560,22 +561,48 @@ void DBGrid::fitColumns()
     if (!m_autoWidth || !m_model)
         return;
     const QList<DataGridModel::Column> &columns = m_model->columns();
-    if (columns.isEmpty())
-        return;
-    int total = 0;
-    for (const auto &c : columns)
-        total += c.width > 0 ? c.width : defaultColumnWidth;
     const int available = viewport()->width();
-    if (available <= 0 || total <= 0)
+    const auto preferred = [&](int i) { return columns[i].width > 0 ? columns[i].width : defaultColumnWidth; };
+    // Hidden columns take no share. A column whose share would cut its
+    // caption short gets the caption's width; the others share the rest.
+    QList<int> sharing;
+    for (int i = 0; i < columns.size(); ++i)
+        if (!isColumnHidden(i))
+            sharing << i;
+    if (sharing.isEmpty() || available <= 0)
         return;
-    int used = 0;
-    for (int i = 0; i < columns.size(); ++i) {
-        const int preferred = columns[i].width > 0 ? columns[i].width : defaultColumnWidth;
-        const int width = i + 1 == columns.size() ? available - used
-                                                   : int(qint64(available) * preferred / total);
-        horizontalHeader()->resizeSection(i, qMax(width, 8));
-        used += width;
+    const QList<int> shown = sharing;
+    QHash<int, int> widths;
+    int room = available;
+    for (int k = 0; k < sharing.size();) {
+        qint64 total = 0;
+        for (int i : std::as_const(sharing))
+            total += preferred(i);
+        const int i = sharing[k];
+        const int caption = horizontalHeader()->sectionSizeHint(i);
+        if (qint64(room) * preferred(i) / total >= caption) {
+            ++k;
+            continue;
+        }
+        widths[i] = caption;
+        room -= caption;
+        sharing.removeAt(k);
+        k = 0;
     }
+    qint64 total = 0;
+    for (int i : std::as_const(sharing))
+        total += preferred(i);
+    int used = 0;
+    for (int i : shown) {
+        if (!widths.contains(i))
+            widths[i] = int(qint64(qMax(room, 0)) * preferred(i) / total);
+        used += widths[i];
+    }
+    // The rounding left over goes to the last sharing column, so the columns fill the width.
+    if (!sharing.isEmpty())
+        widths[sharing.last()] += available - used;
+    for (int i : shown)
+        horizontalHeader()->resizeSection(i, qMax(widths[i], 8));
 }
 
 void DBGrid::resizeEvent(QResizeEvent *event)

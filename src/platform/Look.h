@@ -3,28 +3,60 @@
 #include <QColor>
 #include <QString>
 
+class QApplication;
 class QWidget;
 
 // The program's colours and styles. Colours are kept as the Windows colour
 // values the screens were designed with ($BBGGRR) and converted here.
-namespace Look {
+namespace Look
+{
 
 QColor fromBgr(quint32 bgr);
 
 // The dark grey of every window, frame and dialog.
-inline QColor back() { return fromBgr(5195844); }
+inline QColor back()
+{
+    return fromBgr(5195844);
+}
 // Changing captions and notice texts (orange-yellow).
-inline QColor captionText() { return fromBgr(4902399); }
+inline QColor captionText()
+{
+    return fromBgr(4902399);
+}
 // The menu side bar.
-inline QColor sideBar() { return fromBgr(6510676); }
+inline QColor sideBar()
+{
+    return fromBgr(6510676);
+}
 // The bottom strips and grid headers.
-inline QColor strip() { return fromBgr(8550770); }
-inline QColor gridSelection() { return fromBgr(14991773); }
-inline QColor gridContentEven() { return fromBgr(16118507); }
-inline QColor gridFocus() { return fromBgr(9295359); }
-inline QColor focusedCell() { return fromBgr(0xAEFFFF); }
-inline QColor labelBlue() { return fromBgr(16755027); }
-inline QColor findEditBack() { return fromBgr(16184821); }
+inline QColor strip()
+{
+    return fromBgr(8550770);
+}
+inline QColor gridSelection()
+{
+    return fromBgr(14991773);
+}
+inline QColor gridContentEven()
+{
+    return fromBgr(16118507);
+}
+inline QColor gridFocus()
+{
+    return fromBgr(9295359);
+}
+inline QColor focusedCell()
+{
+    return fromBgr(0xAEFFFF);
+}
+inline QColor labelBlue()
+{
+    return fromBgr(16755027);
+}
+inline QColor findEditBack()
+{
+    return fromBgr(16184821);
+}
 
 QString css(const QColor &colour);
 
@@ -35,5 +67,12 @@ QString buttonStyle();
 QString captionButtonStyle();
 // The dark background and white labels of every window, frame and dialog.
 void applyWindowStyle(QWidget *widget);
+
+// The look of the whole program, set once on the application: the dark grey
+// with white captions is the application's palette, so that a panel with a
+// style sheet of its own (which takes its colours from the application, not
+// from the panels around it) still shows white captions; and a chosen radio
+// button shows a large dot, plainly unlike the empty ring of the others.
+void applyApplicationLook(QApplication *application);
 
 } // namespace Look

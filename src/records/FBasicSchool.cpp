@@ -136,6 +136,8 @@ void TFrameBasicSchool::BindEditors()
 
     DBEGenderSorting->setValueChecked(1);
     DBEGenderSorting->setValueUnchecked(0);
+    DBEGenderSorting->setDisplayChecked(QStringLiteral("เรียงข้อมูลตามเพศ"));
+    DBEGenderSorting->setDisplayUnchecked(QStringLiteral("ไม่เรียงข้อมูลตามเพศ"));
     DBEGenderSorting->setImmediatePost(true);
     DBEGenderSorting->setDataSource(DSSchool);
     DBEGenderSorting->setDataField(QStringLiteral("GenderSorting"));

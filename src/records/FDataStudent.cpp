@@ -332,7 +332,17 @@ void TFrameDataStudent::OpenFrame(int PermitID)
     for (Query *q : {QueryPerson, QueryStudent, QueryAddress, QueryPicture})
         if (!q->isActive())
             q->open();
+    ApplyFieldDefaults();
     DBEPersonCode->setFocus();
+}
+
+// Fields exist once their query is open and keep their defaults when it is
+// opened again. A new student is active from the start, and the status
+// buttons show it before anything is stored.
+void TFrameDataStudent::ApplyFieldDefaults()
+{
+    if (Field *status = QueryPerson->findField(QStringLiteral("ActiveStatus")))
+        status->setDefaultExpression(QStringLiteral("1"));
 }
 
 void TFrameDataStudent::LeaveFrame()

@@ -141,6 +141,8 @@ class TFrameDataStudent : public TFrameMasterFrame, public Ui::TFrameDataStudent
     void BindEditors();
     void BindEvents();
     void BindAids();
+    // Sets the default values of new rows on the fields of the open queries.
+    void ApplyFieldDefaults();
     void ShowRecordCounter();
     // The current student's PersonID; 0 when there is none or it is new.
     int CurrentPersonID() const;

@@ -164,6 +164,7 @@ TEST_F(BasicSchoolFixture, LookUpBoxesClearWithDeleteAndTheCheckBoxUnticksToZero
     TFrameBasicSchool *frame = openSchool();
     ASSERT_NE(frame, nullptr);
     EXPECT_TRUE(frame->DBEGenderSorting->isChecked());
+    EXPECT_EQ(frame->DBEGenderSorting->displayText(), QStringLiteral("เรียงข้อมูลตามเพศ"));
     EXPECT_FALSE(frame->DBEProvinceID->displayText().isEmpty());
 
     frame->DBEProvinceID->setFocus();
@@ -175,6 +176,8 @@ TEST_F(BasicSchoolFixture, LookUpBoxesClearWithDeleteAndTheCheckBoxUnticksToZero
     const QSqlRecord row = storedSchool();
     EXPECT_TRUE(row.value("ProvinceID").isNull());
     EXPECT_EQ(row.value("GenderSorting").toInt(), 0);
+    EXPECT_EQ(frame->DBEGenderSorting->displayText(), QStringLiteral("ไม่เรียงข้อมูลตามเพศ"));
+    EXPECT_EQ(frame->DBEGenderSorting->text(), QStringLiteral("เรียงข้อมูลตามเพศ")) << "the caption stays";
     EXPECT_TRUE(frame->DBEProvinceID->displayText().isEmpty());
 }
 

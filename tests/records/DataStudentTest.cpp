@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QKeyEvent>
+#include <QRadioButton>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -203,6 +204,35 @@ TEST_F(DataStudentFixture, CancellingNewStudentLeavesNoRowAnywhere)
         EXPECT_FALSE(q->isEditing()) << q->objectName().toStdString();
     EXPECT_EQ(frame->LabeRecordCoun->text(), "1/1");
     EXPECT_EQ(frame->DBEFirstName->text(), QStringLiteral("เดิม"));
+}
+
+TEST_F(DataStudentFixture, NewStudentShowsAndStoresTheActiveStatus)
+{
+    // From an empty list and from a withdrawn student, whose status the screen showed before.
+    for (const bool fromWithdrawn : {false, true}) {
+        SCOPED_TRACE(fromWithdrawn ? "after a withdrawn student" : "empty list");
+        exec("DELETE FROM ComMPerson");
+        if (fromWithdrawn)
+            exec("INSERT INTO ComMPerson (PersonTypeID, PersonCode, FirstName, ActiveStatus)"
+                 " VALUES (0, '00001', 'x', 0)");
+        TFrameDataStudent *frame = openStudent();
+        ASSERT_NE(frame, nullptr);
+        if (fromWithdrawn) {
+            ASSERT_EQ(frame->DBEActiveStatus->itemIndex(), 1);
+        }
+
+        nav(NavigatorButton::Insert)->click();
+        ASSERT_EQ(frame->QueryPerson->state(), DataSetState::Insert);
+        EXPECT_EQ(frame->DBEActiveStatus->itemIndex(), 0);
+        EXPECT_TRUE(frame->DBEActiveStatus->button(0)->isChecked());
+        EXPECT_EQ(frame->QueryPerson->fieldByName("ActiveStatus")->asIntegerOr(-1), 1);
+
+        typeInto(frame->DBEPersonCode, "00002");
+        nav(NavigatorButton::Post)->click();
+        EXPECT_EQ(column("SELECT ActiveStatus FROM ComMPerson WHERE PersonCode = '00002'"),
+                  QList<QVariant>{1});
+        EXPECT_EQ(frame->DBEActiveStatus->itemIndex(), 0);
+    }
 }
 
 TEST_F(DataStudentFixture, MemoOnlyChangeIsSavedByTheNavigatorsPost)

@@ -35,11 +35,13 @@ template <class F> void guarded(F &&call)
 TFormMasterMain::TFormMasterMain(QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
 {
     // The screens were laid out for 800 x 600 with a smaller face than the Thai
-    // faces here; start larger where the desktop has room.
-    resize(800, 600);
+    // faces here; start a little larger than the smallest size where the
+    // desktop has room.
+    setMinimumSize(MinimumWidth, MinimumHeight);
+    resize(MinimumWidth, MinimumHeight);
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         const QSize room = screen->availableGeometry().size();
-        resize(qBound(800, room.width() - 40, 1040), qBound(600, room.height() - 40, 720));
+        resize(qBound(MinimumWidth, room.width() - 40, 1040), qBound(MinimumHeight, room.height() - 40, 720));
     }
     Look::applyWindowStyle(this);
     BuildLayout();

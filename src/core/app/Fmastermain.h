@@ -21,6 +21,12 @@ public:
     explicit TFormMasterMain(QWidget *parent = nullptr);
     ~TFormMasterMain() override;
 
+    // The smallest window the screens are laid out for: it fits a 1366 x 768
+    // school screen with its task bar, and every screen shows all its labels
+    // and editors whole at this size.
+    static constexpr int MinimumWidth = 1024;
+    static constexpr int MinimumHeight = 700;
+
     // The screen now shown in PanelMain: the start page or a menu frame.
     TFrameMasterFrame *CurrentMenu = nullptr;
 

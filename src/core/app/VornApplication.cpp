@@ -1,6 +1,8 @@
 #include "VornApplication.h"
 
 #include "platform/ExceptionReport.h"
+#include "platform/Look.h"
+#include "platform/ThaiStandardTexts.h"
 
 #include <QFontDatabase>
 
@@ -8,12 +10,19 @@ VornApplication::VornApplication(int &argc, char **argv) : QApplication(argc, ar
 {
     setApplicationName(QStringLiteral("vorn"));
     setOrganizationName(QStringLiteral("vorn"));
+    ApplyLook(this);
+    ThaiStandardTexts::install(this);
+}
+
+void VornApplication::ApplyLook(QApplication *application)
+{
     QFont font = QApplication::font();
     const QString face = ChooseThaiFace(QFontDatabase::families());
     if (!face.isEmpty())
         font.setFamily(face);
     font.setPointSize(10);
-    setFont(font);
+    QApplication::setFont(font);
+    Look::applyApplicationLook(application);
 }
 
 bool VornApplication::notify(QObject *receiver, QEvent *event)

@@ -3,7 +3,8 @@
 #include <QApplication>
 
 // The application object. An exception that leaves an event handler is shown
-// by the standard exception dialog instead of ending the program.
+// by the standard exception dialog instead of ending the program. Qt's own
+// buttons and dialogs get their Thai texts here, once for the whole program.
 class VornApplication : public QApplication
 {
     Q_OBJECT
@@ -11,6 +12,10 @@ class VornApplication : public QApplication
 public:
     VornApplication(int &argc, char **argv);
     bool notify(QObject *receiver, QEvent *event) override;
+
+    // The program's face, size, colours and style, set on the application
+    // before any window is made.
+    static void ApplyLook(QApplication *application);
 
     // The face for Thai texts: the one the screens were designed with when the
     // machine has it, else a Thai face of the system.

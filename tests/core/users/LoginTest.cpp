@@ -2,6 +2,7 @@
 
 #include "core/data/DataModule.h"
 #include "platform/ExceptionReport.h"
+#include "support/ProgramLook.h"
 #include "support/TemplateDb.h"
 
 #include <QApplication>
@@ -332,3 +333,18 @@ TEST_F(LoginTest, PasswordIsMaskedAndTabGoesLoginPasswordOkCancel)
 }
 
 } // namespace
+
+TEST_F(LoginTest, TheRefusalShowsWholeInTheProgramsFace)
+{
+    ProgramLook look;
+    auto *dialog = new TFormLogin;
+    dialog->show();
+    dialog->EditLogin->setText(QStringLiteral("admin"));
+    dialog->EditPassword->setText(QStringLiteral("wrong"));
+    dialog->CheckLogin();
+    QApplication::processEvents();
+    ASSERT_EQ(dialog->LabelError->text(), Refused);
+    EXPECT_LE(dialog->LabelError->sizeHint().width(), dialog->LabelError->width());
+    EXPECT_TRUE(dialog->rect().contains(dialog->LabelError->geometry()));
+    delete dialog;
+}

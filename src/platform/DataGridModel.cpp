@@ -302,15 +302,21 @@ QString DataGridModel::lookupName(int column, const QVariant &key) const
     return {};
 }
 
+const Query *DataGridModel::openList(int column) const
+{
+    if (column < 0 || column >= m_columns.size())
+        return nullptr;
+    const Query *list = listQuery(m_columns[column]);
+    return list && list->isActive() ? list : nullptr;
+}
+
 QList<DataGridModel::LookupItem> DataGridModel::lookupItems(int column) const
 {
     QList<LookupItem> items;
-    if (column < 0 || column >= m_columns.size())
+    const Query *list = openList(column);
+    if (!list)
         return items;
     const Column &c = m_columns[column];
-    const Query *list = listQuery(c);
-    if (!list || !list->isActive())
-        return items;
     const Field *key = list->findField(c.listKeyField);
     const Field *name = list->findField(c.listField);
     if (!key || !name)
@@ -325,12 +331,10 @@ QList<DataGridModel::LookupItem> DataGridModel::lookupItems(int column) const
 QList<QStringList> DataGridModel::lookupColumnTexts(int column) const
 {
     QList<QStringList> rows;
-    if (column < 0 || column >= m_columns.size())
+    const Query *list = openList(column);
+    if (!list)
         return rows;
     const Column &c = m_columns[column];
-    const Query *list = listQuery(c);
-    if (!list || !list->isActive())
-        return rows;
     QList<const Field *> fields;
     for (const QString &name : c.listColumns)
         fields << list->findField(name);

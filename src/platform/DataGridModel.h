@@ -158,6 +158,8 @@ class DataGridModel : public QAbstractTableModel
     };
 
     int appendColumn(Column column);
+    // The list query of a look-up column when it is open, else null.
+    const Query *openList(int column) const;
     void reset();
     void onRowInserted(int row);
     void onRowRemoved(int row);

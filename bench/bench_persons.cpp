@@ -1,7 +1,7 @@
 // Opens a "SELECT *" of 10,000 persons and walks it from the first to the
 // last row, as the student screen does, and prints the times.
-#include "platform/DbConnection.h"
-#include "platform/Query.h"
+#include "platform/dataset/DbConnection.h"
+#include "platform/dataset/Query.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

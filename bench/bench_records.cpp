@@ -1,11 +1,11 @@
 // The record screens on a school of 3,000 students: opening the student
 // screen and moving to the last student, and adding the 40 students of last
 // year's room to a class room. Prints the times.
-#include "core/app/FMain.h"
-#include "core/app/FMenuData.h"
-#include "core/app/VornApplication.h"
+#include "app/FMain.h"
+#include "app/FMenuData.h"
+#include "app/VornApplication.h"
 #include "core/data/DataModule.h"
-#include "platform/DbConnection.h"
+#include "platform/dataset/DbConnection.h"
 #include "records/FDataClassRoom.h"
 #include "records/FDataStudent.h"
 

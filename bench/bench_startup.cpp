@@ -1,6 +1,6 @@
 // Times the start-up from nothing to the sign-in dialog on screen, on a fresh
 // copy of the template (the first start of a new installation copies it).
-#include "core/app/VornApplication.h"
+#include "app/VornApplication.h"
 #include "core/data/DataModule.h"
 #include "core/users/FLogin.h"
 

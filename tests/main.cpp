@@ -1,9 +1,15 @@
 #include "support/TestSettings.h"
 
-#include <QApplication>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#ifdef VORN_TEST_NO_WIDGETS
+#include <QCoreApplication>
+using TestApplication = QCoreApplication;
+#else
+#include <QApplication>
+using TestApplication = QApplication;
+#endif
 
 int main(int argc, char **argv)
 {
@@ -13,6 +19,6 @@ int main(int argc, char **argv)
     QTemporaryDir settings;
     TestSettings::useFolder(settings.path());
     ::testing::InitGoogleTest(&argc, argv);
-    QApplication app(argc, argv);
+    TestApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,4 +1,4 @@
-#include "FBasicComBlood.h"
+#include "records/FBasicComBlood.h"
 
 TFrameBasicComBlood::TFrameBasicComBlood(QWidget *owner) : TFrameMasterBasic(owner)
 {

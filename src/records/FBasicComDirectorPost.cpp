@@ -1,4 +1,4 @@
-#include "FBasicComDirectorPost.h"
+#include "records/FBasicComDirectorPost.h"
 
 TFrameBasicComDirectorPost::TFrameBasicComDirectorPost(QWidget *owner) : TFrameMasterBasic(owner)
 {

@@ -1,4 +1,4 @@
-#include "FBasicComDistrict.h"
+#include "records/FBasicComDistrict.h"
 
 TFrameBasicComDistrict::TFrameBasicComDistrict(QWidget *owner) : TFrameMasterBasic(owner)
 {

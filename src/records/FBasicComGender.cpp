@@ -1,4 +1,4 @@
-#include "FBasicComGender.h"
+#include "records/FBasicComGender.h"
 
 TFrameBasicComGender::TFrameBasicComGender(QWidget *owner) : TFrameMasterBasic(owner)
 {

@@ -1,4 +1,4 @@
-#include "FBasicComLineage.h"
+#include "records/FBasicComLineage.h"
 
 TFrameBasicComLineage::TFrameBasicComLineage(QWidget *owner) : TFrameMasterBasic(owner)
 {

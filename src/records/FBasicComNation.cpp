@@ -1,4 +1,4 @@
-#include "FBasicComNation.h"
+#include "records/FBasicComNation.h"
 
 TFrameBasicComNation::TFrameBasicComNation(QWidget *owner) : TFrameMasterBasic(owner)
 {

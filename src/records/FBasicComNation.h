@@ -1,6 +1,6 @@
 #pragma once
 
-#include "records/FMasterBasic.h"
+#include "core/ui/FMasterBasic.h"
 
 // The reference table of nations.
 class TFrameBasicComNation : public TFrameMasterBasic

@@ -1,4 +1,4 @@
-#include "FBasicComPrefix.h"
+#include "records/FBasicComPrefix.h"
 
 TFrameBasicComPrefix::TFrameBasicComPrefix(QWidget *owner) : TFrameMasterBasic(owner)
 {

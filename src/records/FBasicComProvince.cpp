@@ -1,4 +1,4 @@
-#include "FBasicComProvince.h"
+#include "records/FBasicComProvince.h"
 
 TFrameBasicComProvince::TFrameBasicComProvince(QWidget *owner) : TFrameMasterBasic(owner)
 {

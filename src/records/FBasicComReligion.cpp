@@ -1,4 +1,4 @@
-#include "FBasicComReligion.h"
+#include "records/FBasicComReligion.h"
 
 TFrameBasicComReligion::TFrameBasicComReligion(QWidget *owner) : TFrameMasterBasic(owner)
 {

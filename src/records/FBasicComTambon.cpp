@@ -1,6 +1,6 @@
-#include "FBasicComTambon.h"
+#include "records/FBasicComTambon.h"
 
-#include "platform/Field.h"
+#include "platform/dataset/Field.h"
 
 TFrameBasicComTambon::TFrameBasicComTambon(QWidget *owner) : TFrameMasterBasic(owner)
 {

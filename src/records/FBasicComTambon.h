@@ -1,6 +1,6 @@
 #pragma once
 
-#include "records/FMasterBasic.h"
+#include "core/ui/FMasterBasic.h"
 
 #include <QVariant>
 

@@ -1,4 +1,4 @@
-#include "FBasicRegClass.h"
+#include "records/FBasicRegClass.h"
 
 TFrameBasicRegClass::TFrameBasicRegClass(QWidget *owner) : TFrameMasterBasic(owner)
 {

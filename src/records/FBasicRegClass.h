@@ -1,6 +1,6 @@
 #pragma once
 
-#include "records/FMasterBasic.h"
+#include "core/ui/FMasterBasic.h"
 
 // The reference table of class levels, each in a curriculum. Class 0 stays in
 // the table but is never listed.

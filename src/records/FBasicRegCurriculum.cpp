@@ -1,4 +1,4 @@
-#include "FBasicRegCurriculum.h"
+#include "records/FBasicRegCurriculum.h"
 
 TFrameBasicRegCurriculum::TFrameBasicRegCurriculum(QWidget *owner) : TFrameMasterBasic(owner)
 {

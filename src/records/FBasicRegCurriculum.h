@@ -1,6 +1,6 @@
 #pragma once
 
-#include "records/FMasterBasic.h"
+#include "core/ui/FMasterBasic.h"
 
 // The reference table of curricula. The requirement texts come with each row
 // but are not shown.

@@ -1,4 +1,4 @@
-#include "FBasicRegMajor.h"
+#include "records/FBasicRegMajor.h"
 
 TFrameBasicRegMajor::TFrameBasicRegMajor(QWidget *owner) : TFrameMasterBasic(owner)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "records/FMasterBasic.h"
+#include "core/ui/FMasterBasic.h"
 
 // The reference table of study programmes, with the science-stream flag.
 class TFrameBasicRegMajor : public TFrameMasterBasic

@@ -1,4 +1,4 @@
-#include "FBasicRegRoom.h"
+#include "records/FBasicRegRoom.h"
 
 TFrameBasicRegRoom::TFrameBasicRegRoom(QWidget *owner) : TFrameMasterBasic(owner)
 {

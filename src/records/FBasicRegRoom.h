@@ -1,6 +1,6 @@
 #pragma once
 
-#include "records/FMasterBasic.h"
+#include "core/ui/FMasterBasic.h"
 
 // The reference table of rooms. Room 0 stays in the table but is never listed.
 class TFrameBasicRegRoom : public TFrameMasterBasic

@@ -1,4 +1,4 @@
-#include "FBasicRegTerm.h"
+#include "records/FBasicRegTerm.h"
 
 TFrameBasicRegTerm::TFrameBasicRegTerm(QWidget *owner) : TFrameMasterBasic(owner)
 {

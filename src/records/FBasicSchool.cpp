@@ -1,12 +1,11 @@
-#include "FBasicSchool.h"
+#include "records/FBasicSchool.h"
 
-#include "core/app/FMain.h"
 #include "core/data/DataModule.h"
-#include "platform/DataSource.h"
-#include "platform/ExceptionReport.h"
-#include "platform/Look.h"
-#include "platform/PictureFile.h"
-#include "platform/RecordNavigator.h"
+#include "platform/dataset/DataSource.h"
+#include "platform/widgets/ExceptionReport.h"
+#include "platform/widgets/Look.h"
+#include "platform/widgets/PictureFile.h"
+#include "platform/widgets/RecordNavigator.h"
 
 #include <QEvent>
 #include <QToolButton>
@@ -68,12 +67,7 @@ TFrameBasicSchool::TFrameBasicSchool(QWidget *owner) : TFrameMasterFrame(owner)
     connect(DBIPicture, &DBImage::doubleClicked, this, &TFrameBasicSchool::DBIPictureDblClick);
 }
 
-TFrameBasicSchool::~TFrameBasicSchool()
-{
-    for (QToolButton *button : {m_insertButton.data(), m_deleteButton.data()})
-        if (button)
-            button->removeEventFilter(this);
-}
+TFrameBasicSchool::~TFrameBasicSchool() = default;
 
 void TFrameBasicSchool::BindEditors()
 {
@@ -148,14 +142,7 @@ void TFrameBasicSchool::BindEditors()
 
 void TFrameBasicSchool::BindEvents()
 {
-    const auto afterOpen = [this](Query &q) { QuerySchoolAfterOpen(q); };
-    QuerySchool->afterOpen = afterOpen;
-    QuerySchool->afterEdit = afterOpen;
-    QuerySchool->afterCancel = afterOpen;
-    QuerySchool->afterScroll = afterOpen;
-    QuerySchool->afterRefresh = afterOpen;
     QuerySchool->beforePost = [this](Query &q) { QuerySchoolBeforePost(q); };
-    QuerySchool->afterPost = [this](Query &q) { QuerySchoolAfterPost(q); };
     const auto error = [this](Query &q, const DatabaseError &e, DataAction &action) {
         QuerySchoolPostError(q, e, action);
     };
@@ -172,22 +159,12 @@ void TFrameBasicSchool::OpenFrame(int PermitID)
     }
     if (PermitID == 1)
         QuerySchool->setReadOnly(true);
-    OpenWorkFrame(PermitID, DSSchool);
-
-    // The navigator turns its buttons on again whenever the row changes;
-    // while it works on the school row, insert and delete are kept off.
-    if (FormMain) {
-        m_insertButton = FormMain->DBNavigator2->button(NavigatorButton::Insert);
-        m_deleteButton = FormMain->DBNavigator2->button(NavigatorButton::Delete);
-        for (QToolButton *button : {m_insertButton.data(), m_deleteButton.data()})
-            if (button)
-                button->installEventFilter(this);
-    }
+    // The school has one row: the navigator neither adds nor deletes one.
+    OpenWorkFrame(PermitID, DSSchool, {NavigatorButton::Insert, NavigatorButton::Delete});
 
     for (Query *query : {QueryBProvince, QueryBDistrict, QueryBTambon, QueryBDirectorPost, QuerySchool})
         if (!query->isActive())
             query->open();
-    DisableNavigatorInsertDelete();
     DBESchoolCode->setFocus();
 }
 
@@ -196,44 +173,9 @@ void TFrameBasicSchool::LeaveFrame()
     SaveCheck({QuerySchool});
 }
 
-bool TFrameBasicSchool::NavigatorOnSchool() const
-{
-    return FormMain && FormMain->DBNavigator2->dataSource() == DSSchool;
-}
-
-void TFrameBasicSchool::DisableNavigatorInsertDelete()
-{
-    if (!NavigatorOnSchool())
-        return;
-    for (QToolButton *button : {m_insertButton.data(), m_deleteButton.data()})
-        if (button)
-            button->setEnabled(false);
-}
-
-bool TFrameBasicSchool::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::EnabledChange && watched &&
-        (watched == m_insertButton.data() || watched == m_deleteButton.data())) {
-        auto *button = static_cast<QToolButton *>(watched);
-        if (button->isEnabled() && NavigatorOnSchool())
-            button->setEnabled(false);
-    }
-    return TFrameMasterFrame::eventFilter(watched, event);
-}
-
-void TFrameBasicSchool::QuerySchoolAfterOpen(Query &)
-{
-    DisableNavigatorInsertDelete();
-}
-
 void TFrameBasicSchool::QuerySchoolBeforePost(Query &DataSet)
 {
     DM->VersionStamp(DataSet);
-}
-
-void TFrameBasicSchool::QuerySchoolAfterPost(Query &)
-{
-    DisableNavigatorInsertDelete();
 }
 
 void TFrameBasicSchool::QuerySchoolPostError(Query &DataSet, const DatabaseError &E, DataAction &Action)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/ui/Fmasterframe.h"
-#include "platform/Query.h"
+#include "platform/dataset/Query.h"
 #include "ui_FBasicSchool.h"
 
 #include <QPointer>
@@ -43,9 +43,7 @@ class TFrameBasicSchool : public TFrameMasterFrame, public Ui::TFrameBasicSchool
     void OpenFrame(int PermitID) override;
     void LeaveFrame() override;
 
-    void QuerySchoolAfterOpen(Query &DataSet);
     void QuerySchoolBeforePost(Query &DataSet);
-    void QuerySchoolAfterPost(Query &DataSet);
     void QuerySchoolPostError(Query &DataSet, const DatabaseError &E, DataAction &Action);
     void DBIPictureDblClick();
     void DBEDistrictIDPropertiesPopup();
@@ -57,17 +55,7 @@ class TFrameBasicSchool : public TFrameMasterFrame, public Ui::TFrameBasicSchool
     // user cancels.
     std::function<QString()> choosePictureFile;
 
-  protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
   private:
     void BindEditors();
     void BindEvents();
-    // Turns the main window's insert and delete buttons off while its
-    // navigator works on the school row.
-    void DisableNavigatorInsertDelete();
-    bool NavigatorOnSchool() const;
-
-    QPointer<QToolButton> m_insertButton;
-    QPointer<QToolButton> m_deleteButton;
 };

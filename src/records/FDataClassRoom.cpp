@@ -1,15 +1,14 @@
-#include "FDataClassRoom.h"
+#include "records/FDataClassRoom.h"
 
-#include "core/app/FMain.h"
 #include "core/data/DataModule.h"
 #include "core/ui/FDialogDataNotFound.h"
 #include "core/ui/FDialogFindPerson.h"
 #include "core/ui/GapCounter.h"
-#include "platform/DBGrid.h"
-#include "platform/DataGridModel.h"
-#include "platform/DataSource.h"
-#include "platform/ExceptionReport.h"
-#include "platform/Look.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DataGridModel.h"
+#include "platform/dataset/DataSource.h"
+#include "platform/widgets/ExceptionReport.h"
+#include "platform/widgets/Look.h"
 
 #include <QDateTime>
 #include <QEvent>

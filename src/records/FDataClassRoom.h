@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/ui/Fmasterframe.h"
-#include "platform/Query.h"
+#include "platform/dataset/Query.h"
 #include "ui_FDataClassRoom.h"
 
 #include <optional>

@@ -1,14 +1,13 @@
-#include "FDataStudent.h"
+#include "records/FDataStudent.h"
 
-#include "core/app/FMain.h"
 #include "core/data/DataModule.h"
 #include "core/ui/FDialogDataNotFound.h"
 #include "core/ui/FDialogFindPerson.h"
-#include "platform/DataSource.h"
-#include "platform/DbConnection.h"
-#include "platform/ExceptionReport.h"
-#include "platform/Look.h"
-#include "platform/PictureFile.h"
+#include "platform/dataset/DataSource.h"
+#include "platform/dataset/DbConnection.h"
+#include "platform/widgets/ExceptionReport.h"
+#include "platform/widgets/Look.h"
+#include "platform/widgets/PictureFile.h"
 
 #include <QTabBar>
 

@@ -2,13 +2,13 @@
 // follow the chosen province and district, the copy buttons, the photo load,
 // the colour of an invalid citizen id and the page buttons.
 
-#include "FDataStudent.h"
+#include "records/FDataStudent.h"
 
 #include "core/data/DataModule.h"
-#include "platform/Look.h"
-#include "platform/DataSource.h"
-#include "platform/ExceptionReport.h"
-#include "platform/PictureFile.h"
+#include "platform/widgets/Look.h"
+#include "platform/dataset/DataSource.h"
+#include "platform/widgets/ExceptionReport.h"
+#include "platform/widgets/PictureFile.h"
 
 #include <QApplication>
 #include <QEvent>

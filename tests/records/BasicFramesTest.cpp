@@ -1,10 +1,8 @@
-#include "core/app/FMain.h"
-#include "core/app/Fmastermenu.h"
 #include "core/data/DataModule.h"
-#include "platform/DBGrid.h"
-#include "platform/DataSource.h"
-#include "platform/ExceptionReport.h"
-#include "platform/RecordNavigator.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/dataset/DataSource.h"
+#include "platform/widgets/ExceptionReport.h"
+#include "platform/widgets/RecordNavigator.h"
 #include "records/FBasicComBlood.h"
 #include "records/FBasicComDirectorPost.h"
 #include "records/FBasicComDistrict.h"
@@ -211,7 +209,7 @@ struct BasicFramesFixture : ScreenFixture {
         }
         return text;
     }
-    void click(NavigatorButton button) { window->DBNavigator2->button(button)->click(); }
+    void click(NavigatorButton button) { host->Navigator->button(button)->click(); }
     void key(QWidget *target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         QKeyEvent press(QEvent::KeyPress, key, modifiers);
@@ -242,7 +240,7 @@ TEST_F(BasicFramesFixture, EveryFrameListsStampsAndRefusesADuplicateKey)
         ASSERT_NE(frame, nullptr);
         EXPECT_TRUE(frame->isVisible());
         EXPECT_TRUE(frame->QueryBasic->isActive());
-        EXPECT_EQ(window->NavigatorDataSource(), frame->DSBasic);
+        EXPECT_EQ(host->Navigator->dataSource(), frame->DSBasic);
         DataGridModel *model = frame->GridBasic->gridModel();
         EXPECT_EQ(model->dataSource(), frame->DSBasic);
 
@@ -335,7 +333,7 @@ TEST_F(BasicFramesFixture, EveryFrameListsStampsAndRefusesADuplicateKey)
         EXPECT_EQ(model->rowCount(), n + 1);
         EXPECT_EQ(frame->LabeRecordCoun->text(),
                   QStringLiteral("%1/%2").arg(frame->QueryBasic->recNo()).arg(n + 1));
-        window->CloseCurrentFrame();
+        host->CloseFrame();
     }
 }
 
@@ -363,7 +361,7 @@ TEST_F(BasicFramesFixture, EmptyTablesCountZeroAndTheirFirstRowCountsOne)
         EXPECT_EQ(scalar(QStringLiteral("SELECT ActiveStatus FROM %1 WHERE %2 = ?").arg(c.table, c.key), {5})
                       .toInt(),
                   1);
-        window->CloseCurrentFrame();
+        host->CloseFrame();
     }
 }
 
@@ -429,7 +427,7 @@ TEST_F(BasicFramesFixture, TambonDistrictListFollowsTheRowProvinceOnlyWhileDropp
     EXPECT_EQ(dropDown(row).size(), allDistricts);
     click(NavigatorButton::Cancel);
     EXPECT_TRUE(reported.isEmpty()) << reported.join('\n').toStdString();
-    window->CloseCurrentFrame();
+    host->CloseFrame();
 }
 
 TEST_F(BasicFramesFixture, LeavingWithAnUnsavedRowAsksToSave)
@@ -477,10 +475,10 @@ TEST_F(BasicFramesFixture, LeavingWithAnUnsavedRowAsksToSave)
             ++asked;
             return t.answer;
         };
-        window->BtnMenu1->click(); // another top button
+        host->CloseFrame(); // another top button
         QApplication::processEvents();
         EXPECT_EQ(asked, t.asked);
-        EXPECT_EQ(window->LabelModuleName->text(), window->BtnMenu1->text());
+        EXPECT_EQ(host->CurrentFrame, nullptr);
         EXPECT_EQ(scalar("SELECT GenderName FROM ComBGender WHERE GenderID = ?", {0}).toString(),
                   t.firstName);
         EXPECT_EQ(scalar("SELECT COUNT(*) FROM ComBGender").toInt(), t.rows);
@@ -507,7 +505,7 @@ TEST_F(BasicFramesFixture, ReadPermitShowsRowsButRefusesEveryChangeAndNoPermitSh
         EXPECT_GT(query->recordCount(), 0);
         EXPECT_TRUE(query->readOnly());
         for (NavigatorButton b : {NavigatorButton::Insert, NavigatorButton::Edit, NavigatorButton::Delete})
-            EXPECT_FALSE(window->DBNavigator2->button(b)->isEnabled());
+            EXPECT_FALSE(host->Navigator->button(b)->isEnabled());
         DataGridModel *model = frame->GridBasic->gridModel();
         for (int i = 0; i < model->columnCount(); ++i)
             EXPECT_FALSE(model->flags(model->index(0, i)) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable))
@@ -522,20 +520,20 @@ TEST_F(BasicFramesFixture, ReadPermitShowsRowsButRefusesEveryChangeAndNoPermitSh
         EXPECT_THROW(query->remove(), DatabaseError);
         EXPECT_EQ(query->state(), DataSetState::Browse);
         EXPECT_TRUE(dialogErrors.isEmpty()) << dialogErrors.join('\n').toStdString();
-        window->CloseCurrentFrame();
+        host->CloseFrame();
         EXPECT_EQ(dump(c), before);
 
         // user 3 has no right to it
         dm.UserID = 3;
         frame = open(c);
         ASSERT_NE(frame, nullptr);
-        EXPECT_EQ(window->LabelModuleName->text(), QStringLiteral("ท่านไม่ได้รับสิทธิ์ในการเข้าใช้ระบบ"));
+        EXPECT_EQ(host->Caption->text(), QStringLiteral("ท่านไม่ได้รับสิทธิ์ในการเข้าใช้ระบบ"));
         EXPECT_FALSE(frame->isVisible());
         EXPECT_FALSE(frame->QueryBasic->isActive());
         for (Query *list : frame->findChildren<Query *>())
             EXPECT_FALSE(list->isActive()) << list->objectName().toStdString();
-        EXPECT_EQ(window->NavigatorDataSource(), nullptr);
-        window->CloseCurrentFrame();
+        EXPECT_EQ(host->Navigator->dataSource(), nullptr);
+        host->CloseFrame();
         dm.UserID = 1;
     }
 }
@@ -552,5 +550,5 @@ TEST_F(BasicFramesFixture, TambonFrameOpensAndReachesItsLastRowQuickly)
     frame->GridBasic->repaint();
     EXPECT_EQ(frame->QueryBasic->recNo(), rows);
     EXPECT_EQ(frame->LabeRecordCoun->text(), QStringLiteral("%1/%1").arg(rows));
-    window->CloseCurrentFrame();
+    host->CloseFrame();
 }

@@ -1,9 +1,7 @@
-#include "core/app/FMain.h"
-#include "core/app/Fmastermenu.h"
 #include "core/data/DataModule.h"
-#include "platform/DataSource.h"
-#include "platform/ExceptionReport.h"
-#include "platform/RecordNavigator.h"
+#include "platform/dataset/DataSource.h"
+#include "platform/widgets/ExceptionReport.h"
+#include "platform/widgets/RecordNavigator.h"
 #include "records/FBasicSchool.h"
 #include "support/ScreenFixture.h"
 
@@ -82,7 +80,7 @@ struct BasicSchoolFixture : ScreenFixture {
         }
     }
 
-    QToolButton *nav(NavigatorButton which) const { return window->DBNavigator2->button(which); }
+    QToolButton *nav(NavigatorButton which) const { return host->Navigator->button(which); }
 
     static QList<QVariant> entries(const QComboBox *combo)
     {
@@ -330,7 +328,7 @@ TEST_F(BasicSchoolFixture, NavigatorInsertAndDeleteStayOffWhileTheOtherButtonsWo
 {
     TFrameBasicSchool *frame = openSchool();
     ASSERT_NE(frame, nullptr);
-    ASSERT_EQ(window->NavigatorDataSource(), frame->DSSchool);
+    ASSERT_EQ(host->Navigator->dataSource(), frame->DSSchool);
     struct Step {
         const char *what;
         std::function<void()> act;
@@ -366,15 +364,15 @@ TEST_F(BasicSchoolFixture, NavigatorInsertAndDeleteStayOffWhileTheOtherButtonsWo
     EXPECT_EQ(storedSchool().value("GenderSorting").toInt(), 1);
 
     // Another screen on the navigator gets its buttons back.
-    window->CloseCurrentFrame();
+    host->CloseFrame();
     Query other(dm.DBConnection.get());
     other.setSql("SELECT * FROM ComBBlood ORDER BY BloodID");
     other.open();
     DataSource source(&other);
-    window->SetNavigatorDataSource(&source);
+    host->BindNavigator(&source);
     EXPECT_TRUE(nav(NavigatorButton::Insert)->isEnabled());
     EXPECT_TRUE(nav(NavigatorButton::Delete)->isEnabled());
-    window->SetNavigatorDataSource(nullptr);
+    host->BindNavigator(nullptr);
 }
 
 TEST_F(BasicSchoolFixture, LeavingWithAChangeAsksAndSavesOrRestores)
@@ -406,7 +404,7 @@ TEST_F(BasicSchoolFixture, LeavingWithAChangeAsksAndSavesOrRestores)
             return c.answer;
         };
         dbErrors.clear();
-        window->BtnMenu1->click(); // another menu: the frame is left
+        host->CloseFrame(); // another menu: the frame is left
         EXPECT_EQ(asked, 1) << c.what;
         EXPECT_EQ(dbErrors.size(), c.errors) << c.what;
         EXPECT_TRUE(reported.isEmpty()) << c.what << ": " << reported.join("; ").toStdString();
@@ -425,7 +423,7 @@ TEST_F(BasicSchoolFixture, LeavingWithAChangeAsksAndSavesOrRestores)
     openSchool();
     int asked = 0;
     TFrameMasterFrame::SaveDataPrompt = [&](QWidget *) { return ++asked, true; };
-    window->BtnMenu1->click();
+    host->CloseFrame();
     EXPECT_EQ(asked, 0);
 }
 
@@ -453,7 +451,7 @@ TEST_F(BasicSchoolFixture, PermitsDecideWhetherTheRecordCanBeChanged)
         ASSERT_NE(frame, nullptr) << c.user;
         EXPECT_EQ(frame->isVisible(), c.shown) << c.user;
         if (!c.shown) {
-            EXPECT_EQ(window->LabelModuleName->text(), QStringLiteral("ท่านไม่ได้รับสิทธิ์ในการเข้าใช้ระบบ"));
+            EXPECT_EQ(host->Caption->text(), QStringLiteral("ท่านไม่ได้รับสิทธิ์ในการเข้าใช้ระบบ"));
             EXPECT_FALSE(frame->QuerySchool->isActive());
             continue;
         }

@@ -1,12 +1,10 @@
-#include "core/app/FMain.h"
-#include "core/app/Fmastermenu.h"
 #include "core/data/DataModule.h"
 #include "core/ui/FDialogDataNotFound.h"
 #include "core/ui/FDialogFindPerson.h"
-#include "platform/DBGrid.h"
-#include "platform/DBLookupCombo.h"
-#include "platform/DataSource.h"
-#include "platform/ExceptionReport.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DBLookupCombo.h"
+#include "platform/dataset/DataSource.h"
+#include "platform/widgets/ExceptionReport.h"
 #include "records/FDataClassRoom.h"
 #include "support/ModalDriver.h"
 #include "support/ScreenFixture.h"
@@ -287,7 +285,7 @@ TEST_F(DataClassRoomFixture, AFoundStudentIsScrolledIntoView)
         place(last, 2566, 4, 1, i);
     }
     ASSERT_NE(open(), nullptr);
-    window->show();
+    host->show();
     choose(3, 1);
     ModalDriver modal;
     modal.on<TFormDialogFindPerson>([&](TFormDialogFindPerson *d) {
@@ -328,7 +326,7 @@ TEST_F(DataClassRoomFixture, TheGridsCodeListNamesEachStudentAndDeleteClearsItsC
     place(a, 2566, 4, 1, 3);
     place(b, 2566, 4, 1, 4);
     ASSERT_NE(open(), nullptr);
-    window->show();
+    host->show();
     choose(4, 1);
     DBGrid *grid = frame->GridClassRoom;
     DataGridModel *model = grid->gridModel();
@@ -543,7 +541,7 @@ TEST_F(DataClassRoomFixture, OrderNumberSwitchIsStoredOnlyByAPermitTwoChange)
         if (c.toggle)
             frame->EditOrderNumber->click();
         EXPECT_EQ(frame->BtnOrderNumber->isVisibleTo(frame), !c.toggle);
-        window->CloseCurrentFrame();
+        host->CloseFrame();
         frame = nullptr;
         EXPECT_EQ(rows("SELECT ParamValue FROM SysMParam WHERE ParamID = 3 AND ParamIndex = 1"),
                   QStringList{QString::fromLatin1(c.stored)});

@@ -1,10 +1,8 @@
-#include "core/app/FMain.h"
-#include "core/app/Fmastermenu.h"
 #include "core/data/DataModule.h"
-#include "platform/Look.h"
-#include "platform/DataSource.h"
-#include "platform/ExceptionReport.h"
-#include "platform/RecordNavigator.h"
+#include "platform/widgets/Look.h"
+#include "platform/dataset/DataSource.h"
+#include "platform/widgets/ExceptionReport.h"
+#include "platform/widgets/RecordNavigator.h"
 #include "records/FDataStudent.h"
 #include "support/ScreenFixture.h"
 
@@ -88,7 +86,7 @@ struct DataStudentFixture : ScreenFixture {
         }
     }
 
-    QToolButton *nav(NavigatorButton which) const { return window->DBNavigator2->button(which); }
+    QToolButton *nav(NavigatorButton which) const { return host->Navigator->button(which); }
 };
 
 const QStringList AllTables = {"ComMPerson",    "RegMStudent",   "ComMAddress",    "ComMPersonPicture",
@@ -119,7 +117,7 @@ TEST_F(DataStudentFixture, EmptyListOpensAtZero)
     EXPECT_EQ(frame->CurriculumID(), 0);
     EXPECT_TRUE(frame->QueryEducation->isActive());
     EXPECT_TRUE(frame->QueryEducation->isEmpty());
-    EXPECT_EQ(window->DBNavigator2->dataSource(), frame->DSPerson);
+    EXPECT_EQ(host->Navigator->dataSource(), frame->DSPerson);
     EXPECT_EQ(QApplication::focusWidget(), frame->DBEPersonCode);
 }
 
@@ -346,7 +344,7 @@ TEST_F(DataStudentFixture, DeletingAStudentRemovesItsRowsInOneTransaction)
         ASSERT_NE(frame, nullptr);
         ASSERT_EQ(frame->QueryPerson->fieldByName("PersonID")->asInteger(), gone);
         EXPECT_EQ(frame->DBTClassRoomName->text(), QStringLiteral("อ.1/1"));
-        window->DBNavigator2->confirmDelete = [] { return true; };
+        host->Navigator->confirmDelete = [] { return true; };
         nav(NavigatorButton::Delete)->click();
 
         const int expectedGone = c.blockedTable ? 1 : 0;
@@ -437,29 +435,6 @@ TEST_F(DataStudentFixture, ARefusedSaveOfAnExistingStudentStoresNothingAndKeepsW
         exec("UPDATE ComMPerson SET PersonCode = '00002', Version = NULL WHERE PersonID = ?", {id});
         exec("UPDATE RegMStudent SET FatherFirstName = ?, Version = NULL", {QStringLiteral("พ่อเดิม")});
         exec("UPDATE ComMAddress SET RHomeNo = '5', Version = NULL");
-    }
-}
-
-TEST_F(DataStudentFixture, F5OpensTheFindDialogOnceEachTime)
-{
-    seedStudent("00001", QStringLiteral("หนึ่ง"));
-    TFrameDataStudent *frame = openStudent();
-    ASSERT_NE(frame, nullptr);
-    window->show();
-    QApplication::setActiveWindow(window.get());
-    int asked = 0;
-    frame->findPerson = [&] {
-        ++asked;
-        // A closing dialog may leave the window without a focused control for a moment.
-        if (QWidget *focus = QApplication::focusWidget())
-            focus->clearFocus();
-        return -1;
-    };
-    for (int i = 1; i <= 5; ++i) {
-        frame->DBEFirstName->setFocus();
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
-        QApplication::sendEvent(QApplication::focusWidget(), &press);
-        EXPECT_EQ(asked, i);
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/app/VornApplication.h"
+#include "platform/widgets/Look.h"
 
 #include <QApplication>
 #include <QFont>
@@ -13,7 +13,7 @@
 class ProgramLook
 {
   public:
-    ProgramLook() { VornApplication::ApplyLook(qApp); }
+    ProgramLook() { Look::applyProgramLook(qApp); }
     ~ProgramLook()
     {
         QApplication::setStyle(QStyleFactory::create(m_style));

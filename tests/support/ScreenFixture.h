@@ -1,41 +1,29 @@
 #pragma once
 
-#include "core/app/FMain.h"
-#include "core/app/Fmastermenu.h"
-#include "core/data/DataModule.h"
-#include "support/TemplateDb.h"
+#include "support/DataModuleFixture.h"
+#include "support/TestHost.h"
 
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
 #include <functional>
-#include <gtest/gtest.h>
 #include <memory>
 
-// The main window over a fresh copy of the template database, with the
-// exception and database-error dialogs replaced by recorders, as the screen
-// tests need it.
-struct ScreenFixture : ::testing::Test {
-    TemplateDb db;
-    TDM dm;
-    std::unique_ptr<TFormMain> window;
+// A screen test: the data module over a template copy, a test host standing
+// in for the main window, and the exception dialog recorded.
+struct ScreenFixture : DataModuleFixture {
+    std::unique_ptr<TestHost> host;
     QStringList reported; // the standard exception dialog
-    QStringList dbErrors; // the shared database-error dialog
 
     void SetUp() override;
     void TearDown() override;
 
-    // Opens a work frame from a menu frame holding just its item, as a click
-    // on the item in one of the menus does. Returns the frame the menu shows.
-    TFrameMasterFrame *openItem(const QString &caption, int moduleId,
-                                std::function<TFrameMasterFrame *(QWidget *)> create);
+    // Opens a work frame as a click on its menu item does, with the signed-in
+    // user's permit for the module (the password item, module 0, opens with 0).
+    TFrameMasterFrame *openItem(const QString &caption, int moduleId, const ScreenFactory &create);
 
-    template <class Frame>
-    Frame *openFrame(const QString &caption)
+    template <class Frame> Frame *openFrame(const QString &caption)
     {
-        return qobject_cast<Frame *>(
-            openItem(caption, Frame::ModuleId, [](QWidget *owner) -> TFrameMasterFrame * { return new Frame(owner); }));
+        return qobject_cast<Frame *>(openItem(
+            caption, Frame::ModuleId, [](QWidget *owner) -> TFrameMasterFrame * { return new Frame(owner); }));
     }
-
-    void exec(const QString &sql, const QVariantList &values = {});
 };

@@ -1,9 +1,9 @@
-#include "DataModule.h"
+#include "core/data/DataModule.h"
 
 #include "core/data/DatabaseFileCheck.h"
 #include "core/data/Md5.h"
-#include "platform/IniFile.h"
-#include "platform/ProtectedText.h"
+#include "platform/text/IniFile.h"
+#include "platform/text/ProtectedText.h"
 
 #include <QCoreApplication>
 #include <QDir>

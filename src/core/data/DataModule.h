@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/DbConnection.h"
-#include "platform/Query.h"
-#include "platform/SqlDialect.h"
+#include "platform/dataset/DbConnection.h"
+#include "platform/dataset/Query.h"
+#include "platform/dataset/SqlDialect.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,4 +1,4 @@
-#include "DatabaseFileCheck.h"
+#include "core/data/DatabaseFileCheck.h"
 
 #include <QAtomicInt>
 #include <QFile>

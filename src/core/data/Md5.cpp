@@ -1,6 +1,6 @@
 #include "core/data/Md5.h"
 
-#include "platform/Cp874Codec.h"
+#include "platform/text/Cp874Codec.h"
 
 #include <cstring>
 

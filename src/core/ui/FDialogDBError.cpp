@@ -1,8 +1,8 @@
-#include "FDialogDBError.h"
+#include "core/ui/FDialogDBError.h"
 
-#include "platform/Look.h"
-#include "platform/DatabaseError.h"
-#include "platform/Query.h"
+#include "platform/widgets/Look.h"
+#include "platform/dataset/DatabaseError.h"
+#include "platform/dataset/Query.h"
 
 #include <QStyle>
 

@@ -1,6 +1,6 @@
-#include "FDialogDataNotFound.h"
+#include "core/ui/FDialogDataNotFound.h"
 
-#include "platform/Look.h"
+#include "platform/widgets/Look.h"
 
 #include <QStyle>
 

@@ -1,9 +1,9 @@
-#include "FDialogFindPerson.h"
+#include "core/ui/FDialogFindPerson.h"
 
-#include "platform/Look.h"
-#include "platform/DataGridModel.h"
-#include "platform/ExceptionReport.h"
-#include "platform/Query.h"
+#include "platform/widgets/Look.h"
+#include "platform/widgets/DataGridModel.h"
+#include "platform/widgets/ExceptionReport.h"
+#include "platform/dataset/Query.h"
 
 #include <QHeaderView>
 

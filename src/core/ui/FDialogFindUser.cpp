@@ -1,8 +1,8 @@
-#include "FDialogFindUser.h"
+#include "core/ui/FDialogFindUser.h"
 
-#include "platform/DataGridModel.h"
-#include "platform/ExceptionReport.h"
-#include "platform/Query.h"
+#include "platform/widgets/DataGridModel.h"
+#include "platform/widgets/ExceptionReport.h"
+#include "platform/dataset/Query.h"
 
 #include <QHeaderView>
 

@@ -1,6 +1,6 @@
-#include "FDialogFolder.h"
+#include "core/ui/FDialogFolder.h"
 
-#include "platform/Look.h"
+#include "platform/widgets/Look.h"
 
 #include <QDir>
 #include <QFileInfo>

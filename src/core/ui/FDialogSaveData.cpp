@@ -1,6 +1,6 @@
-#include "FDialogSaveData.h"
+#include "core/ui/FDialogSaveData.h"
 
-#include "platform/Look.h"
+#include "platform/widgets/Look.h"
 
 #include <QStyle>
 

@@ -1,7 +1,7 @@
-#include "FMasterDialog.h"
+#include "core/ui/FMasterDialog.h"
 
 #include "core/data/DataModule.h"
-#include "platform/Look.h"
+#include "platform/widgets/Look.h"
 
 #include <QMouseEvent>
 #include <QWindow>

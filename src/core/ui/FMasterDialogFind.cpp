@@ -1,11 +1,11 @@
-#include "FMasterDialogFind.h"
+#include "core/ui/FMasterDialogFind.h"
 
 #include "core/data/DataModule.h"
-#include "platform/Look.h"
-#include "platform/DataGridModel.h"
-#include "platform/DataSource.h"
-#include "platform/ExceptionReport.h"
-#include "platform/Query.h"
+#include "platform/widgets/Look.h"
+#include "platform/widgets/DataGridModel.h"
+#include "platform/dataset/DataSource.h"
+#include "platform/widgets/ExceptionReport.h"
+#include "platform/dataset/Query.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

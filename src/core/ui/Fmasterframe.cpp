@@ -1,13 +1,11 @@
-#include "Fmasterframe.h"
+#include "core/ui/Fmasterframe.h"
 
-#include "core/app/FMain.h"
-#include "core/app/Fmastermenu.h"
 #include "core/data/DataModule.h"
-#include "platform/DataSource.h"
-#include "platform/DatabaseError.h"
-#include "platform/ExceptionReport.h"
-#include "platform/Look.h"
-#include "platform/Query.h"
+#include "platform/dataset/DataSource.h"
+#include "platform/dataset/DatabaseError.h"
+#include "platform/widgets/ExceptionReport.h"
+#include "platform/widgets/Look.h"
+#include "platform/dataset/Query.h"
 
 #include <QLabel>
 #include <QLayout>
@@ -44,17 +42,17 @@ void TFrameMasterFrame::PlaceIn(QWidget *panel)
     repaint();
 }
 
-bool TFrameMasterFrame::OpenWorkFrame(int PermitID, DataSource *navigatorSource)
+bool TFrameMasterFrame::OpenWorkFrame(int PermitID, DataSource *navigatorSource,
+                                      const QList<NavigatorButton> &keptOff)
 {
-    if (!FormMain)
+    if (!m_host)
         return false;
     if (PermitID == 0) {
-        FormMain->LabelModuleName->setText(QString::fromUtf8(NoPermitText));
+        m_host->ShowCaption(QString::fromUtf8(NoPermitText));
         return false;
     }
-    auto *menu = qobject_cast<TFrameMasterMenu *>(FormMain->CurrentMenu);
-    PlaceIn(menu ? menu->PanelMain : FormMain->PanelMain);
-    FormMain->SetNavigatorDataSource(navigatorSource);
+    PlaceIn(m_host->WorkPanel());
+    m_host->BindNavigator(navigatorSource, keptOff);
     return true;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ui/FrameHost.h"
+
 #include <QList>
 #include <QWidget>
 #include <functional>
@@ -12,7 +14,8 @@ extern const char *const NoPermitText;
 
 // The base of every screen that the main window hosts: the start page, the
 // menu frames, their intro panels and the work frames. A frame is created
-// hidden with its owner as parent; OpenFrame places it into its host panel.
+// hidden with its owner as parent and given its host; OpenFrame places it
+// into the host's panel.
 class TFrameMasterFrame : public QWidget
 {
     Q_OBJECT
@@ -38,6 +41,9 @@ class TFrameMasterFrame : public QWidget
     // Asks whether to save; replaced in tests. By default the save prompt dialog.
     static std::function<bool(QWidget *owner)> SaveDataPrompt;
 
+    FrameHost *Host() const { return m_host; }
+    void SetHost(FrameHost *host) { m_host = host; }
+
   protected:
     // A query of the screen on the program's connection, named as its component.
     Query *NewQuery(const QString &name, const QStringList &sql = {}, bool readOnly = false);
@@ -52,7 +58,11 @@ class TFrameMasterFrame : public QWidget
     void PlaceIn(QWidget *panel);
     // What every work frame's OpenFrame does first: with permit 0 the changing
     // caption says so and the frame stays hidden (false); otherwise the frame
-    // goes into the current menu frame's panel and the navigators are bound
-    // to the given data source (true). The frame then opens its data.
-    bool OpenWorkFrame(int PermitID, DataSource *navigatorSource);
+    // goes into its host's panel and the navigators are bound to the given
+    // data source, the listed buttons kept off (true). The frame then opens
+    // its data.
+    bool OpenWorkFrame(int PermitID, DataSource *navigatorSource, const QList<NavigatorButton> &keptOff = {});
+
+  private:
+    FrameHost *m_host = nullptr;
 };

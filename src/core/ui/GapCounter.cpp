@@ -1,4 +1,4 @@
-#include "GapCounter.h"
+#include "core/ui/GapCounter.h"
 
 #include <QEvent>
 #include <QFontMetrics>

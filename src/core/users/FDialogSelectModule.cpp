@@ -1,12 +1,12 @@
-#include "FDialogSelectModule.h"
+#include "core/users/FDialogSelectModule.h"
 
-#include "core/app/ModuleName.h"
+#include "core/users/ModuleName.h"
 #include "core/data/DataModule.h"
-#include "platform/Look.h"
-#include "platform/DBGrid.h"
-#include "platform/DataSource.h"
-#include "platform/ExceptionReport.h"
-#include "platform/Query.h"
+#include "platform/widgets/Look.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/dataset/DataSource.h"
+#include "platform/widgets/ExceptionReport.h"
+#include "platform/dataset/Query.h"
 
 #include <QTimer>
 

@@ -1,9 +1,9 @@
-#include "FLogin.h"
+#include "core/users/FLogin.h"
 
 #include "core/data/DataModule.h"
-#include "platform/Look.h"
-#include "platform/ExceptionReport.h"
-#include "platform/Query.h"
+#include "platform/widgets/Look.h"
+#include "platform/widgets/ExceptionReport.h"
+#include "platform/dataset/Query.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -1,15 +1,15 @@
-#include "FSystemUser.h"
+#include "core/users/FSystemUser.h"
 
-#include "core/app/ModuleName.h"
+#include "core/users/ModuleName.h"
 #include "core/data/DataModule.h"
 #include "core/ui/FDialogDataNotFound.h"
 #include "core/ui/FDialogFindPerson.h"
 #include "core/ui/FDialogFindUser.h"
 #include "core/ui/GapCounter.h"
 #include "core/users/FDialogSelectModule.h"
-#include "platform/DataSource.h"
-#include "platform/ExceptionReport.h"
-#include "platform/Look.h"
+#include "platform/dataset/DataSource.h"
+#include "platform/widgets/ExceptionReport.h"
+#include "platform/widgets/Look.h"
 
 #include <QEvent>
 #include <QToolButton>

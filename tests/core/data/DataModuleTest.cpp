@@ -1,5 +1,6 @@
 #include "core/data/DataModule.h"
-#include "platform/ProtectedText.h"
+#include "platform/widgets/PictureFile.h"
+#include "platform/text/ProtectedText.h"
 #include "support/TemplateDb.h"
 #include "support/TestSettings.h"
 
@@ -655,6 +656,19 @@ TEST(FitTo300, Cases)
         TDM::FitTo300(w, h);
         EXPECT_EQ(w, c.expectW) << c.w << "x" << c.h;
         EXPECT_EQ(h, c.expectH) << c.w << "x" << c.h;
+    }
+}
+
+TEST(FitTo300, AgreesWithThePictureLoaderApartFromItsOnePixelFloor)
+{
+    const QList<QPair<int, int>> sizes = {{600, 400}, {301, 301}, {299, 1000}, {1000, 999},
+                                          {1000, 1},  {1, 1000},  {40000, 30000}};
+    for (const auto &[width, height] : sizes) {
+        int dw = width, dh = height, w = width, h = height;
+        TDM::FitTo300(dw, dh);
+        PictureFile::fitInto(w, h, 300);
+        EXPECT_EQ(qMax(dw, 1), w) << width << "x" << height;
+        EXPECT_EQ(qMax(dh, 1), h) << width << "x" << height;
     }
 }
 

@@ -2,8 +2,8 @@
 #include "core/ui/FDialogFindPerson.h"
 #include "core/ui/FDialogFindUser.h"
 #include "core/ui/FDialogFolder.h"
-#include "platform/ExceptionReport.h"
-#include "platform/Query.h"
+#include "platform/widgets/ExceptionReport.h"
+#include "platform/dataset/Query.h"
 #include "support/DialogDriver.h"
 #include "support/TemplateDb.h"
 

@@ -1,7 +1,7 @@
 #include "core/data/DataModule.h"
 #include "core/ui/FMasterDialogFind.h"
-#include "platform/DataGridModel.h"
-#include "platform/Query.h"
+#include "platform/widgets/DataGridModel.h"
+#include "platform/dataset/Query.h"
 #include "support/DialogDriver.h"
 #include "support/TemplateDb.h"
 

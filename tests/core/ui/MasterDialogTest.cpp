@@ -3,8 +3,8 @@
 #include "core/ui/FDialogDataNotFound.h"
 #include "core/ui/FDialogSaveData.h"
 #include "core/ui/FMasterDialog.h"
-#include "platform/DatabaseError.h"
-#include "platform/Query.h"
+#include "platform/dataset/DatabaseError.h"
+#include "platform/dataset/Query.h"
 #include "support/DialogDriver.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "core/users/FLogin.h"
 
 #include "core/data/DataModule.h"
-#include "platform/ExceptionReport.h"
+#include "platform/widgets/ExceptionReport.h"
 #include "support/ProgramLook.h"
 #include "support/TemplateDb.h"
 

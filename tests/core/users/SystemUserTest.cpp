@@ -1,21 +1,20 @@
-#include "core/app/FMain.h"
-#include "core/app/Fmastermenu.h"
-#include "core/app/ModuleName.h"
+#include "support/TestHost.h"
+#include "core/users/ModuleName.h"
 #include "core/data/DataModule.h"
 #include "core/ui/FDialogDataNotFound.h"
 #include "core/ui/FDialogFindPerson.h"
 #include "core/ui/FDialogFindUser.h"
-#include "platform/Look.h"
+#include "platform/widgets/Look.h"
 #include "core/users/FDialogSelectModule.h"
 #include "core/users/FLogin.h"
 #include "core/users/FSystemChangePassword.h"
 #include "core/users/FSystemUser.h"
-#include "platform/DBGrid.h"
-#include "platform/DBLookupCombo.h"
-#include "platform/DBText.h"
-#include "platform/DataSource.h"
-#include "platform/ExceptionReport.h"
-#include "platform/RecordNavigator.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DBLookupCombo.h"
+#include "platform/widgets/DBText.h"
+#include "platform/dataset/DataSource.h"
+#include "platform/widgets/ExceptionReport.h"
+#include "platform/widgets/RecordNavigator.h"
 #include "support/DialogDriver.h"
 #include "support/ModalDriver.h"
 #include "support/TemplateDb.h"
@@ -32,16 +31,6 @@ namespace
 {
 
 const QString NoPermit = QStringLiteral("ท่านไม่ได้รับสิทธิ์ในการเข้าใช้ระบบ");
-
-// A menu frame hosting the screens under test, as the System menu does.
-class TestMenu : public TFrameMasterMenu
-{
-  public:
-    TestMenu(QWidget *owner, const QList<MenuBarDef> &bars) : TFrameMasterMenu(owner, bars, 1) {}
-
-  protected:
-    TFrameMasterFrame *CreateIntroPanel() override { return new TFrameMasterFrame(this); }
-};
 
 // The template with two more users, a teacher and a student, a screen of
 // another program of the product line (9001, not this program's) and rights
@@ -79,15 +68,15 @@ class SystemUserFrame : public ::testing::Test
                  "VALUES (?, ?, ?, '20000101000000', 9)",
                  row);
 
-        window = std::make_unique<TFormMain>();
-        window->show();
-        QApplication::setActiveWindow(window.get());
+        host = std::make_unique<TestHost>();
+        host->show();
+        QApplication::setActiveWindow(host.get());
         QApplication::processEvents();
     }
     void TearDown() override
     {
         TFrameMasterFrame::SaveDataPrompt = nullptr;
-        window.reset();
+        host.reset();
         runDeferredDeletes();
         dm.DataSetErrorDialog = {};
         ExceptionReport::setPresenter({});
@@ -124,26 +113,16 @@ class SystemUserFrame : public ::testing::Test
         return result;
     }
 
-    // Opens a menu holding the screens under test and chooses one of them.
+    // Opens one of the screens under test as its item in the System menu does.
     TFrameMasterFrame *openItem(int moduleId)
     {
-        window->CloseCurrentFrame();
-        const QList<MenuBarDef> bars = {
-            {QStringLiteral("ตั้งค่าตัวเลือก"),
-             {{QStringLiteral("ผู้ใช้งานระบบ"), TFrameSystemUser::ModuleId,
-               [](QWidget *owner) -> TFrameMasterFrame * { return new TFrameSystemUser(owner); }},
-              {QStringLiteral("เปลี่ยนรหัสผ่าน"), 0, [](QWidget *owner) -> TFrameMasterFrame * {
-                   return new TFrameSystemChangePassword(owner);
-               }}}}};
-        menu = new TestMenu(window.get(), bars);
-        window->CurrentMenu = menu;
-        menu->OpenFrame(0);
-        QApplication::processEvents();
-        for (const MenuItemDef &item : bars[0].items)
-            if (item.moduleId == moduleId)
-                menu->ItemClick(item);
-        QApplication::processEvents();
-        return menu->CurrentFrame;
+        if (moduleId == TFrameSystemUser::ModuleId)
+            return host->Open(QStringLiteral("ผู้ใช้งานระบบ"),
+                              [](QWidget *owner) -> TFrameMasterFrame * { return new TFrameSystemUser(owner); },
+                              dm.GetPermission(moduleId));
+        return host->Open(QStringLiteral("เปลี่ยนรหัสผ่าน"),
+                          [](QWidget *owner) -> TFrameMasterFrame * { return new TFrameSystemChangePassword(owner); },
+                          0); // opened without a rights look-up
     }
     TFrameSystemUser *openUsers()
     {
@@ -189,8 +168,7 @@ class SystemUserFrame : public ::testing::Test
 
     TemplateDb db;
     TDM dm;
-    std::unique_ptr<TFormMain> window;
-    TestMenu *menu = nullptr;
+    std::unique_ptr<TestHost> host;
     QStringList errors;   // the database-error dialog
     QStringList reported; // the standard exception dialog
     int teacherId = 0;
@@ -203,8 +181,8 @@ TEST_F(SystemUserFrame, OpensWithCountersAndOnlyThisProgramsScreens)
     TFrameSystemUser *frame = openUsers();
     ASSERT_NE(frame, nullptr);
     EXPECT_TRUE(frame->isVisible());
-    EXPECT_EQ(frame->parentWidget(), menu->PanelMain);
-    EXPECT_EQ(window->NavigatorDataSource(), frame->DSUser);
+    EXPECT_EQ(frame->parentWidget(), host->PanelMain);
+    EXPECT_EQ(host->Navigator->dataSource(), frame->DSUser);
     EXPECT_EQ(QApplication::focusWidget(), frame->DBEUserLogin);
 
     EXPECT_EQ(login(frame), "admin");
@@ -246,7 +224,7 @@ TEST_F(SystemUserFrame, PermitLevelsDecideWhatTheFrameAllows)
         ASSERT_NE(frame, nullptr);
         EXPECT_EQ(frame->isVisible(), c.shown);
         if (!c.shown) {
-            EXPECT_EQ(window->LabelModuleName->text(), NoPermit);
+            EXPECT_EQ(host->Caption->text(), NoPermit);
             EXPECT_FALSE(frame->QueryUser->isActive());
             continue;
         }
@@ -286,7 +264,7 @@ TEST_F(SystemUserFrame, PasswordBoxKeepsOrReplacesTheStoredHash)
         if (c.byMove)
             clickRow(frame->GridUser, 1);
         else
-            window->DBNavigator2->button(NavigatorButton::Post)->click();
+            host->Navigator->button(NavigatorButton::Post)->click();
         EXPECT_EQ(frame->QueryUser->state(), DataSetState::Browse);
         EXPECT_EQ(value("SELECT UserPassword FROM SysMUser WHERE UserID = 2").toString(), c.expect);
         EXPECT_EQ(value("SELECT UpdateUserID FROM SysMUser WHERE UserID = 2").toInt(), 1);
@@ -298,18 +276,18 @@ TEST_F(SystemUserFrame, PasswordBoxKeepsOrReplacesTheStoredHash)
     const QString before = value("SELECT UserPassword FROM SysMUser WHERE UserID = 2").toString();
     clickRow(frame->GridUser, 2);
     type(frame->EditPassword, QStringLiteral("dropped"));
-    window->DBNavigator2->button(NavigatorButton::Cancel)->click();
+    host->Navigator->button(NavigatorButton::Cancel)->click();
     EXPECT_EQ(frame->EditPassword->text(), "0000000000");
     type(frame->DBEUserName, QStringLiteral("x"));
-    window->DBNavigator2->button(NavigatorButton::Post)->click();
+    host->Navigator->button(NavigatorButton::Post)->click();
     EXPECT_EQ(value("SELECT UserPassword FROM SysMUser WHERE UserID = 2").toString(), before);
     EXPECT_EQ(value("SELECT UserName FROM SysMUser WHERE UserID = 2").toString(),
               QStringLiteral("สมชาย ใจดีx"));
 
     // A new user posted without a password has none, and cannot sign in.
-    window->DBNavigator2->button(NavigatorButton::Insert)->click();
+    host->Navigator->button(NavigatorButton::Insert)->click();
     type(frame->DBEUserLogin, QStringLiteral("nopw"));
-    window->DBNavigator2->button(NavigatorButton::Post)->click();
+    host->Navigator->button(NavigatorButton::Post)->click();
     EXPECT_EQ(value("SELECT COALESCE(UserPassword, '') FROM SysMUser WHERE UserLogin = 'nopw'").toString(),
               "");
     EXPECT_TRUE(errors.isEmpty() && reported.isEmpty()) << (errors + reported).join('\n').toStdString();
@@ -319,7 +297,7 @@ TEST_F(SystemUserFrame, RightsAddedUnderANewUserTakeItsKey)
 {
     TFrameSystemUser *frame = openUsers();
     ASSERT_NE(frame, nullptr);
-    window->DBNavigator2->button(NavigatorButton::Insert)->click();
+    host->Navigator->button(NavigatorButton::Insert)->click();
     ASSERT_EQ(frame->QueryUser->state(), DataSetState::Insert);
     type(frame->DBEUserLogin, QStringLiteral("newkru"));
     retype(frame->EditPassword, QStringLiteral("pw9"));
@@ -334,7 +312,7 @@ TEST_F(SystemUserFrame, RightsAddedUnderANewUserTakeItsKey)
         frame->DBNavigator->button(NavigatorButton::Post)->click();
     }
     EXPECT_EQ(rights(0), QStringList()); // nothing written under an empty key
-    window->DBNavigator2->button(NavigatorButton::Post)->click();
+    host->Navigator->button(NavigatorButton::Post)->click();
     ASSERT_TRUE(errors.isEmpty() && reported.isEmpty()) << (errors + reported).join('\n').toStdString();
 
     const int newId = value("SELECT UserID FROM SysMUser WHERE UserLogin = 'newkru'").toInt();
@@ -406,7 +384,7 @@ TEST_F(SystemUserFrame, LeavingAsksAndYesPostsOnlyTheUserRow)
             ++asked;
             return c.answer;
         };
-        window->BtnMenu1->click();
+        host->CloseFrame(); // another top button
         EXPECT_EQ(asked, 1);
         const bool saved = c.answer;
         EXPECT_EQ(value("SELECT UserName FROM SysMUser WHERE UserID = 2").toString(),
@@ -446,7 +424,7 @@ TEST_F(SystemUserFrame, FindLocatesTheChosenUserOrSaysItIsNotThere)
                 notFoundShown = true;
                 d->BtnOk->click();
             });
-        window->BtnFind->click();
+        host->CurrentFrame->FindData(); // the find button
         EXPECT_TRUE(modal.done());
         EXPECT_EQ(rows, 1);
         EXPECT_EQ(notFoundShown, c.notFound);
@@ -479,12 +457,12 @@ TEST_F(SystemUserFrame, TeacherChosenInTheFindDialogIsLinked)
     EXPECT_EQ(frame->DBTFirstName->text(), QStringLiteral("สมชาย"));
     EXPECT_EQ(frame->DBTLastName->text(), QStringLiteral("ใจดี"));
     EXPECT_TRUE(frame->DBEPersonID->displayText().contains(QStringLiteral("T001")));
-    window->DBNavigator2->button(NavigatorButton::Post)->click();
+    host->Navigator->button(NavigatorButton::Post)->click();
     EXPECT_EQ(value("SELECT PersonID FROM SysMUser WHERE UserID = 3").toInt(), teacherId);
 
     // Delete in the teacher box clears the link.
     key(frame->DBEPersonID, Qt::Key_Delete);
-    window->DBNavigator2->button(NavigatorButton::Post)->click();
+    host->Navigator->button(NavigatorButton::Post)->click();
     EXPECT_TRUE(value("SELECT PersonID FROM SysMUser WHERE UserID = 3").isNull());
     EXPECT_EQ(frame->DBTFirstName->text(), QString());
 }
@@ -665,7 +643,7 @@ TEST_F(ChangePasswordFrame, MessagesAndWhatIsStored)
         TFrameSystemChangePassword *frame = openPassword();
         ASSERT_NE(frame, nullptr);
         EXPECT_TRUE(frame->isVisible()); // opened without a rights look-up
-        EXPECT_EQ(window->NavigatorDataSource(), nullptr);
+        EXPECT_EQ(host->Navigator->dataSource(), nullptr);
         EXPECT_EQ(frame->LabelMessage->text(), QString());
         frame->EditPassword1->setText(QString::fromUtf8(c.first));
         frame->EditPassword2->setText(QString::fromUtf8(c.second));

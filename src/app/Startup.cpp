@@ -1,0 +1,57 @@
+#include "app/Startup.h"
+
+#include "app/FMain.h"
+#include "app/VornApplication.h"
+#include "core/CoreScreens.h"
+#include "core/data/DataModule.h"
+#include "core/settings/FDialogDBConfig.h"
+#include "core/settings/FDialogDatabaseVersion.h"
+#include "core/ui/FDialogDBError.h"
+#include "core/ui/FDialogSaveData.h"
+#include "core/ui/Fmasterframe.h"
+#include "core/users/FLogin.h"
+#include "platform/widgets/ExceptionReport.h"
+#include "records/RecordScreens.h"
+
+#include <QDir>
+#include <QMessageBox>
+
+void InstallProgramDialogs(TDM &dm)
+{
+    dm.ConnectionDialog = [](const QString &reason) { return (new TFormDialogDBConfig())->Execute(reason); };
+    // Until the upgrade can transfer the data, a file database of another
+    // version gets the same notice as a server database.
+    dm.DatabaseVersionDialog = [](int current, int required) {
+        (new TFormDialogDatabaseVersion())->Execute(current, required);
+    };
+    dm.MigrateDialog = dm.DatabaseVersionDialog;
+    dm.LoginDialog = [] { return (new TFormLogin())->Execute(); };
+    dm.StartupErrorDialog = [](const QString &message) {
+        QMessageBox::critical(nullptr, QString::fromUtf8(ProgramTitle), message);
+    };
+    dm.DataSetErrorDialog = [](Query &dataSet, const DatabaseError &error) {
+        (new TFormDialogDBError())->Execute(dataSet, error);
+    };
+    TFrameMasterFrame::SaveDataPrompt = [](QWidget *owner) { return (new TFormDialogSaveData(owner))->Execute(); };
+}
+
+void RegisterScreens()
+{
+    RegisterCoreScreens();
+    RegisterRecordScreens();
+}
+
+int RunProgram(int &argc, char **argv)
+{
+    VornApplication app(argc, argv);
+    auto *dm = new TDM(&app);
+    dm->AppDir = QDir::currentPath();
+    InstallProgramDialogs(*dm);
+    dm->DataModuleCreate();
+    if (dm->EndRequested())
+        return 0;
+    RegisterScreens();
+    TFormMain window;
+    window.show();
+    return app.exec();
+}

@@ -1,6 +1,0 @@
-#include "FMenuDataAbout.h"
-
-TFrameMenuDataAbout::TFrameMenuDataAbout(QWidget *owner)
-    : TFrameMenuAbout(owner, QStringLiteral("ข้อมูล"), QStringLiteral("ทะเบียนประวัตินักเรียน ห้องเรียน และบัตรนักเรียน"))
-{
-}

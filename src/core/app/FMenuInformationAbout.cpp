@@ -1,6 +1,0 @@
-#include "FMenuInformationAbout.h"
-
-TFrameMenuInformationAbout::TFrameMenuInformationAbout(QWidget *owner)
-    : TFrameMenuAbout(owner, QStringLiteral("สารสนเทศ"), QStringLiteral("แผนภูมิและการวิเคราะห์ข้อมูลนักเรียน"))
-{
-}

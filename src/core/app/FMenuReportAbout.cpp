@@ -1,6 +1,0 @@
-#include "FMenuReportAbout.h"
-
-TFrameMenuReportAbout::TFrameMenuReportAbout(QWidget *owner)
-    : TFrameMenuAbout(owner, QStringLiteral("รายงาน"), QStringLiteral("รายงานทะเบียนประวัติและการพิมพ์บัตรนักเรียน"))
-{
-}

@@ -1,0 +1,169 @@
+#pragma once
+
+#include "platform/widgets/DataGridModel.h"
+#include "platform/dataset/Query.h"
+
+#include <QComboBox>
+#include <QList>
+#include <QStyledItemDelegate>
+#include <QTableView>
+
+class DataSource;
+class DBGrid;
+
+// The editor of a look-up cell: a combo box over the list's rows. Dropping
+// it down runs the column's onPopup for the row and reloads the items (so a
+// filter set there shows); closing it runs onCloseUp.
+class DBGridLookupEditor : public QComboBox
+{
+    Q_OBJECT
+
+  public:
+    DBGridLookupEditor(DataGridModel *model, int column, int row, QWidget *parent = nullptr);
+    ~DBGridLookupEditor() override;
+
+    // The key to show; kept even when the loaded items do not hold it.
+    void setKey(const QVariant &key);
+    QVariant key() const;
+    bool keyChosen() const { return m_chosen; } // the user picked an item
+
+    void showPopup() override;
+    void hidePopup() override;
+
+  signals:
+    void keyPicked();
+
+  protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+  private:
+    void reload();
+    void showColumns(const DataGridModel::Column &column);
+
+    QPointer<DataGridModel> m_model;
+    int m_column;
+    int m_row;
+    QVariant m_key;
+    bool m_chosen = false;
+    bool m_poppedUp = false;
+};
+
+// Paints and edits the cells of a DBGrid: text cells with a line edit,
+// look-up cells with a DBGridLookupEditor, check cells with a check box
+// (toggled by a click or Space). The focused row is painted with the model's
+// focus colours instead of the selection colour.
+class DBGridDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+  public:
+    explicit DBGridDelegate(DBGrid *grid);
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override;
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) override;
+    // Public so that the colours a cell is painted with can be checked.
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
+    void destroyEditor(QWidget *editor, const QModelIndex &index) const override;
+
+    // The cell editor that is open, if any.
+    QWidget *openEditor() const { return m_editor; }
+
+  protected:
+    bool eventFilter(QObject *object, QEvent *event) override;
+
+  private:
+    QWidget *startEditor(QWidget *editor) const;
+
+    DBGrid *m_grid;
+    mutable QPointer<QWidget> m_editor;
+};
+
+// A data-aware grid over a DataSource: text, look-up-combo and check-box
+// columns (see DataGridModel), Tab and Enter moving cell to cell, appending a
+// row by moving below the last one, multi-row selection, columns fitted to
+// the width, and the program's grid colours.
+class DBGrid : public QTableView
+{
+    Q_OBJECT
+
+  public:
+    explicit DBGrid(QWidget *parent = nullptr);
+    ~DBGrid() override;
+
+    void setDataSource(DataSource *source);
+    DataSource *dataSource() const;
+    Query *dataSet() const;
+    DataGridModel *gridModel() const { return m_model; }
+    DBGridDelegate *gridDelegate() const { return m_delegate; }
+
+    // Forwarded to the model (a data source must be set first); return the column index.
+    int addColumn(const QString &fieldName, const QString &caption, int width = 0);
+    int addTextColumn(const QString &fieldName, const QString &caption, int width = 0, bool readOnly = false);
+    int addLookupColumn(const QString &fieldName, const QString &caption, DataSource *list,
+                        const QString &listKeyField, const QString &listField, int width = 0);
+    int addCheckColumn(const QString &fieldName, const QString &caption, const QVariant &checked = 1,
+                       const QVariant &unchecked = 0, int width = 0);
+
+    // Cells can be edited (default true).
+    void setEditable(bool editable);
+    bool isEditable() const;
+
+    // Moving down from the last row (Down, or Enter/Tab past its last cell)
+    // appends a row and focuses its first cell (default false).
+    void setAppending(bool appending);
+    bool appending() const { return m_appending; }
+
+    // Ctrl/Shift choose several rows (default false: one row).
+    void setMultiSelect(bool multiSelect);
+    bool multiSelect() const { return m_multiSelect; }
+    // The selected rows, 0-based and ascending.
+    QList<int> selectedRows() const;
+    // The bookmarks of the selected rows, ascending. Visits each selected row
+    // (ending a pending edit) and returns to the row that was current.
+    QList<Bookmark> selectedBookmarks();
+    // Moves the query to each selected row in turn and calls visit; the query
+    // stays on the last selected row. The selection is kept.
+    void visitSelectedRows(const std::function<void(Query &)> &visit);
+
+    // Columns share the width in proportion to their preferred widths
+    // (default true).
+    void setColumnAutoWidth(bool autoWidth);
+    bool columnAutoWidth() const { return m_autoWidth; }
+    void fitColumns();
+
+    // Scrolls the current row into view, also right after the rows were read again.
+    void showCurrentRow();
+
+    // Moves to the next cell (wrapping to the next row, appending past the
+    // last row when allowed); what Tab and Enter do.
+    void focusNextCell();
+
+  protected:
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+
+  private:
+    QModelIndex moveCursorTo(CursorAction cursorAction, Qt::KeyboardModifiers modifiers,
+                             const QModelIndex &current);
+    QModelIndex appendRow();
+    QModelIndex nextCell(const QModelIndex &from);
+    void onRowInserted(int row);
+    void commitOpenEditor();
+    void dropEditorAfterEdit();
+    void applyLook();
+
+    DataGridModel *m_model = nullptr;
+    DBGridDelegate *m_delegate = nullptr;
+    bool m_appending = false;
+    bool m_multiSelect = false;
+    bool m_autoWidth = true;
+    bool m_editable = true;
+    bool m_movingCursor = false; // the view sets the current cell itself
+};

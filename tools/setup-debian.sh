@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the program needs on Debian 12 and builds it into build/.
+# With --tests it also installs what only the tests use (the formatter the
+# source check runs).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,6 +12,9 @@ packages=(
   googletest libgtest-dev
   xvfb xauth fonts-thai-tlwg
 )
+if [ "${1:-}" = "--tests" ]; then
+  packages+=(clang-format-14)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,16 +1,21 @@
 // The record screens on a school of 3,000 students: opening the student
-// screen and moving to the last student, and adding the 40 students of last
-// year's room to a class room. Prints the times.
+// screen and moving to the last student, adding the 40 students of last
+// year's room to a class room, and opening the 7,475 tambons and going to
+// the last one. Prints the times.
 #include "app/FMain.h"
 #include "app/FMenuData.h"
+#include "app/Startup.h"
 #include "app/VornApplication.h"
 #include "core/data/DataModule.h"
 #include "platform/dataset/DbConnection.h"
 #include "records/FDataClassRoom.h"
 #include "records/FDataStudent.h"
+#include "core/ui/FMasterBasic.h"
+#include "platform/widgets/DBGrid.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -51,9 +56,9 @@ qint64 timed(const std::function<void()> &work)
     return timer.elapsed();
 }
 
-TFrameMasterFrame *openItem(TFormMain &window, int bar, int item)
+TFrameMasterFrame *openItem(TFormMain &window, QPushButton *menuButton, int bar, int item)
 {
-    window.BtnMenu1->click();
+    menuButton->click();
     auto *menu = qobject_cast<TFrameMasterMenu *>(window.CurrentMenu);
     menu->ItemClick(menu->Bars()[bar].items[item]);
     QCoreApplication::processEvents();
@@ -77,12 +82,13 @@ int main(int argc, char **argv)
     dm.AcademicYear = 2566;
     fillSchool(*dm.DBConnection);
 
+    RegisterScreens();
     TFormMain window;
     window.show();
     QCoreApplication::processEvents();
 
     TFrameDataStudent *student = nullptr;
-    const qint64 studentOpen = timed([&] { student = qobject_cast<TFrameDataStudent *>(openItem(window, 0, 0)); });
+    const qint64 studentOpen = timed([&] { student = qobject_cast<TFrameDataStudent *>(openItem(window, window.BtnMenu1, 0, 0)); });
     const qint64 studentLast = timed([&] {
         student->QueryPerson->last();
         QCoreApplication::processEvents();
@@ -91,7 +97,7 @@ int main(int argc, char **argv)
                 static_cast<long long>(studentOpen));
     std::printf("move to the last student:          %lld ms\n", static_cast<long long>(studentLast));
 
-    const qint64 roomOpen = timed([&] { openItem(window, 0, 1); });
+    const qint64 roomOpen = timed([&] { openItem(window, window.BtnMenu1, 0, 1); });
     auto *room = qobject_cast<TFrameDataClassRoom *>(qobject_cast<TFrameMasterMenu *>(window.CurrentMenu)->CurrentFrame);
     room->EditClass->selectKey(5);
     room->EditRoom->selectKey(1);
@@ -100,5 +106,20 @@ int main(int argc, char **argv)
     const qint64 addAll = timed([&] { room->BtnAddAll->click(); });
     std::printf("class-room screen open:            %lld ms\n", static_cast<long long>(roomOpen));
     std::printf("add all %d students of last year: %lld ms\n", waiting, static_cast<long long>(addAll));
+
+    TFrameMasterBasic *tambons = nullptr;
+    const qint64 tambonOpen = timed([&] {
+        tambons = qobject_cast<TFrameMasterBasic *>(openItem(window, window.BtnMenu4, 2, 3));
+    });
+    const qint64 tambonLast = timed([&] {
+        tambons->GridBasic->setFocus();
+        QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+        QCoreApplication::sendEvent(tambons->GridBasic, &end);
+        QCoreApplication::processEvents();
+        tambons->GridBasic->repaint();
+    });
+    std::printf("tambon screen open (%d rows):    %lld ms\n", tambons->QueryBasic->recordCount(),
+                static_cast<long long>(tambonOpen));
+    std::printf("go to the last tambon and paint:   %lld ms\n", static_cast<long long>(tambonLast));
     return 0;
 }

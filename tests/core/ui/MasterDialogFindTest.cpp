@@ -1,7 +1,7 @@
 #include "core/data/DataModule.h"
 #include "core/ui/FMasterDialogFind.h"
-#include "platform/widgets/DataGridModel.h"
 #include "platform/dataset/Query.h"
+#include "platform/widgets/DBGrid.h"
 #include "support/DialogDriver.h"
 #include "support/TemplateDb.h"
 
@@ -37,8 +37,8 @@ class FindDialogTest : public ::testing::Test
         dialog->QueryFind->setSql(
             QStringLiteral("SELECT PrefixID, PrefixName FROM ComBPrefix WHERE PrefixID <= 5 "
                            "ORDER BY PrefixID"));
-        dialog->GridFindDBTableView->addColumn(QStringLiteral("PrefixID"), QStringLiteral("รหัส"), 60);
-        dialog->GridFindDBTableView->addColumn(QStringLiteral("PrefixName"), QStringLiteral("คำนำหน้า"));
+        dialog->GridFind->addColumn(QStringLiteral("PrefixID"), QStringLiteral("รหัส"), 60);
+        dialog->GridFind->addColumn(QStringLiteral("PrefixName"), QStringLiteral("คำนำหน้า"));
         dialog->QueryFind->open();
         dialog->show();
     }

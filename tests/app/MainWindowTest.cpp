@@ -1,15 +1,15 @@
 #include "app/FMain.h"
-#include "app/Startup.h"
 #include "app/FMenuBasic.h"
 #include "app/FMenuData.h"
 #include "app/FMenuInformation.h"
 #include "app/FMenuReport.h"
 #include "app/FMenuSystem.h"
 #include "app/Fmastermenu.h"
+#include "app/Startup.h"
 #include "core/data/DataModule.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/widgets/RecordNavigator.h"
-#include "support/TemplateDb.h"
+#include "support/DataModuleFixture.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -64,18 +64,15 @@ protected:
     TFrameMasterFrame *CreateIntroPanel() override { return new TFrameMasterFrame(this); }
 };
 
-struct MainWindowFixture : ::testing::Test {
-    TemplateDb db;
-    TDM dm;
+struct MainWindowFixture : DataModuleFixture {
     QStringList log;
     std::unique_ptr<TFormMain> window;
 
     void SetUp() override
     {
-        dm.AppDir = db.dir();
-        dm.Connect();
-        ASSERT_TRUE(dm.Connected());
-        dm.UserID = 1;
+        DataModuleFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         window = std::make_unique<TFormMain>();
         window->show();
         QApplication::processEvents();
@@ -233,8 +230,11 @@ TEST_F(MainWindowFixture, TopButtonsOpenTheirMenusWithSideBarAndIntro)
     }
 }
 
+// The menus' items, checked against the rights tables of a template copy.
+using MenuItems = DataModuleFixture;
+
 // Every item of the five menus with its bar and module id.
-TEST(MenuItems, ModuleIdsOfEveryItem)
+TEST_F(MenuItems, ModuleIdsOfEveryItem)
 {
     struct Row {
         const char *bar;
@@ -303,10 +303,6 @@ TEST(MenuItems, ModuleIdsOfEveryItem)
     }
     EXPECT_EQ(all.size(), 40);
     // and every one of them is a screen of the rights tables
-    TemplateDb db;
-    TDM dm;
-    dm.AppDir = db.dir();
-    dm.Connect();
     QSqlQuery q(dm.DBConnection->database());
     ASSERT_TRUE(q.exec("SELECT ModuleID, ModuleName FROM SysBModule WHERE Vorn = 1 ORDER BY ModuleID"));
     QList<int> stored;
@@ -316,7 +312,7 @@ TEST(MenuItems, ModuleIdsOfEveryItem)
     EXPECT_EQ(stored, all);
 }
 
-TEST(MenuItems, InformationFirstBarIsEmptyAndOpenBarsFollowTheMenus)
+TEST_F(MenuItems, InformationFirstBarIsEmptyAndOpenBarsFollowTheMenus)
 {
     EXPECT_TRUE(TFrameMenuInformation::MenuBars()[0].items.isEmpty());
 }

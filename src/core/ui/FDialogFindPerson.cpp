@@ -1,11 +1,9 @@
 #include "core/ui/FDialogFindPerson.h"
 
-#include "platform/widgets/Look.h"
-#include "platform/widgets/DataGridModel.h"
-#include "platform/widgets/ExceptionReport.h"
 #include "platform/dataset/Query.h"
-
-#include <QHeaderView>
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/ExceptionReport.h"
+#include "platform/widgets/Look.h"
 
 #include <QLabel>
 
@@ -33,10 +31,10 @@ TFormDialogFindPerson::TFormDialogFindPerson(QWidget *owner) : TFormMasterDialog
     for (const char *name : {"PersonCode", "FirstName", "LastName", "PID"})
         QueryFind->paramByName(QString::fromLatin1(name)).setType(ParamType::Text);
 
-    GridFindDBTableView->addColumn(QStringLiteral("PersonCode"), QStringLiteral("รหัส"), 65);
-    GridFindDBTableView->addColumn(QStringLiteral("FirstName"), QStringLiteral("ชื่อ"), 92);
-    GridFindDBTableView->addColumn(QStringLiteral("LastName"), QStringLiteral("สกุล"), 105);
-    GridFindDBTableView->addColumn(QStringLiteral("PID"), QStringLiteral("เลขประชาชน"), 99);
+    GridFind->addColumn(QStringLiteral("PersonCode"), QStringLiteral("รหัส"), 65);
+    GridFind->addColumn(QStringLiteral("FirstName"), QStringLiteral("ชื่อ"), 92);
+    GridFind->addColumn(QStringLiteral("LastName"), QStringLiteral("สกุล"), 105);
+    GridFind->addColumn(QStringLiteral("PID"), QStringLiteral("เลขประชาชน"), 99);
 
     Label1 = new QLabel(QStringLiteral("ค้นหาจากเลขประชาชนต้องพิมพ์ 5 หลักขึ้นไป"), PanelButton);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -46,13 +44,6 @@ TFormDialogFindPerson::TFormDialogFindPerson(QWidget *owner) : TFormMasterDialog
     Label1->setStyleSheet(QStringLiteral("color: %1;").arg(Look::css(Look::fromBgr(0x94ACB4))));
     LayoutButton->insertSpacing(0, 6);
     LayoutButton->insertWidget(1, Label1);
-
-    // The columns keep their widths; the last one takes what is left.
-    GridFind->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    GridFind->horizontalHeader()->setStretchLastSection(true);
-    GridFind->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    for (int column = 0; column < GridFindDBTableView->columns().size(); ++column)
-        GridFind->horizontalHeader()->resizeSection(column, GridFindDBTableView->columns()[column].width);
 
     connect(EditFind, &QLineEdit::textChanged, this, &TFormDialogFindPerson::EditFindChange);
 }

@@ -1,10 +1,8 @@
 #include "core/ui/FDialogFindUser.h"
 
-#include "platform/widgets/DataGridModel.h"
-#include "platform/widgets/ExceptionReport.h"
 #include "platform/dataset/Query.h"
-
-#include <QHeaderView>
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/ExceptionReport.h"
 
 TFormDialogFindUser::TFormDialogFindUser(QWidget *owner) : TFormMasterDialogFind(owner)
 {
@@ -19,15 +17,8 @@ TFormDialogFindUser::TFormDialogFindUser(QWidget *owner) : TFormMasterDialogFind
     QueryFind->paramByName(QStringLiteral("UserLogin")).setType(ParamType::Text);
     QueryFind->paramByName(QStringLiteral("UserName")).setType(ParamType::Text);
 
-    GridFindDBTableView->addColumn(QStringLiteral("UserLogin"), QStringLiteral("ล๊อกอิน"), 102);
-    GridFindDBTableView->addColumn(QStringLiteral("UserName"), QStringLiteral("ชื่อผู้ใช้งาน"), 275);
-
-    // The columns keep their widths; the last one takes what is left.
-    GridFind->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    GridFind->horizontalHeader()->setStretchLastSection(true);
-    GridFind->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    for (int column = 0; column < GridFindDBTableView->columns().size(); ++column)
-        GridFind->horizontalHeader()->resizeSection(column, GridFindDBTableView->columns()[column].width);
+    GridFind->addColumn(QStringLiteral("UserLogin"), QStringLiteral("ล๊อกอิน"), 102);
+    GridFind->addColumn(QStringLiteral("UserName"), QStringLiteral("ชื่อผู้ใช้งาน"), 275);
 
     connect(EditFind, &QLineEdit::textChanged, this, &TFormDialogFindUser::EditFindChange);
 }

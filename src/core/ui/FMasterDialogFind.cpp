@@ -1,13 +1,12 @@
 #include "core/ui/FMasterDialogFind.h"
 
 #include "core/data/DataModule.h"
-#include "platform/widgets/Look.h"
-#include "platform/widgets/DataGridModel.h"
 #include "platform/dataset/DataSource.h"
-#include "platform/widgets/ExceptionReport.h"
 #include "platform/dataset/Query.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/ExceptionReport.h"
+#include "platform/widgets/Look.h"
 
-#include <QHeaderView>
 #include <QKeyEvent>
 
 TFormMasterDialogFind::TFormMasterDialogFind(QWidget *owner) : TFormMasterDialog(owner)
@@ -21,22 +20,14 @@ TFormMasterDialogFind::TFormMasterDialogFind(QWidget *owner) : TFormMasterDialog
     DSFind = new DataSource(QueryFind, this);
     DSFind->setObjectName(QStringLiteral("DSFind"));
 
-    GridFindDBTableView = new DataGridModel(DSFind, this);
+    // A read-only list of whole rows whose columns fill its width.
+    GridFind->setDataSource(DSFind);
+    GridFind->setEditable(false);
+    GridFindDBTableView = GridFind->gridModel();
     GridFindDBTableView->setObjectName(QStringLiteral("GridFindDBTableView"));
-    GridFindDBTableView->attachView(GridFind);
-    GridFind->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    GridFind->horizontalHeader()->setHighlightSections(false);
-    GridFind->verticalHeader()->setDefaultSectionSize(20);
 
     EditFind->setStyleSheet(
         QStringLiteral("QLineEdit { background: %1; color: black; }").arg(Look::css(Look::findEditBack())));
-    GridFind->setStyleSheet(
-        QStringLiteral("QTableView { background: white; alternate-background-color: %1; color: black;"
-                       " selection-background-color: %2; selection-color: black; gridline-color: %3; }"
-                       "QHeaderView::section { background: %3; color: white; border: none;"
-                       " border-right: 1px solid %4; padding: 2px 4px; }")
-            .arg(Look::css(Look::gridContentEven()), Look::css(Look::gridSelection()),
-                 Look::css(Look::strip()), Look::css(Look::back())));
     PanelBar->setStyleSheet(
         QStringLiteral("QFrame#PanelBar { background: %1; }").arg(Look::css(Look::strip())));
     BtnOk->setStyleSheet(Look::buttonStyle());

@@ -7,10 +7,11 @@ class DataGridModel;
 class DataSource;
 class Query;
 
-// The base of the find dialogs: a search edit, a grid of what was found and
-// OK and Cancel. A find dialog sets the SQL of QueryFind, the grid's columns
-// (GridFindDBTableView->addColumn) and what a change of EditFind does, and
-// overrides AcceptRecord to take the current row as its result.
+// The base of the find dialogs: a search edit, a grid of what was found (a
+// read-only DBGrid over DSFind, whole rows) and OK and Cancel. A find dialog
+// sets the SQL of QueryFind, the grid's columns (GridFind->addColumn) and
+// what a change of EditFind does, and overrides AcceptRecord to take the
+// current row as its result.
 class TFormMasterDialogFind : public TFormMasterDialog, public Ui::TFormMasterDialogFind
 {
     Q_OBJECT
@@ -22,7 +23,7 @@ class TFormMasterDialogFind : public TFormMasterDialog, public Ui::TFormMasterDi
     // A read-only query on the program's connection, without SQL here.
     Query *QueryFind = nullptr;
     DataSource *DSFind = nullptr;
-    // The columns and rows GridFind shows.
+    // The columns and rows GridFind shows (the grid's own model).
     DataGridModel *GridFindDBTableView = nullptr;
 
     // Takes the current row of QueryFind as the result; nothing in the base.

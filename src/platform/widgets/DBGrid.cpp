@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QHash>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -391,9 +392,10 @@ void DBGrid::setDataSource(DataSource *source)
     DataGridModel *old = m_model;
     if (old && old->dataSource() == source)
         return;
+    if (old)
+        disconnect(old, nullptr, this, nullptr);
     m_model = new DataGridModel(source, this);
     m_model->setEditable(m_editable);
-    m_model->setMultiSelect(m_multiSelect);
     m_model->setEvenRowColour(Look::gridContentEven());
     if (old) {
         // The columns stay with the grid.
@@ -416,14 +418,24 @@ void DBGrid::setDataSource(DataSource *source)
         }
     }
     QItemSelectionModel *oldSelection = old ? selectionModel() : nullptr;
-    m_model->attachView(this);
+    setModel(m_model);
     delete oldSelection;
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, &DBGrid::onCurrentRowChanged);
+    connect(m_model, &DataGridModel::queryRowChanged, this, [this] {
+        if (m_suspended == 0)
+            followQueryRow();
+    });
+    applyWidths();
+    followQueryRow();
     if (source) {
         connect(source, &DataSource::rowInserted, this, &DBGrid::onRowInserted);
         connect(source, &DataSource::updateRecordRequested, this, &DBGrid::commitOpenEditor);
         connect(source, &DataSource::stateChanged, this, &DBGrid::dropEditorAfterEdit);
     }
-    connect(m_model, &QAbstractItemModel::columnsInserted, this, &DBGrid::fitColumns);
+    connect(m_model, &QAbstractItemModel::columnsInserted, this, [this] {
+        applyWidths();
+        fitColumns();
+    });
     if (old) {
         if (DataSource *oldSource = old->dataSource())
             disconnect(oldSource, nullptr, this, nullptr);
@@ -484,7 +496,6 @@ void DBGrid::setAppending(bool appending)
 void DBGrid::setMultiSelect(bool multiSelect)
 {
     m_multiSelect = multiSelect;
-    m_model->setMultiSelect(multiSelect);
     setSelectionMode(multiSelect ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
 }
 
@@ -506,7 +517,7 @@ void DBGrid::visitSelectedRows(const std::function<void(Query &)> &visit)
     const QList<int> rows = selectedRows();
     if (!query || !query->isActive() || rows.isEmpty())
         return;
-    m_model->suspendViewSync();
+    suspendFollowing();
     try {
         for (int row : rows) {
             if (row >= query->recordCount())
@@ -516,10 +527,10 @@ void DBGrid::visitSelectedRows(const std::function<void(Query &)> &visit)
                 visit(*query);
         }
     } catch (...) {
-        m_model->resumeViewSync();
+        resumeFollowing();
         throw;
     }
-    m_model->resumeViewSync();
+    resumeFollowing();
 }
 
 QList<Bookmark> DBGrid::selectedBookmarks()
@@ -528,7 +539,7 @@ QList<Bookmark> DBGrid::selectedBookmarks()
     Query *query = dataSet();
     if (!query || !query->isActive() || selectedRows().isEmpty())
         return bookmarks;
-    m_model->suspendViewSync();
+    suspendFollowing();
     try {
         const Bookmark start = query->bookmark();
         QList<int> rows = selectedRows();
@@ -542,12 +553,91 @@ QList<Bookmark> DBGrid::selectedBookmarks()
         if (start != 0)
             query->gotoBookmark(start);
     } catch (...) {
-        m_model->resumeViewSync();
+        resumeFollowing();
         throw;
     }
-    m_model->resumeViewSync();
+    resumeFollowing();
     return bookmarks;
 }
+
+// ---------------------------------------------------------------- following the query
+
+void DBGrid::applyWidths()
+{
+    const QList<DataGridModel::Column> &columns = m_model->columns();
+    for (int i = 0; i < columns.size(); ++i)
+        if (columns[i].width > 0)
+            horizontalHeader()->resizeSection(i, columns[i].width);
+}
+
+void DBGrid::followQueryRow()
+{
+    QItemSelectionModel *selection = selectionModel();
+    if (!selection || selection->model() != m_model)
+        return;
+    const int row = m_model->queryRow();
+    const bool wasFollowing = m_followingQuery;
+    m_followingQuery = true;
+    if (row >= 0 && m_model->columnCount() > 0) {
+        const QModelIndex current = selection->currentIndex();
+        const QModelIndex target = m_model->index(row, current.isValid() ? current.column() : 0);
+        if (m_multiSelect) {
+            // Rows are chosen by the user alone: the query's row becomes the
+            // current one without choosing it or dropping the others.
+            if (current != target)
+                selection->setCurrentIndex(target, QItemSelectionModel::NoUpdate);
+        } else if (current != target || !selection->isRowSelected(row, QModelIndex())) {
+            selection->setCurrentIndex(target,
+                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        }
+        scrollTo(target);
+    } else {
+        selection->clear();
+    }
+    m_followingQuery = wasFollowing;
+}
+
+void DBGrid::onCurrentRowChanged(const QModelIndex &current)
+{
+    if (m_followingQuery || m_suspended > 0 || m_model->changingRows() || !current.isValid())
+        return;
+    Query *query = dataSet();
+    if (!query || !query->isActive() || query->recNo() == current.row() + 1)
+        return;
+    try {
+        query->setRecNo(current.row() + 1);
+        return;
+    } catch (const std::exception &error) {
+        // Leaving an edited row may fail (its post is refused); the query then
+        // stays where it was, and so must the grid.
+        ExceptionReport::report(error);
+    }
+    QMetaObject::invokeMethod(this, &DBGrid::followQueryRow, Qt::QueuedConnection);
+}
+
+void DBGrid::suspendFollowing()
+{
+    ++m_suspended;
+}
+
+void DBGrid::resumeFollowing()
+{
+    if (m_suspended == 0 || --m_suspended > 0)
+        return;
+    QItemSelectionModel *selection = selectionModel();
+    const int row = m_model->queryRow();
+    if (!selection || row < 0 || m_model->columnCount() == 0)
+        return;
+    const QModelIndex current = selection->currentIndex();
+    const QModelIndex target = m_model->index(row, current.isValid() ? current.column() : 0);
+    const bool wasFollowing = m_followingQuery;
+    m_followingQuery = true;
+    selection->setCurrentIndex(target, QItemSelectionModel::NoUpdate);
+    scrollTo(target);
+    m_followingQuery = wasFollowing;
+}
+
+// ---------------------------------------------------------------- widths
 
 void DBGrid::setColumnAutoWidth(bool autoWidth)
 {

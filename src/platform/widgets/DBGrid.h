@@ -86,7 +86,10 @@ class DBGridDelegate : public QStyledItemDelegate
 // A data-aware grid over a DataSource: text, look-up-combo and check-box
 // columns (see DataGridModel), Tab and Enter moving cell to cell, appending a
 // row by moving below the last one, multi-row selection, columns fitted to
-// the width, and the program's grid colours.
+// the width, and the program's grid colours. The grid's current row and the
+// query's are kept the same both ways: choosing a row moves the query there
+// (a row that cannot be left keeps both where they were), and moving the
+// query makes its row current and scrolls to it.
 class DBGrid : public QTableView
 {
     Q_OBJECT
@@ -118,7 +121,9 @@ class DBGrid : public QTableView
     void setAppending(bool appending);
     bool appending() const { return m_appending; }
 
-    // Ctrl/Shift choose several rows (default false: one row).
+    // Ctrl/Shift choose several rows (default false: one row). The selection
+    // is then the user's choice of rows: moving the query only moves the
+    // current row, choosing nothing.
     void setMultiSelect(bool multiSelect);
     bool multiSelect() const { return m_multiSelect; }
     // The selected rows, 0-based and ascending.
@@ -155,6 +160,18 @@ class DBGrid : public QTableView
     QModelIndex appendRow();
     QModelIndex nextCell(const QModelIndex &from);
     void onRowInserted(int row);
+    // Gives the columns their preferred widths (fitColumns may share the
+    // width out afterwards).
+    void applyWidths();
+    // Makes the query's row current (and, with single selection, selected)
+    // and scrolls to it; no row when the query has none.
+    void followQueryRow();
+    void onCurrentRowChanged(const QModelIndex &current);
+    // While suspended, moves of the query leave the grid alone (used while
+    // visiting selected rows). Resuming makes the query's row current without
+    // changing the selection.
+    void suspendFollowing();
+    void resumeFollowing();
     void commitOpenEditor();
     void dropEditorAfterEdit();
     void applyLook();
@@ -166,4 +183,6 @@ class DBGrid : public QTableView
     bool m_autoWidth = true;
     bool m_editable = true;
     bool m_movingCursor = false; // the view sets the current cell itself
+    bool m_followingQuery = false; // the grid moves its current row to the query's
+    int m_suspended = 0;
 };

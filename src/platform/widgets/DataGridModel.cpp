@@ -8,11 +8,6 @@
 #include "platform/dataset/Query.h"
 #include "platform/widgets/Look.h"
 
-#include <QAbstractItemView>
-#include <QHeaderView>
-#include <QItemSelectionModel>
-#include <QTableView>
-
 namespace
 {
 
@@ -24,16 +19,6 @@ bool isNumberKind(FieldKind kind)
 bool isNull(const QVariant &value)
 {
     return !value.isValid() || value.isNull();
-}
-
-void applyWidths(QAbstractItemView *view, const QList<DataGridModel::Column> &columns)
-{
-    auto *table = qobject_cast<QTableView *>(view);
-    if (!table)
-        return;
-    for (int i = 0; i < columns.size(); ++i)
-        if (columns[i].width > 0)
-            table->horizontalHeader()->resizeSection(i, columns[i].width);
 }
 
 // Two stored values are the same when both are numbers of equal value or have
@@ -71,7 +56,7 @@ DataGridModel::DataGridModel(DataSource *source, QObject *parent)
         connect(source, &DataSource::rowInserted, this, &DataGridModel::onRowInserted);
         connect(source, &DataSource::rowRemoved, this, &DataGridModel::onRowRemoved);
         connect(source, &DataSource::rowChanged, this, &DataGridModel::onRowChanged);
-        connect(source, &DataSource::currentChanged, this, &DataGridModel::onCurrentChanged);
+        connect(source, &DataSource::currentChanged, this, &DataGridModel::queryRowChanged);
     }
     const Query *query = dataSet();
     m_rows = query && query->isActive() ? query->recordCount() : 0;
@@ -106,12 +91,9 @@ int DataGridModel::appendColumn(Column column)
     endInsertColumns();
     if (m_columns[index].kind == ColumnKind::LookupCombo)
         watchList(index);
-    for (const auto &view : std::as_const(m_views))
-        if (view)
-            applyWidths(view, m_columns);
-    // Views attached before any column had no cell to make current.
+    // Before the first column there was no cell to make current.
     if (index == 0)
-        onCurrentChanged();
+        emit queryRowChanged();
     return index;
 }
 
@@ -407,55 +389,13 @@ QModelIndex DataGridModel::focusedCell() const
     return m_focused;
 }
 
-// ---------------------------------------------------------------- views
+// ---------------------------------------------------------------- the query's row
 
-void DataGridModel::attachView(QAbstractItemView *view)
+int DataGridModel::queryRow() const
 {
-    if (!view)
-        return;
-    view->setModel(this);
-    m_views.removeAll(nullptr);
-    if (!m_views.contains(view))
-        m_views.append(view);
-    QPointer<QAbstractItemView> guarded(view);
-    connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this, guarded](const QModelIndex &current) {
-                if (guarded)
-                    onViewCurrentChanged(guarded, current);
-            });
-    applyWidths(view, m_columns);
-    selectCurrentRow(view);
-}
-
-void DataGridModel::setMultiSelect(bool multiSelect)
-{
-    m_multiSelect = multiSelect;
-}
-
-void DataGridModel::suspendViewSync()
-{
-    ++m_suspended;
-}
-
-void DataGridModel::resumeViewSync()
-{
-    if (m_suspended == 0 || --m_suspended > 0)
-        return;
     const Query *query = dataSet();
     const int row = query && query->isActive() ? query->recNo() - 1 : -1;
-    m_views.removeAll(nullptr);
-    for (const auto &view : std::as_const(m_views)) {
-        QItemSelectionModel *selection = view->selectionModel();
-        if (!selection || selection->model() != this || row < 0 || row >= m_rows || m_columns.isEmpty())
-            continue;
-        const QModelIndex current = selection->currentIndex();
-        const QModelIndex target = index(row, current.isValid() ? current.column() : 0);
-        const bool wasSyncing = m_syncing;
-        m_syncing = true;
-        selection->setCurrentIndex(target, QItemSelectionModel::NoUpdate);
-        view->scrollTo(target);
-        m_syncing = wasSyncing;
-    }
+    return row >= 0 && row < m_rows ? row : -1;
 }
 
 // ---------------------------------------------------------------- table
@@ -636,8 +576,7 @@ void DataGridModel::reset()
     m_rows = query && query->isActive() ? query->recordCount() : 0;
     m_fieldCacheValid = false;
     endResetModel();
-    // A reset drops the views' selection; the query's row is still current.
-    onCurrentChanged();
+    emit queryRowChanged();
 }
 
 void DataGridModel::onRowInserted(int row)
@@ -648,12 +587,12 @@ void DataGridModel::onRowInserted(int row)
     }
     // The views' current rows shift with the rows; that is no move of the
     // query, which reports its own current row afterwards.
-    const bool wasSyncing = m_syncing;
-    m_syncing = true;
+    const bool wasChanging = m_changingRows;
+    m_changingRows = true;
     beginInsertRows(QModelIndex(), row, row);
     ++m_rows;
     endInsertRows();
-    m_syncing = wasSyncing;
+    m_changingRows = wasChanging;
 }
 
 void DataGridModel::onRowRemoved(int row)
@@ -665,12 +604,12 @@ void DataGridModel::onRowRemoved(int row)
     // Removing a view's current row makes a neighbour current in the view
     // while the query is still finishing the removal (a cancelled insert is
     // still in insert state): that must not move, and so post, the query.
-    const bool wasSyncing = m_syncing;
-    m_syncing = true;
+    const bool wasChanging = m_changingRows;
+    m_changingRows = true;
     beginRemoveRows(QModelIndex(), row, row);
     --m_rows;
     endRemoveRows();
-    m_syncing = wasSyncing;
+    m_changingRows = wasChanging;
 }
 
 void DataGridModel::onRowChanged(int row)
@@ -678,62 +617,4 @@ void DataGridModel::onRowChanged(int row)
     if (row < 0 || row >= m_rows || m_columns.isEmpty())
         return;
     emit dataChanged(index(row, 0), index(row, int(m_columns.size()) - 1));
-}
-
-void DataGridModel::onCurrentChanged()
-{
-    if (m_suspended > 0)
-        return;
-    m_views.removeAll(nullptr);
-    for (const auto &view : std::as_const(m_views))
-        selectCurrentRow(view);
-}
-
-void DataGridModel::selectCurrentRow(QAbstractItemView *view)
-{
-    QItemSelectionModel *selection = view ? view->selectionModel() : nullptr;
-    if (!selection || selection->model() != this)
-        return;
-    const Query *query = dataSet();
-    const int row = query && query->isActive() ? query->recNo() - 1 : -1;
-    const bool wasSyncing = m_syncing;
-    m_syncing = true;
-    if (row >= 0 && row < m_rows && !m_columns.isEmpty()) {
-        const QModelIndex current = selection->currentIndex();
-        const int column = current.isValid() ? current.column() : 0;
-        const QModelIndex target = index(row, column);
-        if (m_multiSelect) {
-            // Rows are chosen by the user alone: the query's row becomes the
-            // focused one without choosing it or dropping the others.
-            if (current != target)
-                selection->setCurrentIndex(target, QItemSelectionModel::NoUpdate);
-        } else if (current != target || !selection->isRowSelected(row, QModelIndex())) {
-            selection->setCurrentIndex(target,
-                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        }
-        view->scrollTo(target);
-    } else {
-        selection->clear();
-    }
-    m_syncing = wasSyncing;
-}
-
-void DataGridModel::onViewCurrentChanged(QAbstractItemView *view, const QModelIndex &current)
-{
-    if (m_syncing || m_suspended > 0 || !current.isValid())
-        return;
-    Query *query = dataSet();
-    if (!query || !query->isActive() || query->recNo() == current.row() + 1)
-        return;
-    try {
-        query->setRecNo(current.row() + 1);
-        return;
-    } catch (const std::exception &error) {
-        // Leaving an edited row may fail (its post is refused); the query then
-        // stays where it was, and so must the view.
-        ExceptionReport::report(error);
-    }
-    QPointer<QAbstractItemView> guarded(view);
-    QMetaObject::invokeMethod(
-        this, [this, guarded] { selectCurrentRow(guarded); }, Qt::QueuedConnection);
 }

@@ -14,14 +14,13 @@
 class DataSource;
 class Field;
 class Query;
-class QAbstractItemView;
 
 // The rows of a data source's query as a table for Qt's item views: one row
 // per row of the query, one column per field chosen with the add*Column
 // calls. Values are shown with the field's text rules. The model follows the
-// query (opened, closed, refreshed, rows inserted, changed, removed) and, for
-// the views attached to it, keeps the view's current row and the query's
-// current row the same in both directions.
+// query (opened, closed, refreshed, rows inserted, changed, removed) and
+// signals when the query's current row moves; it never touches a view (DBGrid
+// keeps its view's current row and the query's in step).
 //
 // Rows are read with Query::valueAt, so painting never moves the query.
 //
@@ -128,19 +127,13 @@ class DataGridModel : public QAbstractTableModel
     void setFocusedCell(const QModelIndex &index);
     QModelIndex focusedCell() const;
 
-    // Sets the model on the view and keeps the two current rows in step:
-    // choosing a row in the view moves the query there, and moving the query
-    // selects its row in the view.
-    void attachView(QAbstractItemView *view);
-    // With multi-select the views' selections are the user's choice of rows:
-    // moving the query only moves the views' current row, choosing nothing.
-    void setMultiSelect(bool multiSelect);
-    bool multiSelect() const { return m_multiSelect; }
-    // While suspended, moves of the query leave the views alone (used while
-    // visiting selected rows). Resuming moves the views' current row to the
-    // query's without changing their selection.
-    void suspendViewSync();
-    void resumeViewSync();
+    // The query's current row, 0-based, when it is one of the model's rows;
+    // else -1.
+    int queryRow() const;
+    // True while the model passes on a row the query inserted or removed: a
+    // view's current row that moves with the rows then is no choice of the
+    // user's (the query reports its own current row afterwards).
+    bool changingRows() const { return m_changingRows; }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -148,6 +141,13 @@ class DataGridModel : public QAbstractTableModel
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+  signals:
+    // The query's current row may be another one: the query moved, its rows
+    // were read again (a reset drops a view's selection while the query's
+    // row is still current), or the first column came (before it no cell
+    // could be current).
+    void queryRowChanged();
 
   private:
     struct LookupState {
@@ -164,9 +164,6 @@ class DataGridModel : public QAbstractTableModel
     void onRowInserted(int row);
     void onRowRemoved(int row);
     void onRowChanged(int row);
-    void onCurrentChanged();
-    void onViewCurrentChanged(QAbstractItemView *view, const QModelIndex &current);
-    void selectCurrentRow(QAbstractItemView *view);
     void watchList(int column);
     void onListChanged(int column);
     void rebuildNames(int column) const;
@@ -181,11 +178,8 @@ class DataGridModel : public QAbstractTableModel
     // removed row after the fact, so the count is kept here and changed only
     // inside begin/end pairs.
     int m_rows = 0;
-    QList<QPointer<QAbstractItemView>> m_views;
-    bool m_syncing = false;
-    int m_suspended = 0;
+    bool m_changingRows = false;
     bool m_editable = false;
-    bool m_multiSelect = false;
     QColor m_evenRowColour;
     QPersistentModelIndex m_focused;
 };

@@ -1,6 +1,7 @@
 #include "core/data/DataModule.h"
-#include "platform/widgets/PictureFile.h"
 #include "platform/text/ProtectedText.h"
+#include "platform/widgets/PictureFile.h"
+#include "support/DataModuleFixture.h"
 #include "support/TemplateDb.h"
 #include "support/TestSettings.h"
 
@@ -28,16 +29,9 @@ QByteArray readFile(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// A signed-in data module on a fresh copy of the template.
-struct OpenModule {
-    TemplateDb db;
-    TDM dm;
-    OpenModule()
-    {
-        dm.AppDir = db.dir();
-        dm.Connect();
-        dm.UserID = 1;
-    }
+// A signed-in data module on a fresh copy of the template; sql() runs a
+// statement and hands back its rows.
+struct OpenModule : DataModuleFixture {
     QSqlQuery sql(const QString &text)
     {
         QSqlQuery q(dm.DBConnection->database());
@@ -45,6 +39,15 @@ struct OpenModule {
         return q;
     }
 };
+// The suites of the tests on an open module.
+using Reconnect = OpenModule;
+using Params = OpenModule;
+using UserPerson = OpenModule;
+using SchoolSettings = OpenModule;
+using LookupValue = OpenModule;
+using HandleDataSetError = OpenModule;
+using VersionStamp = OpenModule;
+using Writes = OpenModule;
 
 } // namespace
 
@@ -233,18 +236,18 @@ TEST(Connect, TriesAgainWithTheSettingsTheDialogSaved)
     EXPECT_EQ(dm.DatabaseFile, db.path());
 }
 
-TEST(Connect, ReconnectIsSilentAndDisconnectCloses)
+TEST_F(Reconnect, IsSilentAndDisconnectCloses)
 {
-    OpenModule m;
-    ASSERT_TRUE(m.dm.Connected());
-    m.dm.Disconnect();
-    EXPECT_FALSE(m.dm.Connected());
-    m.dm.Reconnect();
-    EXPECT_TRUE(m.dm.Connected());
-    writeFile(m.db.dir() + "/Config.ini", "[Database]\nProvider=MSAccess\n[MSAccess]\nDatabase File=gone.mdb\n");
-    m.dm.Reconnect();
-    EXPECT_FALSE(m.dm.Connected());
-    EXPECT_FALSE(QFile::exists(m.db.dir() + "/gone.mdb"));
+    ASSERT_TRUE(dm.Connected());
+    dm.Disconnect();
+    EXPECT_FALSE(dm.Connected());
+    dm.Reconnect();
+    EXPECT_TRUE(dm.Connected());
+    writeFile(db.dir() + "/Config.ini",
+              "[Database]\nProvider=MSAccess\n[MSAccess]\nDatabase File=gone.mdb\n");
+    dm.Reconnect();
+    EXPECT_FALSE(dm.Connected());
+    EXPECT_FALSE(QFile::exists(db.dir() + "/gone.mdb"));
 }
 
 // ------------------------------------------------------------------ foreign files
@@ -482,46 +485,44 @@ TEST(Connect, ADatabaseLockedByAnotherProgramSaysSo)
 
 // ------------------------------------------------------------------ parameter rows, permits
 
-TEST(Params, MissingRowReadsEmptyAndSetParamInsertsThenUpdatesOnlyTheValue)
+TEST_F(Params, MissingRowReadsEmptyAndSetParamInsertsThenUpdatesOnlyTheValue)
 {
-    OpenModule m;
-    m.sql("DELETE FROM SysMParam WHERE ParamID = 1");
-    EXPECT_EQ(m.dm.GetParam(ParamWebServices, 1), QString());
-    m.dm.SetParam(ParamWebServices, 1, "Web Services Parth", "Web Services", "http://ws.example/o'k");
-    EXPECT_EQ(m.dm.GetParam(ParamWebServices, 1), QStringLiteral("http://ws.example/o'k"));
-    m.dm.SetParam(ParamWebServices, 1, "Other name", "Other group", "http://second");
-    QSqlQuery q = m.sql("SELECT ParamName, ParamGroup, ParamValue, COUNT(*) FROM SysMParam WHERE ParamID = 1 AND "
-                        "ParamIndex = 1");
+    sql("DELETE FROM SysMParam WHERE ParamID = 1");
+    EXPECT_EQ(dm.GetParam(ParamWebServices, 1), QString());
+    dm.SetParam(ParamWebServices, 1, "Web Services Parth", "Web Services", "http://ws.example/o'k");
+    EXPECT_EQ(dm.GetParam(ParamWebServices, 1), QStringLiteral("http://ws.example/o'k"));
+    dm.SetParam(ParamWebServices, 1, "Other name", "Other group", "http://second");
+    QSqlQuery q =
+        sql("SELECT ParamName, ParamGroup, ParamValue, COUNT(*) FROM SysMParam WHERE ParamID = 1 AND "
+            "ParamIndex = 1");
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toString(), QStringLiteral("Web Services Parth"));
     EXPECT_EQ(q.value(1).toString(), QStringLiteral("Web Services"));
     EXPECT_EQ(q.value(2).toString(), QStringLiteral("http://second"));
     EXPECT_EQ(q.value(3).toInt(), 1);
-    EXPECT_FALSE(m.dm.QuerySys->isActive());
+    EXPECT_FALSE(dm.QuerySys->isActive());
 }
 
-TEST(Params, PermissionOfUserOneIsFullAndOthersComeFromTheirRows)
+TEST_F(Params, PermissionOfUserOneIsFullAndOthersComeFromTheirRows)
 {
-    OpenModule m;
-    m.sql("DELETE FROM SysTUserPermit");
-    EXPECT_EQ(m.dm.GetPermission(1101), 2);
-    m.dm.UserID = 2;
-    EXPECT_EQ(m.dm.GetPermission(1101), 0);
-    m.sql("INSERT INTO SysTUserPermit (UserID, ModuleID, PermitID) VALUES (2, 1101, 1)");
-    EXPECT_EQ(m.dm.GetPermission(1101), 1);
-    EXPECT_EQ(m.dm.GetPermission(1103), 0);
-    m.dm.Disconnect();
-    EXPECT_EQ(m.dm.GetPermission(1101), 0); // a failing query gives no access
+    sql("DELETE FROM SysTUserPermit");
+    EXPECT_EQ(dm.GetPermission(1101), 2);
+    dm.UserID = 2;
+    EXPECT_EQ(dm.GetPermission(1101), 0);
+    sql("INSERT INTO SysTUserPermit (UserID, ModuleID, PermitID) VALUES (2, 1101, 1)");
+    EXPECT_EQ(dm.GetPermission(1101), 1);
+    EXPECT_EQ(dm.GetPermission(1103), 0);
+    dm.Disconnect();
+    EXPECT_EQ(dm.GetPermission(1101), 0); // a failing query gives no access
 }
 
-TEST(UserPerson, NullPersonGivesMinusOne)
+TEST_F(UserPerson, NullPersonGivesMinusOne)
 {
-    OpenModule m;
-    m.dm.LoadUserPerson();
-    EXPECT_EQ(m.dm.UserPersonID, -1);
-    m.sql("UPDATE SysMUser SET PersonID = 42 WHERE UserID = 1");
-    m.dm.LoadUserPerson();
-    EXPECT_EQ(m.dm.UserPersonID, 42);
+    dm.LoadUserPerson();
+    EXPECT_EQ(dm.UserPersonID, -1);
+    sql("UPDATE SysMUser SET PersonID = 42 WHERE UserID = 1");
+    dm.LoadUserPerson();
+    EXPECT_EQ(dm.UserPersonID, 42);
 }
 
 // ------------------------------------------------------------------ school settings
@@ -541,24 +542,23 @@ void PrintTo(const TermCase &c, std::ostream *os)
     *os << c.today.toString("yyyyMMdd").toStdString() << "_" << c.term1 << "_" << c.term2 << "_" << c.permit;
 }
 
-class SchoolSettingsTest : public ::testing::TestWithParam<TermCase>
+class SchoolSettingsTest : public OpenModule, public ::testing::WithParamInterface<TermCase>
 {
 };
 
 TEST_P(SchoolSettingsTest, TermYearAndPermitDate)
 {
     const TermCase &c = GetParam();
-    OpenModule m;
-    QSqlQuery q(m.dm.DBConnection->database());
+    QSqlQuery q(dm.DBConnection->database());
     q.prepare("UPDATE ComMSchool SET Term1Date = ?, Term2Date = ?, PermitDate = ?");
     q.addBindValue(QString::fromUtf8(c.term1));
     q.addBindValue(QString::fromUtf8(c.term2));
     q.addBindValue(QString::fromUtf8(c.permit));
     ASSERT_TRUE(q.exec());
-    m.dm.LoadSchoolSettings(c.today);
-    EXPECT_EQ(m.dm.Term, c.term);
-    EXPECT_EQ(m.dm.AcademicYear, c.academicYear);
-    EXPECT_EQ(m.dm.PermitDate.date(), c.permitDate);
+    dm.LoadSchoolSettings(c.today);
+    EXPECT_EQ(dm.Term, c.term);
+    EXPECT_EQ(dm.AcademicYear, c.academicYear);
+    EXPECT_EQ(dm.PermitDate.date(), c.permitDate);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -584,23 +584,21 @@ INSTANTIATE_TEST_SUITE_P(
                       TermCase{"", "", "31/02", QDate(2024, 7, 10), 1, 2567, QDate(2025, 3, 31)},
                       TermCase{"", "", "15/3", QDate(2024, 3, 1), 2, 2566, QDate(2024, 3, 15)}));
 
-TEST(SchoolSettings, SchoolRowTextsAndNoRow)
+TEST_F(SchoolSettings, SchoolRowTextsAndNoRow)
 {
-    OpenModule m;
-    m.sql("UPDATE ComMSchool SET SchoolCode = '1010', SchooPrefix = 'โรงเรียน', SchoolName = 'บ้าน''ดง', "
-          "GenderSorting = 1, Spliter = '/'");
-    m.dm.LoadSchoolSettings(QDate(2024, 6, 1));
-    EXPECT_EQ(m.dm.SchoolCode, QStringLiteral("1010"));
-    EXPECT_EQ(m.dm.FullSchoolName, QStringLiteral("โรงเรียนบ้าน'ดง"));
-    EXPECT_EQ(m.dm.GenderSorting, 1);
-    EXPECT_EQ(m.dm.Spliter, QStringLiteral("/"));
+    sql("UPDATE ComMSchool SET SchoolCode = '1010', SchooPrefix = 'โรงเรียน', SchoolName = 'บ้าน''ดง', "
+        "GenderSorting = 1, Spliter = '/'");
+    dm.LoadSchoolSettings(QDate(2024, 6, 1));
+    EXPECT_EQ(dm.SchoolCode, QStringLiteral("1010"));
+    EXPECT_EQ(dm.FullSchoolName, QStringLiteral("โรงเรียนบ้าน'ดง"));
+    EXPECT_EQ(dm.GenderSorting, 1);
+    EXPECT_EQ(dm.Spliter, QStringLiteral("/"));
 
-    m.sql("UPDATE ComMSchool SET SchooPrefix = NULL");
-    m.dm.LoadSchoolSettings(QDate(2024, 6, 1));
-    EXPECT_EQ(m.dm.FullSchoolName, QString());
+    sql("UPDATE ComMSchool SET SchooPrefix = NULL");
+    dm.LoadSchoolSettings(QDate(2024, 6, 1));
+    EXPECT_EQ(dm.FullSchoolName, QString());
 
-    m.sql("DELETE FROM ComMSchool");
-    TDM &dm = m.dm;
+    sql("DELETE FROM ComMSchool");
     dm.SchoolCode.clear();
     dm.GenderSorting = 0;
     dm.LoadSchoolSettings(QDate(2024, 6, 1));
@@ -610,13 +608,12 @@ TEST(SchoolSettings, SchoolRowTextsAndNoRow)
     EXPECT_EQ(dm.GenderSorting, 0);
 }
 
-TEST(SchoolSettings, UnreadableSchoolRowLeavesStartValues)
+TEST_F(SchoolSettings, UnreadableSchoolRowLeavesStartValues)
 {
-    OpenModule m;
-    m.sql("ALTER TABLE ComMSchool RENAME TO ComMSchoolGone");
-    m.dm.LoadSchoolSettings(QDate(2024, 6, 1));
-    EXPECT_EQ(m.dm.AcademicYear, 0);
-    EXPECT_EQ(m.dm.Term, 0);
+    sql("ALTER TABLE ComMSchool RENAME TO ComMSchoolGone");
+    dm.LoadSchoolSettings(QDate(2024, 6, 1));
+    EXPECT_EQ(dm.AcademicYear, 0);
+    EXPECT_EQ(dm.Term, 0);
 }
 
 // ------------------------------------------------------------------ record services
@@ -678,38 +675,38 @@ TEST(HashPassword, IsTheFirstTenHexOfMd5)
     EXPECT_EQ(TDM::HashPassword(QString()), QStringLiteral("d41d8cd98f"));
 }
 
-TEST(LookupValue, ReturnsAndFillsTheTargetOnlyWhenFound)
+TEST_F(LookupValue, ReturnsAndFillsTheTargetOnlyWhenFound)
 {
-    OpenModule m;
-    Query person(m.dm.DBConnection.get());
+    Query person(dm.DBConnection.get());
     person.setSql("SELECT * FROM ComMPerson WHERE PersonID = -1");
     person.open();
     person.append();
     const QString sql = "SELECT GenderID FROM ComBGender WHERE GenderName = :GenderName";
-    EXPECT_EQ(m.dm.LookupValue(nullptr, QString(), sql, {{"GenderName", QStringLiteral("หญิง")}}, "GenderID"),
+    EXPECT_EQ(dm.LookupValue(nullptr, QString(), sql, {{"GenderName", QStringLiteral("หญิง")}}, "GenderID"),
               QStringLiteral("1"));
     EXPECT_TRUE(person.fieldByName("GenderID")->isNull());
-    EXPECT_EQ(m.dm.LookupValue(&person, "GenderID", sql, {{"GenderName", QStringLiteral("ไม่มี")}}, "GenderID"),
+    EXPECT_EQ(dm.LookupValue(&person, "GenderID", sql, {{"GenderName", QStringLiteral("ไม่มี")}}, "GenderID"),
               QString());
     EXPECT_TRUE(person.fieldByName("GenderID")->isNull());
-    EXPECT_EQ(m.dm.LookupValue(&person, "GenderID", sql, {{"GenderName", QStringLiteral("หญิง")}}, "GenderID"),
+    EXPECT_EQ(dm.LookupValue(&person, "GenderID", sql, {{"GenderName", QStringLiteral("หญิง")}}, "GenderID"),
               QStringLiteral("1"));
     EXPECT_EQ(person.fieldByName("GenderID")->asInteger(), 1);
-    EXPECT_EQ(m.dm.LookupValue(&person, "GenderID", "SELECT broken FROM", {}, "GenderID"), QString());
+    EXPECT_EQ(dm.LookupValue(&person, "GenderID", "SELECT broken FROM", {}, "GenderID"), QString());
 }
 
-TEST(HandleDataSetError, ShowsTheDialogOnceAndAbortsKeepingTheRow)
+TEST_F(HandleDataSetError, ShowsTheDialogOnceAndAbortsKeepingTheRow)
 {
-    OpenModule m;
     int shown = 0;
     QString shownMessage;
-    m.dm.DataSetErrorDialog = [&](Query &, const DatabaseError &e) {
+    dm.DataSetErrorDialog = [&](Query &, const DatabaseError &e) {
         ++shown;
         shownMessage = e.message();
     };
-    Query gender(m.dm.DBConnection.get());
+    Query gender(dm.DBConnection.get());
     gender.setSql("SELECT * FROM ComBGender ORDER BY GenderID");
-    gender.onPostError = [&](Query &q, const DatabaseError &e, DataAction &a) { m.dm.HandleDataSetError(q, e, a); };
+    gender.onPostError = [&](Query &q, const DatabaseError &e, DataAction &a) {
+        dm.HandleDataSetError(q, e, a);
+    };
     gender.open();
     const int before = gender.recordCount();
     gender.append();
@@ -720,23 +717,22 @@ TEST(HandleDataSetError, ShowsTheDialogOnceAndAbortsKeepingTheRow)
     EXPECT_FALSE(shownMessage.isEmpty());
     EXPECT_EQ(gender.state(), DataSetState::Insert);
     EXPECT_EQ(gender.fieldByName("GenderName")->asString(), QStringLiteral("ซ้ำ"));
-    QSqlQuery count = m.sql("SELECT COUNT(*) FROM ComBGender");
+    QSqlQuery count = sql("SELECT COUNT(*) FROM ComBGender");
     ASSERT_TRUE(count.next());
     EXPECT_EQ(count.value(0).toInt(), before);
 }
 
-TEST(VersionStamp, StampsVersionAndTheRightUserColumn)
+TEST_F(VersionStamp, StampsVersionAndTheRightUserColumn)
 {
-    OpenModule m;
-    m.dm.UserID = 7;
-    Query users(m.dm.DBConnection.get());
+    dm.UserID = 7;
+    Query users(dm.DBConnection.get());
     users.setSql("SELECT * FROM SysMUser WHERE UserID = 1");
-    users.beforePost = [&](Query &q) { m.dm.VersionStamp(q); };
+    users.beforePost = [&](Query &q) { dm.VersionStamp(q); };
     users.open();
     users.edit();
     users.fieldByName("UserDescription")->setAsString("x");
     users.post();
-    QSqlQuery q = m.sql("SELECT UserID, UpdateUserID, Version FROM SysMUser WHERE UserID = 1");
+    QSqlQuery q = sql("SELECT UserID, UpdateUserID, Version FROM SysMUser WHERE UserID = 1");
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), 1);
     EXPECT_EQ(q.value(1).toInt(), 7);
@@ -745,12 +741,11 @@ TEST(VersionStamp, StampsVersionAndTheRightUserColumn)
 
 // ------------------------------------------------------------------ writes with quotes
 
-TEST(Writes, QuotesInNamesGoThroughUnharmed)
+TEST_F(Writes, QuotesInNamesGoThroughUnharmed)
 {
-    OpenModule m;
-    Query person(m.dm.DBConnection.get());
+    Query person(dm.DBConnection.get());
     person.setSql("SELECT * FROM ComMPerson");
-    person.beforePost = [&](Query &q) { m.dm.VersionStamp(q); };
+    person.beforePost = [&](Query &q) { dm.VersionStamp(q); };
     person.open();
     const QString names[] = {QStringLiteral("O'Neil"), QStringLiteral("สม'ชาย \"ดี\""), QStringLiteral("'; DROP "
                                                                                                      "TABLE x; --")};
@@ -769,7 +764,7 @@ TEST(Writes, QuotesInNamesGoThroughUnharmed)
     person.fieldByName("LastName")->setAsString(QStringLiteral("ใหม่'s"));
     person.post();
 
-    QSqlQuery q = m.sql("SELECT FirstName, LastName FROM ComMPerson ORDER BY PersonCode");
+    QSqlQuery q = sql("SELECT FirstName, LastName FROM ComMPerson ORDER BY PersonCode");
     QStringList first, last;
     while (q.next()) {
         first << q.value(0).toString();

@@ -2,10 +2,10 @@
 #include "core/ui/FDialogFindPerson.h"
 #include "core/ui/FDialogFindUser.h"
 #include "core/ui/FDialogFolder.h"
-#include "platform/widgets/ExceptionReport.h"
 #include "platform/dataset/Query.h"
+#include "platform/widgets/ExceptionReport.h"
+#include "support/DataModuleFixture.h"
 #include "support/DialogDriver.h"
-#include "support/TemplateDb.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,16 +24,14 @@ namespace
 
 // The template with a few persons and users. Person codes sort T001 < T002 <
 // T003; the student S001 shares a citizen-id prefix with the teacher T001.
-class FindDialogs : public ::testing::Test
+class FindDialogs : public DataModuleFixture
 {
   protected:
     void SetUp() override
     {
-        ASSERT_TRUE(db.isValid()) << db.errorString().toStdString();
-        dm.AppDir = db.dir();
-        dm.Connect();
-        ASSERT_TRUE(dm.Connected());
-        dm.UserID = 1;
+        DataModuleFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         ExceptionReport::setPresenter([this](const QString &message) { reported << message; });
         struct Person {
             int type;
@@ -80,8 +78,6 @@ class FindDialogs : public ::testing::Test
         return values;
     }
 
-    TemplateDb db;
-    TDM dm;
     QStringList reported;
     QHash<QString, int> personIds;
 };

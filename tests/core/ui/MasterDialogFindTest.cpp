@@ -1,9 +1,9 @@
 #include "core/data/DataModule.h"
 #include "core/ui/FMasterDialogFind.h"
-#include "platform/widgets/DataGridModel.h"
 #include "platform/dataset/Query.h"
+#include "platform/widgets/DBGrid.h"
+#include "support/DataModuleFixture.h"
 #include "support/DialogDriver.h"
-#include "support/TemplateDb.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -24,21 +24,20 @@ class ProbeFind : public TFormMasterDialogFind
     void AcceptRecord() override { accepted << (QueryFind->isActive() ? QueryFind->recNo() : -1); }
 };
 
-class FindDialogTest : public ::testing::Test
+class FindDialogTest : public DataModuleFixture
 {
   protected:
     void SetUp() override
     {
-        ASSERT_TRUE(db.isValid()) << db.errorString().toStdString();
-        dm.AppDir = db.dir();
-        dm.Connect();
-        ASSERT_TRUE(dm.Connected());
+        DataModuleFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         dialog = new ProbeFind(nullptr);
         dialog->QueryFind->setSql(
             QStringLiteral("SELECT PrefixID, PrefixName FROM ComBPrefix WHERE PrefixID <= 5 "
                            "ORDER BY PrefixID"));
-        dialog->GridFindDBTableView->addColumn(QStringLiteral("PrefixID"), QStringLiteral("รหัส"), 60);
-        dialog->GridFindDBTableView->addColumn(QStringLiteral("PrefixName"), QStringLiteral("คำนำหน้า"));
+        dialog->GridFind->addColumn(QStringLiteral("PrefixID"), QStringLiteral("รหัส"), 60);
+        dialog->GridFind->addColumn(QStringLiteral("PrefixName"), QStringLiteral("คำนำหน้า"));
         dialog->QueryFind->open();
         dialog->show();
     }
@@ -59,8 +58,6 @@ class FindDialogTest : public ::testing::Test
     }
     int gridRow() const { return dialog->GridFind->currentIndex().row(); }
 
-    TemplateDb db;
-    TDM dm;
     QPointer<ProbeFind> dialog;
 };
 

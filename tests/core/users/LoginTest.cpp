@@ -2,8 +2,8 @@
 
 #include "core/data/DataModule.h"
 #include "platform/widgets/ExceptionReport.h"
+#include "support/DataModuleFixture.h"
 #include "support/ProgramLook.h"
-#include "support/TemplateDb.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -24,20 +24,19 @@ namespace
 const QString Refused = QStringLiteral("ท่านไม่ได้รับสิทธิ์ในการเข้าใช้ระบบ");
 
 // The data module on a fresh copy of the template, with a few more users.
-class LoginTest : public ::testing::Test
+class LoginTest : public DataModuleFixture
 {
   protected:
     void SetUp() override
     {
-        ASSERT_TRUE(db.isValid()) << db.errorString().toStdString();
+        DataModuleFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_EQ(DM, &dm);
-        dm.AppDir = db.dir();
-        dm.Connect();
-        ASSERT_TRUE(dm.Connected());
         // "1234" hashes to 81dc9bdb52.
-        sql("INSERT INTO SysMUser (UserID, UserLogin, UserPassword) VALUES "
-            "(2, 'nopass', ''), (3, 'nullpass', NULL), (4, 'ครูสมศรี', '81dc9bdb52'), (5, 'upper', "
-            "'81DC9BDB52')");
+        exec("INSERT INTO SysMUser (UserID, UserLogin, UserPassword) VALUES "
+             "(2, 'nopass', ''), (3, 'nullpass', NULL), (4, 'ครูสมศรี', '81dc9bdb52'), (5, 'upper', "
+             "'81DC9BDB52')");
         dm.LoginName = QStringLiteral("before");
         dm.PasswordHash = QStringLiteral("before");
         ExceptionReport::setPresenter([this](const QString &message) { reported << message; });
@@ -47,12 +46,6 @@ class LoginTest : public ::testing::Test
         ExceptionReport::setPresenter({});
         // Dialogs closed by a test free themselves here.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
-    void sql(const QString &text)
-    {
-        QSqlQuery q(dm.DBConnection->database());
-        ASSERT_TRUE(q.exec(text)) << text.toStdString();
     }
 
     static void pressEnter(QWidget *target)
@@ -75,8 +68,6 @@ class LoginTest : public ::testing::Test
         return dialog->Execute();
     }
 
-    TemplateDb db;
-    TDM dm;
     QStringList reported;
 };
 
@@ -170,7 +161,7 @@ TEST_F(LoginTest, DatabaseErrorIsShownAndTheDialogStaysOpen)
 {
     auto *dialog = new TFormLogin;
     QPointer<TFormLogin> alive = dialog;
-    sql(QStringLiteral("ALTER TABLE SysMUser RENAME TO SysMUserGone"));
+    exec(QStringLiteral("ALTER TABLE SysMUser RENAME TO SysMUserGone"));
     dialog->EditLogin->setText(QStringLiteral("admin"));
     dialog->EditPassword->setText(QStringLiteral("admin"));
     EXPECT_NO_THROW(dialog->CheckLogin());
@@ -181,7 +172,7 @@ TEST_F(LoginTest, DatabaseErrorIsShownAndTheDialogStaysOpen)
     ASSERT_FALSE(alive.isNull());
 
     // The table back: the same dialog signs in.
-    sql(QStringLiteral("ALTER TABLE SysMUserGone RENAME TO SysMUser"));
+    exec(QStringLiteral("ALTER TABLE SysMUserGone RENAME TO SysMUser"));
     dialog->CheckLogin();
     EXPECT_EQ(dialog->UserID, 1);
     EXPECT_EQ(reported.size(), 1);

@@ -1,23 +1,23 @@
-#include "support/TestHost.h"
-#include "core/users/ModuleName.h"
 #include "core/data/DataModule.h"
 #include "core/ui/FDialogDataNotFound.h"
 #include "core/ui/FDialogFindPerson.h"
 #include "core/ui/FDialogFindUser.h"
-#include "platform/widgets/Look.h"
 #include "core/users/FDialogSelectModule.h"
 #include "core/users/FLogin.h"
 #include "core/users/FSystemChangePassword.h"
 #include "core/users/FSystemUser.h"
+#include "core/users/ModuleName.h"
+#include "platform/dataset/DataSource.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBLookupCombo.h"
 #include "platform/widgets/DBText.h"
-#include "platform/dataset/DataSource.h"
 #include "platform/widgets/ExceptionReport.h"
+#include "platform/widgets/Look.h"
 #include "platform/widgets/RecordNavigator.h"
+#include "support/DataModuleFixture.h"
 #include "support/DialogDriver.h"
 #include "support/ModalDriver.h"
-#include "support/TemplateDb.h"
+#include "support/TestHost.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -37,18 +37,17 @@ const QString NoPermit = QStringLiteral("ท่านไม่ได้รับ
 // of the admin; the main window is shown.
 //
 // Users by login: admin (1), kru (3), somchai (2).
-class SystemUserFrame : public ::testing::Test
+class SystemUserFrame : public DataModuleFixture
 {
   protected:
     void SetUp() override
     {
-        ASSERT_TRUE(db.isValid()) << db.errorString().toStdString();
-        dm.AppDir = db.dir();
-        dm.Connect();
-        ASSERT_TRUE(dm.Connected());
-        dm.UserID = 1;
+        DataModuleFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        // The database-error dialog names the query too.
         dm.DataSetErrorDialog = [this](Query &q, const DatabaseError &e) {
-            errors << q.objectName() + QStringLiteral(": ") + e.message();
+            dbErrors << q.objectName() + QStringLiteral(": ") + e.message();
         };
         ExceptionReport::setPresenter([this](const QString &message) { reported << message; });
 
@@ -82,14 +81,6 @@ class SystemUserFrame : public ::testing::Test
         ExceptionReport::setPresenter({});
     }
 
-    void exec(const char *sql, const QVariantList &binds)
-    {
-        QSqlQuery q(dm.DBConnection->database());
-        ASSERT_TRUE(q.prepare(QString::fromUtf8(sql))) << sql;
-        for (const QVariant &v : binds)
-            q.addBindValue(v);
-        ASSERT_TRUE(q.exec()) << sql;
-    }
     QVariant value(const char *sql, const QVariantList &binds = {})
     {
         QSqlQuery q(dm.DBConnection->database());
@@ -166,10 +157,7 @@ class SystemUserFrame : public ::testing::Test
         return frame->QueryUser->fieldByName(QStringLiteral("UserLogin"))->asString();
     }
 
-    TemplateDb db;
-    TDM dm;
     std::unique_ptr<TestHost> host;
-    QStringList errors;   // the database-error dialog
     QStringList reported; // the standard exception dialog
     int teacherId = 0;
 };
@@ -205,7 +193,7 @@ TEST_F(SystemUserFrame, OpensWithCountersAndOnlyThisProgramsScreens)
     EXPECT_EQ(login(frame), "somchai");
     EXPECT_EQ(frame->LabeRecordCoun->text(), "3/3");
     EXPECT_EQ(frame->LabePermitCoun->text(), "0/0");
-    EXPECT_TRUE(errors.isEmpty() && reported.isEmpty()) << (errors + reported).join('\n').toStdString();
+    EXPECT_TRUE(dbErrors.isEmpty() && reported.isEmpty()) << (dbErrors + reported).join('\n').toStdString();
 }
 
 TEST_F(SystemUserFrame, PermitLevelsDecideWhatTheFrameAllows)
@@ -219,7 +207,7 @@ TEST_F(SystemUserFrame, PermitLevelsDecideWhatTheFrameAllows)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.userId);
         dm.UserID = c.userId;
-        errors.clear();
+        dbErrors.clear();
         TFrameSystemUser *frame = openUsers();
         ASSERT_NE(frame, nullptr);
         EXPECT_EQ(frame->isVisible(), c.shown);
@@ -236,7 +224,8 @@ TEST_F(SystemUserFrame, PermitLevelsDecideWhatTheFrameAllows)
         type(frame->EditPassword, QStringLiteral("x"));
         EXPECT_EQ(frame->EditPassword->isReadOnly(), c.readOnly);
         EXPECT_EQ(frame->QueryUser->state(), c.readOnly ? DataSetState::Browse : DataSetState::Edit);
-        EXPECT_TRUE(errors.isEmpty() && reported.isEmpty()) << (errors + reported).join('\n').toStdString();
+        EXPECT_TRUE(dbErrors.isEmpty() && reported.isEmpty())
+            << (dbErrors + reported).join('\n').toStdString();
         frame->QueryUser->cancel();
     }
 }
@@ -290,7 +279,7 @@ TEST_F(SystemUserFrame, PasswordBoxKeepsOrReplacesTheStoredHash)
     host->Navigator->button(NavigatorButton::Post)->click();
     EXPECT_EQ(value("SELECT COALESCE(UserPassword, '') FROM SysMUser WHERE UserLogin = 'nopw'").toString(),
               "");
-    EXPECT_TRUE(errors.isEmpty() && reported.isEmpty()) << (errors + reported).join('\n').toStdString();
+    EXPECT_TRUE(dbErrors.isEmpty() && reported.isEmpty()) << (dbErrors + reported).join('\n').toStdString();
 }
 
 TEST_F(SystemUserFrame, RightsAddedUnderANewUserTakeItsKey)
@@ -313,7 +302,7 @@ TEST_F(SystemUserFrame, RightsAddedUnderANewUserTakeItsKey)
     }
     EXPECT_EQ(rights(0), QStringList()); // nothing written under an empty key
     host->Navigator->button(NavigatorButton::Post)->click();
-    ASSERT_TRUE(errors.isEmpty() && reported.isEmpty()) << (errors + reported).join('\n').toStdString();
+    ASSERT_TRUE(dbErrors.isEmpty() && reported.isEmpty()) << (dbErrors + reported).join('\n').toStdString();
 
     const int newId = value("SELECT UserID FROM SysMUser WHERE UserLogin = 'newkru'").toInt();
     ASSERT_GT(newId, 3);
@@ -359,7 +348,7 @@ TEST_F(SystemUserFrame, ChangingARightsRowUpdatesThatRow)
               1);
     EXPECT_EQ(value("SELECT UpdateUserID FROM SysTUserPermit WHERE UserID = 1 AND ModuleID = 9001").toInt(),
               9);
-    EXPECT_TRUE(errors.isEmpty() && reported.isEmpty()) << (errors + reported).join('\n').toStdString();
+    EXPECT_TRUE(dbErrors.isEmpty() && reported.isEmpty()) << (dbErrors + reported).join('\n').toStdString();
 }
 
 TEST_F(SystemUserFrame, LeavingAsksAndYesPostsOnlyTheUserRow)
@@ -522,7 +511,7 @@ TEST_F(SelectModuleDialog, OnePermitForTwoScreensAndThreeUsersWritesSixRows)
     EXPECT_EQ(frame->QueryPermit->recordCount(), 2);
     EXPECT_EQ(frame->LabePermitCoun->text(), "1/2");
     EXPECT_TRUE(frame->GridUser->selectedRows().isEmpty());
-    EXPECT_TRUE(errors.isEmpty() && reported.isEmpty()) << (errors + reported).join('\n').toStdString();
+    EXPECT_TRUE(dbErrors.isEmpty() && reported.isEmpty()) << (dbErrors + reported).join('\n').toStdString();
 }
 
 TEST_F(SelectModuleDialog, WithoutAPermitTheHintBlinksAndNothingIsWritten)

@@ -128,6 +128,41 @@ class DBGridTest : public LayerFixture
 
 } // namespace
 
+TEST_F(DBGridTest, KeepsItsRowAndTheQuerysRowTheSame)
+{
+    EXPECT_EQ(grid->currentIndex().row(), 0);
+
+    tambons->setRecNo(3);
+    EXPECT_EQ(grid->currentIndex().row(), 2);
+    EXPECT_TRUE(grid->selectionModel()->isRowSelected(2, QModelIndex()));
+
+    setCurrent(3, ColProvince);
+    EXPECT_EQ(tambons->recNo(), 4);
+
+    tambons->refresh();
+    EXPECT_EQ(grid->currentIndex().row(), 3);
+    tambons->close();
+    EXPECT_FALSE(grid->selectionModel()->hasSelection());
+    tambons->open();
+    EXPECT_EQ(grid->currentIndex().row(), 0);
+}
+
+TEST_F(DBGridTest, StaysOnARowThatCannotBeLeft)
+{
+    tambons->beforePost = [](Query &) { throw DatabaseError(QStringLiteral("ยังไม่ได้ระบุชื่อ")); };
+
+    tambons->setRecNo(2);
+    tambons->edit();
+    tambons->fieldByName(QStringLiteral("TambonName"))->setAsString(QStringLiteral("x"));
+    setCurrent(3, ColId);
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(reported, QStringList{QStringLiteral("ยังไม่ได้ระบุชื่อ")});
+    EXPECT_EQ(tambons->recNo(), 2);
+    EXPECT_TRUE(tambons->isEditing());
+    EXPECT_EQ(grid->currentIndex().row(), 1);
+}
+
 TEST_F(DBGridTest, EditsATextCellAndPostsIt)
 {
     EXPECT_TRUE(model()->flags(cell(1, ColName)) & Qt::ItemIsEditable);

@@ -1,11 +1,8 @@
 #include "platform/widgets/DataGridModel.h"
 
-#include "support/LayerFixture.h"
 #include "platform/dataset/DataSource.h"
-#include "platform/widgets/ExceptionReport.h"
+#include "support/LayerFixture.h"
 
-#include <QCoreApplication>
-#include <QTableView>
 #include <gtest/gtest.h>
 
 namespace
@@ -154,48 +151,4 @@ TEST_F(DataGridModelTest, ColumnsSurviveReopeningAndAnotherQuery)
     EXPECT_EQ(model->rowCount(), 2);
     EXPECT_EQ(text(1, 0), QStringLiteral("ป.1/2"));
     EXPECT_EQ(text(1, 2), QString());
-}
-
-TEST_F(DataGridModelTest, KeepsTheViewsRowAndTheQuerysRowTheSame)
-{
-    QTableView view;
-    model->attachView(&view);
-    EXPECT_EQ(view.currentIndex().row(), 0);
-
-    q->setRecNo(3);
-    EXPECT_EQ(view.currentIndex().row(), 2);
-    EXPECT_TRUE(view.selectionModel()->isRowSelected(2, QModelIndex()));
-
-    view.selectionModel()->setCurrentIndex(model->index(4, 1),
-                                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    EXPECT_EQ(q->recNo(), 5);
-
-    q->refresh();
-    EXPECT_EQ(view.currentIndex().row(), 4);
-    q->close();
-    EXPECT_FALSE(view.selectionModel()->hasSelection());
-    q->open();
-    EXPECT_EQ(view.currentIndex().row(), 0);
-}
-
-TEST_F(DataGridModelTest, AViewStaysOnARowThatCannotBeLeft)
-{
-    QTableView view;
-    model->attachView(&view);
-    QStringList reported;
-    ExceptionReport::setPresenter([&](const QString &message) { reported << message; });
-    q->beforePost = [](Query &) { throw DatabaseError(QStringLiteral("ยังไม่ได้ระบุชื่อ")); };
-
-    q->setRecNo(2);
-    q->edit();
-    q->fieldByName("Name")->setAsString("x");
-    view.selectionModel()->setCurrentIndex(model->index(4, 0),
-                                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    QCoreApplication::processEvents();
-    ExceptionReport::setPresenter(nullptr);
-
-    EXPECT_EQ(reported, QStringList{QStringLiteral("ยังไม่ได้ระบุชื่อ")});
-    EXPECT_EQ(q->recNo(), 2);
-    EXPECT_TRUE(q->isEditing());
-    EXPECT_EQ(view.currentIndex().row(), 1);
 }

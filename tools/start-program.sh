@@ -8,7 +8,7 @@ mkdir -p app/Fonts
 cp build/DBM.mdb app/DBM.mdb
 cd app
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
-  exec ../build/src/vorn
+  exec ../build/src/app/vorn
 else
-  exec xvfb-run -a ../build/src/vorn
+  exec xvfb-run -a ../build/src/app/vorn
 fi

@@ -15,6 +15,10 @@ class QListWidgetItem;
 // module id, or under its screen name when it has none (the password item);
 // an item whose screen is not part of the program yet is shown disabled.
 struct MenuItemDef {
+    MenuItemDef(const QString &text, int moduleId, const QString &screenName = {})
+        : text(text), moduleId(moduleId), screenName(screenName)
+    {
+    }
     QString text;
     int moduleId = 0; // 0: opened without a permit look-up
     QString screenName;

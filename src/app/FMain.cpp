@@ -77,16 +77,14 @@ void TFormMain::FormShow()
 
 template <class Menu> void TFormMain::OpenMenu(QPushButton *button)
 {
-    try {
+    ExceptionReport::guarded([&] {
         button->setChecked(true);
         CloseCurrentFrame();
         LabelModuleName->setText(button->text());
         CurrentMenu = new Menu(this);
         CurrentMenu->SetHost(this);
         CurrentMenu->OpenFrame(0);
-    } catch (const std::exception &e) {
-        ExceptionReport::report(e);
-    }
+    });
 }
 
 void TFormMain::BtnMenu1Click()

@@ -1,10 +1,9 @@
 #include "app/Fmastermain.h"
 
 #include "core/ui/Fmasterframe.h"
-#include "platform/widgets/Look.h"
-#include "platform/dataset/DatabaseError.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/widgets/ExceptionReport.h"
+#include "platform/widgets/Look.h"
 #include "platform/widgets/RecordNavigator.h"
 
 #include <QApplication>
@@ -17,20 +16,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindow>
-
-namespace {
-
-// Runs a routed call; an error goes to the application's exception dialog.
-template <class F> void guarded(F &&call)
-{
-    try {
-        call();
-    } catch (const std::exception &e) {
-        ExceptionReport::report(e);
-    }
-}
-
-} // namespace
 
 TFormMasterMain::TFormMasterMain(QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
 {
@@ -180,13 +165,8 @@ void TFormMasterMain::CloseCurrentFrame()
     if (!CurrentMenu)
         return;
     TFrameMasterFrame *screen = CurrentMenu;
-    try {
-        screen->LeaveFrame();
-    } catch (const AbortError &) {
-        // the screen already told the user; it closes without the change
-    } catch (const std::exception &e) {
-        ExceptionReport::report(e);
-    }
+    // A change that cannot be saved has been reported; the screen closes without it.
+    ExceptionReport::guarded([screen] { screen->LeaveFrame(); });
     screen->CloseChildren();
     SetNavigatorDataSource(nullptr);
     CurrentMenu = nullptr;
@@ -212,7 +192,7 @@ DataSource *TFormMasterMain::NavigatorDataSource() const
 void TFormMasterMain::BtnFindClick()
 {
     if (CurrentMenu)
-        guarded([this] { CurrentMenu->FindData(); });
+        ExceptionReport::guarded([this] { CurrentMenu->FindData(); });
 }
 
 void TFormMasterMain::BtnMinClick()
@@ -263,7 +243,7 @@ bool TFormMasterMain::eventFilter(QObject *watched, QEvent *event)
         if (mine) {
             auto *keyEvent = static_cast<QKeyEvent *>(event);
             int key = keyEvent->key();
-            guarded([&] { CurrentMenu->FrameKeyDown(key, keyEvent->modifiers()); });
+            ExceptionReport::guarded([&] { CurrentMenu->FrameKeyDown(key, keyEvent->modifiers()); });
             if (key == 0)
                 return true; // the screen took the key
         }

@@ -1,28 +1,14 @@
 #include "app/Fmastermenu.h"
 
 #include "core/data/DataModule.h"
-#include "platform/widgets/Look.h"
-#include "platform/dataset/DatabaseError.h"
 #include "platform/widgets/ExceptionReport.h"
+#include "platform/widgets/Look.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QToolBox>
 #include <QVBoxLayout>
-
-namespace {
-
-template <class F> void guarded(F &&call)
-{
-    try {
-        call();
-    } catch (const std::exception &e) {
-        ExceptionReport::report(e);
-    }
-}
-
-} // namespace
 
 TFrameMasterMenu::TFrameMasterMenu(QWidget *owner, const QList<MenuBarDef> &bars, int openBar)
     : TFrameMasterFrame(owner), m_bars(bars), m_openBar(openBar)
@@ -130,7 +116,7 @@ void TFrameMasterMenu::FormShow()
 
 void TFrameMasterMenu::ItemClick(const MenuItemDef &item)
 {
-    guarded([&] {
+    ExceptionReport::guarded([&] {
         const ScreenFactory create = FactoryOf(item);
         if (!create)
             return;

@@ -274,7 +274,7 @@ void TFrameDataClassRoom::OpenFrame(int PermitID)
     }
     if (!OpenWorkFrame(PermitID, DSClassRoom))
         return;
-    try {
+    ExceptionReport::guarded([&] {
         m_switchAtOpen = DM->GetParam(ParamOrderNumber, 1) == QLatin1String("True");
         EditOrderNumber->setChecked(m_switchAtOpen);
         ShowOrderNumber(m_switchAtOpen);
@@ -297,9 +297,7 @@ void TFrameDataClassRoom::OpenFrame(int PermitID)
             EditYear->setValue(DM->AcademicYear);
         }
         EditYearPropertiesChange();
-    } catch (const std::exception &error) {
-        ExceptionReport::report(error);
-    }
+    });
     EditYear->setFocus();
 }
 
@@ -311,7 +309,7 @@ void TFrameDataClassRoom::FindData()
     const int personId = (new TFormDialogFindPerson(this))->Execute(0);
     if (personId == -1)
         return;
-    try {
+    const bool done = ExceptionReport::guarded([&] {
         QueryFind->close();
         QueryFind->paramByName(QStringLiteral("PersonID")).setAsInteger(personId);
         QueryFind->paramByName(QStringLiteral("AcademicYear")).setAsSmallInt(*year);
@@ -329,12 +327,9 @@ void TFrameDataClassRoom::FindData()
             (new TFormDialogDataNotFound(this))->Execute();
         else
             GridClassRoom->showCurrentRow();
-    } catch (const AbortError &) {
+    });
+    if (!done)
         QueryFind->close();
-    } catch (const std::exception &error) {
-        QueryFind->close();
-        ExceptionReport::report(error);
-    }
 }
 
 void TFrameDataClassRoom::LeaveFrame()
@@ -345,13 +340,11 @@ void TFrameDataClassRoom::LeaveFrame()
     const bool on = EditOrderNumber->isChecked();
     if (m_permit < 2 || on == m_switchAtOpen)
         return;
-    try {
+    ExceptionReport::guarded([&] {
         DM->SetParam(ParamOrderNumber, 1, QStringLiteral("Order Number"), QStringLiteral("Register"),
                      on ? QStringLiteral("True") : QStringLiteral("False"));
         m_switchAtOpen = on;
-    } catch (const std::exception &error) {
-        ExceptionReport::report(error);
-    }
+    });
 }
 
 void TFrameDataClassRoom::FrameKeyDown(int &Key, Qt::KeyboardModifiers)
@@ -402,12 +395,7 @@ void TFrameDataClassRoom::CloseLists()
 
 void TFrameDataClassRoom::EditYearPropertiesChange()
 {
-    try {
-        RefreshClassRoom();
-    } catch (const AbortError &) {
-    } catch (const std::exception &error) {
-        ExceptionReport::report(error);
-    }
+    ExceptionReport::guarded([this] { RefreshClassRoom(); });
 }
 
 void TFrameDataClassRoom::RefreshClassRoom()
@@ -487,11 +475,7 @@ void TFrameDataClassRoom::EditOldRoomPropertiesCloseUp()
 
 void TFrameDataClassRoom::RBtnAllClick()
 {
-    try {
-        RefreshOldClassRoom();
-    } catch (const std::exception &error) {
-        ExceptionReport::report(error);
-    }
+    ExceptionReport::guarded([this] { RefreshOldClassRoom(); });
 }
 
 void TFrameDataClassRoom::ShowOrderNumber(bool show)
@@ -532,7 +516,7 @@ void TFrameDataClassRoom::BtnAddClick()
         return;
     QueryClassRoom->disableControls();
     QueryOldClassRoom->disableControls();
-    try {
+    ExceptionReport::guarded([&] {
         // Each student is posted by himself: a refused row ends the action,
         // the rows before it stay placed.
         GridOldClassRoom->visitSelectedRows([this](Query &old) {
@@ -544,20 +528,13 @@ void TFrameDataClassRoom::BtnAddClick()
                 QueryClassRoom->fieldByName(QStringLiteral("OrderNumber"))->setValue(number->value());
             QueryClassRoom->post();
         });
-    } catch (const AbortError &) {
-    } catch (const std::exception &error) {
-        ExceptionReport::report(error);
-    }
+    });
     if (QueryClassRoom->isEditing())
         QueryClassRoom->cancel();
     GridOldClassRoom->clearSelection();
     QueryOldClassRoom->enableControls();
     QueryClassRoom->enableControls();
-    try {
-        ReopenClassRoom();
-    } catch (const std::exception &error) {
-        ExceptionReport::report(error);
-    }
+    ExceptionReport::guarded([this] { ReopenClassRoom(); });
 }
 
 void TFrameDataClassRoom::BtnAddAllClick()
@@ -597,11 +574,7 @@ void TFrameDataClassRoom::BtnAddAllClick()
     } catch (const DatabaseError &error) {
         ReportBatchError(error);
     }
-    try {
-        ReopenClassRoom();
-    } catch (const std::exception &error) {
-        ExceptionReport::report(error);
-    }
+    ExceptionReport::guarded([this] { ReopenClassRoom(); });
 }
 
 void TFrameDataClassRoom::BtnDelClick()
@@ -609,24 +582,17 @@ void TFrameDataClassRoom::BtnDelClick()
     if (m_permit < 2 || !QueryClassRoom->isActive() || GridClassRoom->selectedRows().isEmpty())
         return;
     QueryClassRoom->disableControls();
-    try {
+    ExceptionReport::guarded([&] {
         if (QueryClassRoom->isEditing())
             QueryClassRoom->cancel();
         const QList<Bookmark> rows = GridClassRoom->selectedBookmarks();
         for (Bookmark row : rows)
             if (QueryClassRoom->gotoBookmark(row))
                 QueryClassRoom->remove();
-    } catch (const AbortError &) {
-    } catch (const std::exception &error) {
-        ExceptionReport::report(error);
-    }
+    });
     GridClassRoom->clearSelection();
     QueryClassRoom->enableControls();
-    try {
-        ReopenClassRoom();
-    } catch (const std::exception &error) {
-        ExceptionReport::report(error);
-    }
+    ExceptionReport::guarded([this] { ReopenClassRoom(); });
 }
 
 void TFrameDataClassRoom::BtnDelAllClick()
@@ -655,11 +621,7 @@ void TFrameDataClassRoom::BtnDelAllClick()
     } catch (const DatabaseError &error) {
         ReportBatchError(error);
     }
-    try {
-        ReopenClassRoom();
-    } catch (const std::exception &error) {
-        ExceptionReport::report(error);
-    }
+    ExceptionReport::guarded([this] { ReopenClassRoom(); });
 }
 
 // ---------------------------------------------------------------- renumber and back-fill
@@ -668,9 +630,8 @@ void TFrameDataClassRoom::BtnOrderNumberClick()
 {
     if (m_permit < 2 || !QueryClassRoom->isActive() || QueryClassRoom->isEmpty())
         return;
-    bool failed = false;
     QueryClassRoom->disableControls();
-    try {
+    const bool failed = !ExceptionReport::guarded([&] {
         if (QueryClassRoom->isEditing())
             QueryClassRoom->post();
         // Each row is posted (and stamped) by itself, all of them in one
@@ -685,23 +646,16 @@ void TFrameDataClassRoom::BtnOrderNumberClick()
         }
         transaction.commit();
         QueryClassRoom->first();
-    } catch (const AbortError &) {
-        failed = true;
-    } catch (const std::exception &error) {
-        failed = true;
-        ExceptionReport::report(error);
-    }
+    });
     if (failed && QueryClassRoom->isEditing())
         QueryClassRoom->cancel();
     QueryClassRoom->enableControls();
     if (failed) {
         // The numbers were rolled back: show what is stored.
-        try {
+        ExceptionReport::guarded([&] {
             QueryClassRoom->close();
             QueryClassRoom->open();
-        } catch (const std::exception &error) {
-            ExceptionReport::report(error);
-        }
+        });
     }
 }
 

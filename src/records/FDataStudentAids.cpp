@@ -17,18 +17,6 @@
 namespace
 {
 
-// Runs a change of the screen's data; a refusal or failure is shown by the
-// application's exception dialog (an aborted post has shown its own).
-template <class Action> void guarded(Action action)
-{
-    try {
-        action();
-    } catch (const AbortError &) {
-    } catch (const std::exception &e) {
-        ExceptionReport::report(e);
-    }
-}
-
 const QString BlankPID = QString(13, QLatin1Char(' '));
 
 } // namespace
@@ -122,7 +110,7 @@ void TFrameDataStudent::BtnCopyClick()
         {"Road", "RRoad"},             {"ProvinceID", "RProvinceID"}, {"DistrictID", "RDistrictID"},
         {"TambonID", "RTambonID"},     {"PostCode", "RPostCode"},
     };
-    guarded([&] {
+    ExceptionReport::guarded([&] {
         if (!QueryAddress->isEditing())
             QueryAddress->edit(); // a student without an address row starts one
         for (const auto &pair : pairs)
@@ -133,7 +121,7 @@ void TFrameDataStudent::BtnCopyClick()
 
 void TFrameDataStudent::CopyParentToGuardian(const QString &parent)
 {
-    guarded([&] {
+    ExceptionReport::guarded([&] {
         if (!QueryStudent->isEditing())
             QueryStudent->edit();
         for (const char *part : {"PrefixID", "FirstName", "LastName", "PID"})
@@ -167,7 +155,7 @@ void TFrameDataStudent::DBIPictureDblClick()
         return;
     }
     const QByteArray jpeg = picture.jpeg;
-    guarded([&] {
+    ExceptionReport::guarded([&] {
         if (QueryPerson->state() == DataSetState::Insert)
             QueryPerson->post(); // the new student needs its PersonID first
         if (QueryPicture->isEmpty())

@@ -184,7 +184,7 @@ void TFrameDatabaseConfig::LeaveFrame()
     // A frame that was not shown (no rights) changed nothing to apply.
     if (!m_opened || !DM)
         return;
-    try {
+    ExceptionReport::guarded([&] {
         if (CanEdit)
             SaveConfig();
         DM->Reconnect();
@@ -198,7 +198,5 @@ void TFrameDatabaseConfig::LeaveFrame()
         if (CanEdit && (m_paramRead || EditWS->text() != m_loadedWS))
             DM->SetParam(ParamWebServices, 1, QString::fromUtf8(DatabaseConfig::WebServicesParamName),
                          QString::fromUtf8(DatabaseConfig::WebServicesParamGroup), EditWS->text());
-    } catch (const std::exception &error) {
-        ExceptionReport::report(error);
-    }
+    });
 }

@@ -84,7 +84,7 @@ void TFormDialogDBConfig::BtnAccessClick()
 
 void TFormDialogDBConfig::BtnOkClick()
 {
-    try {
+    const bool done = ExceptionReport::guarded([&] {
         SaveConfig();
         if (DM) {
             DM->Reconnect();
@@ -94,11 +94,10 @@ void TFormDialogDBConfig::BtnOkClick()
                 DM->SetParam(ParamWebServices, 1, QString::fromUtf8(DatabaseConfig::WebServicesParamName),
                              QString::fromUtf8(DatabaseConfig::WebServicesParamGroup), EditWS->text());
         }
-    } catch (const std::exception &error) {
-        // The dialog stays open, so that the settings can be corrected.
-        ExceptionReport::report(error);
+    });
+    // The dialog stays open, so that the settings can be corrected.
+    if (!done)
         return;
-    }
     // Only now: a failed save followed by Cancel must not count as OK.
     Accepted = true;
     BtnCloseClick();

@@ -73,15 +73,13 @@ TFormDialogSelectModule::~TFormDialogSelectModule() = default;
 void TFormDialogSelectModule::Execute(DBGrid *userGrid)
 {
     UserGrid = userGrid;
-    try {
+    ExceptionReport::guarded([&] {
         if (!QueryPermit->isActive())
             QueryPermit->open();
         QueryModule->close();
         QueryModule->setSql(ProgramModulesSql());
         QueryModule->open();
-    } catch (const std::exception &error) {
-        ExceptionReport::report(error);
-    }
+    });
     ShowModal();
 }
 
@@ -93,7 +91,7 @@ void TFormDialogSelectModule::BtnOkClick()
         Timer1->start();
         return;
     }
-    try {
+    const bool done = ExceptionReport::guarded([&] {
         if (!GridModule->selectedRows().isEmpty() && UserGrid && !UserGrid->selectedRows().isEmpty()) {
             // Visiting the users ends a pending edit of the current user; the
             // frame's current user is the last selected one afterwards.
@@ -112,11 +110,10 @@ void TFormDialogSelectModule::BtnOkClick()
             GridModule->clearSelection();
             UserGrid->clearSelection();
         }
-    } catch (const std::exception &error) {
-        // The rows written so far stay; the dialog stays open.
-        ExceptionReport::report(error);
+    });
+    // The rows written so far stay; the dialog stays open.
+    if (!done)
         return;
-    }
     BtnCloseClick();
 }
 

@@ -75,7 +75,7 @@ void TFormLogin::CheckLogin()
     const QString hash = TDM::HashPassword(EditPassword->text());
     bool accepted = false;
     int userId = -1;
-    try {
+    const bool done = ExceptionReport::guarded([&] {
         if (QueryLogin->isActive())
             QueryLogin->close();
         QueryLogin->paramByName(QStringLiteral("UserLogin")).setAsString(EditLogin->text());
@@ -88,12 +88,9 @@ void TFormLogin::CheckLogin()
             if (accepted)
                 userId = QueryLogin->fieldByName(QStringLiteral("UserID"))->asInteger();
         }
-    } catch (const AbortError &) {
+    });
+    if (!done)
         return;
-    } catch (const std::exception &e) {
-        ExceptionReport::report(e);
-        return;
-    }
 
     if (!accepted) {
         LabelError->setText(QString::fromUtf8(RefusedText));

@@ -85,14 +85,13 @@ void TFrameSystemChangePassword::BtnChangeClick()
         return;
     }
     int changed = 0;
-    try {
+    const bool done = ExceptionReport::guarded([&] {
         UpdatePass->paramByName(QStringLiteral("UserPassword")).setAsString(TDM::HashPassword(password));
         UpdatePass->paramByName(QStringLiteral("UserID")).setAsInteger(DM ? DM->UserID : 0);
         changed = UpdatePass->execSql();
-    } catch (const std::exception &error) {
-        ExceptionReport::report(error);
+    });
+    if (!done)
         return;
-    }
     // Done only when the signed-in user's own row took the new password.
     if (changed == 1)
         ShowMessage(QString::fromUtf8(DoneText), DoneColour);

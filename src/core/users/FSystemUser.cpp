@@ -184,16 +184,14 @@ void TFrameSystemUser::OpenFrame(int PermitID)
         BtnDup->setEnabled(false);
     }
     OpenWorkFrame(PermitID, DSUser);
-    try {
+    ExceptionReport::guarded([&] {
         for (Query *query : {QueryBPerson, QueryBPermit, QueryUser, QueryPermit})
             if (!query->isActive())
                 query->open();
         QueryBModule->close();
         QueryBModule->setSql(ProgramModulesSql());
         QueryBModule->open();
-    } catch (const std::exception &error) {
-        ExceptionReport::report(error);
-    }
+    });
     DBEUserLogin->setFocus();
 }
 
@@ -202,12 +200,10 @@ void TFrameSystemUser::FindData()
     const int userId = (new TFormDialogFindUser(this))->Execute();
     if (userId == -1)
         return;
-    try {
+    ExceptionReport::guarded([&] {
         if (!QueryUser->locate(QStringLiteral("UserID"), userId))
             (new TFormDialogDataNotFound(this))->Execute();
-    } catch (const std::exception &error) {
-        ExceptionReport::report(error);
-    }
+    });
 }
 
 void TFrameSystemUser::LeaveFrame()
@@ -260,15 +256,13 @@ void TFrameSystemUser::EditPasswordKeyPress()
 {
     if (!QueryUser->isActive())
         return;
-    try {
+    ExceptionReport::guarded([&] {
         if (!QueryUser->isEditing())
             QueryUser->edit();
         // Only the password box changed: the row still counts as changed, so
         // that leaving it posts the new password instead of dropping it.
         QueryUser->setModified(true);
-    } catch (const std::exception &error) {
-        ExceptionReport::report(error);
-    }
+    });
 }
 
 void TFrameSystemUser::BtnFindClick()
@@ -276,22 +270,18 @@ void TFrameSystemUser::BtnFindClick()
     const int personId = (new TFormDialogFindPerson(this))->Execute(1);
     if (personId == -1)
         return;
-    try {
+    ExceptionReport::guarded([&] {
         if (!QueryUser->isEditing())
             QueryUser->edit();
         QueryUser->fieldByName(QStringLiteral("PersonID"))->setAsInteger(personId);
-    } catch (const std::exception &error) {
-        ExceptionReport::report(error);
-    }
+    });
 }
 
 void TFrameSystemUser::BtnDupClick()
 {
     (new TFormDialogSelectModule(this))->Execute(GridUser);
-    try {
+    ExceptionReport::guarded([&] {
         if (QueryPermit->isActive())
             QueryPermit->refresh();
-    } catch (const std::exception &error) {
-        ExceptionReport::report(error);
-    }
+    });
 }

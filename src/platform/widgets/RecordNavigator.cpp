@@ -173,15 +173,12 @@ void RecordNavigator::updateButtons()
 
 void RecordNavigator::buttonClicked(NavigatorButton which)
 {
-    try {
+    // A handler may stop the action on purpose (AbortError): nothing to report then.
+    ExceptionReport::guarded([&] {
         if (beforeAction)
             beforeAction(which);
         runAction(which);
-    } catch (const AbortError &) {
-        // a handler stopped the action on purpose
-    } catch (const std::exception &e) {
-        ExceptionReport::report(e);
-    }
+    });
     updateButtons();
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/data/DataModule.h"
 #include "platform/dataset/DataSource.h"
+#include "platform/widgets/AddressCascade.h"
 #include "platform/widgets/ExceptionReport.h"
 #include "platform/widgets/Look.h"
 #include "platform/widgets/PictureFile.h"
@@ -123,10 +124,7 @@ void TFrameBasicSchool::BindEditors()
         l.combo->setDataSource(DSSchool);
         l.combo->setDataField(QLatin1String(l.field));
     }
-    DBEDistrictID->onPopup = [this] { DBEDistrictIDPropertiesPopup(); };
-    DBEDistrictID->onCloseUp = [this] { DBEDistrictIDPropertiesCloseUp(); };
-    DBETambonID->onPopup = [this] { DBETambonIDPropertiesPopup(); };
-    DBETambonID->onCloseUp = [this] { DBETambonIDPropertiesCloseUp(); };
+    AddressCascade::bind(DBEProvinceID, DBEDistrictID, DBETambonID);
 
     DBEGenderSorting->setValueChecked(1);
     DBEGenderSorting->setValueUnchecked(0);
@@ -181,34 +179,6 @@ void TFrameBasicSchool::QuerySchoolBeforePost(Query &DataSet)
 void TFrameBasicSchool::QuerySchoolPostError(Query &DataSet, const DatabaseError &E, DataAction &Action)
 {
     DM->HandleDataSetError(DataSet, E, Action);
-}
-
-void TFrameBasicSchool::DBEDistrictIDPropertiesPopup()
-{
-    if (DBEProvinceID->displayText().isEmpty())
-        return;
-    QueryBDistrict->setFilter(QStringLiteral("ProvinceID"), DBEProvinceID->keyValue().toString());
-    QueryBDistrict->setFiltered(true);
-}
-
-void TFrameBasicSchool::DBEDistrictIDPropertiesCloseUp()
-{
-    QueryBDistrict->setFiltered(false);
-    QueryBDistrict->setFilter(QString(), QVariant());
-}
-
-void TFrameBasicSchool::DBETambonIDPropertiesPopup()
-{
-    if (DBEDistrictID->displayText().isEmpty())
-        return;
-    QueryBTambon->setFilter(QStringLiteral("DistrictID"), DBEDistrictID->keyValue().toString());
-    QueryBTambon->setFiltered(true);
-}
-
-void TFrameBasicSchool::DBETambonIDPropertiesCloseUp()
-{
-    QueryBTambon->setFiltered(false);
-    QueryBTambon->setFilter(QString(), QVariant());
 }
 
 void TFrameBasicSchool::DBIPictureDblClick()

@@ -46,10 +46,6 @@ class TFrameBasicSchool : public TFrameMasterFrame, public Ui::TFrameBasicSchool
     void QuerySchoolBeforePost(Query &DataSet);
     void QuerySchoolPostError(Query &DataSet, const DatabaseError &E, DataAction &Action);
     void DBIPictureDblClick();
-    void DBEDistrictIDPropertiesPopup();
-    void DBEDistrictIDPropertiesCloseUp();
-    void DBETambonIDPropertiesPopup();
-    void DBETambonIDPropertiesCloseUp();
 
     // The emblem's picture-file dialog: the chosen path, or empty when the
     // user cancels.

@@ -106,12 +106,6 @@ class TFrameDataStudent : public TFrameMasterFrame, public Ui::TFrameDataStudent
     void QueryClassRoomCalcFields(Query &DataSet);
 
     // --- editing aids
-    void DBERDistrictIDPropertiesPopup();
-    void DBEDistrictIDPropertiesPopup();
-    void DBERDistrictIDPropertiesCloseUp();
-    void DBERTambonIDPropertiesPopup();
-    void DBETambonIDPropertiesPopup();
-    void DBERTambonIDPropertiesCloseUp();
     void BtnCopyClick();
     void BtnFCpyClick();
     void BtnMCpyClick();

@@ -5,9 +5,10 @@
 #include "records/FDataStudent.h"
 
 #include "core/data/DataModule.h"
-#include "platform/widgets/Look.h"
 #include "platform/dataset/DataSource.h"
+#include "platform/widgets/AddressCascade.h"
 #include "platform/widgets/ExceptionReport.h"
+#include "platform/widgets/Look.h"
 #include "platform/widgets/PictureFile.h"
 
 #include <QApplication>
@@ -23,14 +24,9 @@ const QString BlankPID = QString(13, QLatin1Char(' '));
 
 void TFrameDataStudent::BindAids()
 {
-    DBERDistrictID->onPopup = [this] { DBERDistrictIDPropertiesPopup(); };
-    DBEDistrictID->onPopup = [this] { DBEDistrictIDPropertiesPopup(); };
-    DBERDistrictID->onCloseUp = [this] { DBERDistrictIDPropertiesCloseUp(); };
-    DBEDistrictID->onCloseUp = [this] { DBERDistrictIDPropertiesCloseUp(); };
-    DBERTambonID->onPopup = [this] { DBERTambonIDPropertiesPopup(); };
-    DBETambonID->onPopup = [this] { DBETambonIDPropertiesPopup(); };
-    DBERTambonID->onCloseUp = [this] { DBERTambonIDPropertiesCloseUp(); };
-    DBETambonID->onCloseUp = [this] { DBERTambonIDPropertiesCloseUp(); };
+    // Each address's lists follow its own province and district.
+    AddressCascade::bind(DBERProvinceID, DBERDistrictID, DBERTambonID);
+    AddressCascade::bind(DBEProvinceID, DBEDistrictID, DBETambonID);
 
     connect(BtnCopy, &QAbstractButton::clicked, this, [this] { BtnCopyClick(); });
     connect(BtnFCpy, &QAbstractButton::clicked, this, [this] { BtnFCpyClick(); });
@@ -48,57 +44,6 @@ bool TFrameDataStudent::eventFilter(QObject *watched, QEvent *event)
     if (watched == DBEPID && event->type() == QEvent::MouseButtonRelease)
         DBEPIDClick();
     return TFrameMasterFrame::eventFilter(watched, event);
-}
-
-// ---------------------------------------------------------------- address cascades
-
-namespace
-{
-
-void filterList(Query *list, const char *column, const DBLookupCombo *by)
-{
-    if (by->displayText().isEmpty())
-        return; // nothing chosen above: the whole list
-    list->setFilter(QLatin1String(column), by->keyValue().toString());
-    list->setFiltered(true);
-}
-
-void unfilterList(Query *list)
-{
-    list->setFiltered(false);
-    list->setFilter(QString(), QVariant());
-}
-
-} // namespace
-
-void TFrameDataStudent::DBERDistrictIDPropertiesPopup()
-{
-    filterList(QueryBDistrict, "ProvinceID", DBERProvinceID);
-}
-
-void TFrameDataStudent::DBEDistrictIDPropertiesPopup()
-{
-    filterList(QueryBDistrict, "ProvinceID", DBEProvinceID);
-}
-
-void TFrameDataStudent::DBERDistrictIDPropertiesCloseUp()
-{
-    unfilterList(QueryBDistrict);
-}
-
-void TFrameDataStudent::DBERTambonIDPropertiesPopup()
-{
-    filterList(QueryBTambon, "DistrictID", DBERDistrictID);
-}
-
-void TFrameDataStudent::DBETambonIDPropertiesPopup()
-{
-    filterList(QueryBTambon, "DistrictID", DBEDistrictID);
-}
-
-void TFrameDataStudent::DBERTambonIDPropertiesCloseUp()
-{
-    unfilterList(QueryBTambon);
 }
 
 // ---------------------------------------------------------------- copy buttons

@@ -3,8 +3,8 @@
 #include "core/data/DataModule.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/widgets/AddressCascade.h"
-#include "platform/widgets/ExceptionReport.h"
 #include "platform/widgets/Look.h"
+#include "platform/widgets/PictureField.h"
 #include "platform/widgets/PictureFile.h"
 #include "platform/widgets/RecordNavigator.h"
 
@@ -183,23 +183,7 @@ void TFrameBasicSchool::QuerySchoolPostError(Query &DataSet, const DatabaseError
 
 void TFrameBasicSchool::DBIPictureDblClick()
 {
-    const QString fileName = choosePictureFile ? choosePictureFile() : QString();
-    if (fileName.isEmpty())
-        return;
     // A file that cannot be read stores nothing: the emblem stays as it was.
-    const PictureFile::Loaded picture = PictureFile::load(fileName, PictureSide);
-    if (!picture.ok()) {
-        ExceptionReport::reportMessage(picture.error);
-        return;
-    }
-    try {
-        QuerySchool->edit(); // nothing to do while the row is being edited or inserted
-        QuerySchool->fieldByName(QStringLiteral("Picture"))->setAsBytes(picture.jpeg);
-        QuerySchool->post();
-        QuerySchool->refresh();
-    } catch (const AbortError &) {
-        // the error dialog has shown why; the row keeps its state
-    } catch (const std::exception &e) {
-        ExceptionReport::report(e);
-    }
+    PictureField::load(choosePictureFile ? choosePictureFile() : QString(), PictureSide, *QuerySchool,
+                       QStringLiteral("Picture"));
 }

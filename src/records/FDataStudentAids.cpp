@@ -9,7 +9,7 @@
 #include "platform/widgets/AddressCascade.h"
 #include "platform/widgets/ExceptionReport.h"
 #include "platform/widgets/Look.h"
-#include "platform/widgets/PictureFile.h"
+#include "platform/widgets/PictureField.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -89,28 +89,14 @@ void TFrameDataStudent::BtnMCpyClick()
 
 void TFrameDataStudent::DBIPictureDblClick()
 {
-    const QString fileName = choosePictureFile ? choosePictureFile() : QString();
-    if (fileName.isEmpty())
-        return;
     // A file of another kind, or one that does not decode, stores nothing:
     // the student's stored photo stays as it was.
-    const PictureFile::Loaded picture = PictureFile::load(fileName, PictureSide);
-    if (!picture.ok()) {
-        ExceptionReport::reportMessage(picture.error);
-        return;
-    }
-    const QByteArray jpeg = picture.jpeg;
-    ExceptionReport::guarded([&] {
+    const auto postNewStudent = [this] {
         if (QueryPerson->state() == DataSetState::Insert)
             QueryPerson->post(); // the new student needs its PersonID first
-        if (QueryPicture->isEmpty())
-            QueryPicture->append();
-        else
-            QueryPicture->edit();
-        QueryPicture->fieldByName(QStringLiteral("Picture"))->setAsBytes(jpeg);
-        QueryPicture->post();
-        QueryPicture->refresh();
-    });
+    };
+    PictureField::load(choosePictureFile ? choosePictureFile() : QString(), PictureSide, *QueryPicture,
+                       QStringLiteral("Picture"), postNewStudent);
 }
 
 // ---------------------------------------------------------------- citizen id

@@ -47,9 +47,7 @@ void TFormMasterMain::BuildLayout()
     PanelTop = new QFrame(this);
     PanelTop->setObjectName(QStringLiteral("PanelTop"));
     PanelTop->setFixedHeight(54);
-    PanelTop->setStyleSheet(QStringLiteral("QFrame#PanelTop { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
-                                           " stop:0 %1, stop:1 %2); }")
-                                .arg(Look::css(Look::strip()), Look::css(Look::back())));
+    Look::styleStrip(PanelTop, Look::strip(), Look::back());
     PanelTop->installEventFilter(this);
 
     LabelSystemName = new QLabel(PanelTop);
@@ -105,9 +103,7 @@ void TFormMasterMain::BuildLayout()
     PanelBottom = new QFrame(this);
     PanelBottom->setObjectName(QStringLiteral("PanelBottom"));
     PanelBottom->setFixedHeight(56);
-    PanelBottom->setStyleSheet(QStringLiteral("QFrame#PanelBottom { background: qlineargradient(x1:0, y1:0, x2:0,"
-                                              " y2:1, stop:0 %1, stop:1 %2); }")
-                                   .arg(Look::css(Look::back()), Look::css(Look::strip())));
+    Look::styleStrip(PanelBottom, Look::back(), Look::strip());
     DBNavigator1 = new RecordNavigator({NavigatorButton::First, NavigatorButton::Prior}, PanelBottom);
     DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
     DBNavigator1->setButtonObjectNames(QStringLiteral("DBNavigator1"));

@@ -49,20 +49,11 @@ TFrameBasicSchool::TFrameBasicSchool(QWidget *owner) : TFrameMasterFrame(owner)
     BindEditors();
     BindEvents();
 
-    PanelTopStrip->setStyleSheet(
-        QStringLiteral("QFrame#PanelTopStrip { background: qlineargradient(x1:0, y1:0,"
-                       " x2:0, y2:1, stop:0 %1, stop:1 %2); }")
-            .arg(Look::css(Look::strip()), Look::css(Look::back())));
-    const QString panel =
-        QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 4px; }");
-    PanelUpper->setStyleSheet(
-        panel.arg(QStringLiteral("PanelUpper"), Look::css(Look::back()), Look::css(Look::strip())));
-    PanelSchoolInfo->setStyleSheet(panel.arg(QStringLiteral("PanelSchoolInfo"),
-                                             Look::css(Look::fromBgr(0x4F4844)), Look::css(Look::strip())));
+    Look::styleStrip(PanelTopStrip, Look::strip(), Look::back());
+    Look::styleBox(PanelUpper, Look::back(), Look::strip(), 4);
+    Look::styleBox(PanelSchoolInfo, Look::fromBgr(0x4F4844), Look::strip(), 4);
     BtnTab1->setStyleSheet(Look::buttonStyle());
-    DBIPicture->setStyleSheet(
-        QStringLiteral("DBImage#DBIPicture { background: white; border: 1px solid %1; }")
-            .arg(Look::css(Look::strip())));
+    Look::styleBox(DBIPicture, Qt::white, Look::strip());
 
     choosePictureFile = [this] { return PictureFile::choose(this); };
     connect(DBIPicture, &DBImage::doubleClicked, this, &TFrameBasicSchool::DBIPictureDblClick);

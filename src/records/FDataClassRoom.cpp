@@ -219,9 +219,8 @@ TFrameDataClassRoom::TFrameDataClassRoom(QWidget *owner) : TFrameMasterFrame(own
     ProgressBarProcess->setObjectName(QStringLiteral("ProgressBarProcess"));
     ProgressBarProcess->setTextVisible(false);
     ProgressBarProcess->hide();
-    const QString strip = QStringLiteral("QFrame#%1 { background: %2; }");
     for (QFrame *panel : {PanelOldTop, PanelOldBottom, PanelTop, PanelBottom})
-        panel->setStyleSheet(strip.arg(panel->objectName(), Look::css(Look::strip())));
+        Look::stylePanel(panel, Look::strip());
     for (QLabel *label : {Label1, Label2, Label3, Label4, LabelOldCount, LabelStudentCount})
         label->setStyleSheet(QStringLiteral("color: white;"));
     for (QWidget *check : std::initializer_list<QWidget *>{RBtnAll, RBtnRoom, EditOrderNumber})

@@ -19,16 +19,9 @@ TFrameDataStudent::TFrameDataStudent(QWidget *owner) : TFrameMasterFrame(owner)
     BindEvents();
     BindAids();
 
-    PanelTopStrip->setStyleSheet(
-        QStringLiteral("QFrame#PanelTopStrip { background: qlineargradient(x1:0, y1:0,"
-                       " x2:0, y2:1, stop:0 %1, stop:1 %2); }")
-            .arg(Look::css(Look::strip()), Look::css(Look::back())));
-    const QString panel =
-        QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 4px; }");
-    PanelUpper->setStyleSheet(
-        panel.arg(QStringLiteral("PanelUpper"), Look::css(Look::back()), Look::css(Look::strip())));
-    PanelLower->setStyleSheet(
-        panel.arg(QStringLiteral("PanelLower"), Look::css(Look::back()), Look::css(Look::strip())));
+    Look::styleStrip(PanelTopStrip, Look::strip(), Look::back());
+    Look::styleBox(PanelUpper, Look::back(), Look::strip(), 4);
+    Look::styleBox(PanelLower, Look::back(), Look::strip(), 4);
 
     // The page control: its own colour, pages switched by the two buttons only.
     PageControl1->tabBar()->hide();
@@ -65,9 +58,7 @@ TFrameDataStudent::TFrameDataStudent(QWidget *owner) : TFrameMasterFrame(owner)
     curriculum.setColor(QPalette::Base, Look::fromBgr(0xFFD1A4));
     curriculum.setColor(QPalette::Button, Look::fromBgr(0xFFD1A4));
     EditCurriculumID->setPalette(curriculum);
-    DBIPicture->setStyleSheet(
-        QStringLiteral("DBImage#DBIPicture { background: white; border: 1px solid %1; }")
-            .arg(Look::css(Look::strip())));
+    Look::styleBox(DBIPicture, Qt::white, Look::strip());
 
     choosePictureFile = [this] { return PictureFile::choose(this); };
     findPerson = [this] { return (new TFormDialogFindPerson(this))->Execute(0); };

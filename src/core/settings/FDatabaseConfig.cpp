@@ -90,9 +90,7 @@ TFrameDatabaseConfig::TFrameDatabaseConfig(QWidget *owner) : TFrameMasterFrame(o
 {
     setupUi(this);
 
-    PanelConfig->setStyleSheet(
-        QStringLiteral("QFrame#PanelConfig { border: 1px solid %1; border-radius: 4px; }")
-            .arg(Look::css(Look::strip())));
+    Look::styleBox(PanelConfig, QColor(), Look::strip(), 4);
     Label1->setStyleSheet(
         QStringLiteral("color: %1; font-size: 13px; font-weight: bold;").arg(Look::css(Look::captionText())));
     const QString section = QStringLiteral("color: %1; font-weight: bold;").arg(Look::css(Look::labelBlue()));

@@ -32,8 +32,7 @@ TFrameMasterBasic::TFrameMasterBasic(QWidget *owner) : TFrameMasterFrame(owner)
     GridBasic->setAppending(true);
     GridBasic->setColumnAutoWidth(true);
 
-    PanelBottom->setStyleSheet(
-        QStringLiteral("QFrame#PanelBottom { background: %1; }").arg(Look::css(Look::strip())));
+    Look::stylePanel(PanelBottom, Look::strip());
     LabeRecordCountTitle->setStyleSheet(QStringLiteral("color: %1;").arg(Look::css(Look::captionText())));
     LabeRecordCoun->setStyleSheet(QStringLiteral("color: white;"));
     PlaceRecordCounter();

@@ -15,14 +15,8 @@ TFormMasterDialog::TFormMasterDialog(QWidget *owner) : QDialog(owner)
 
     // Without the caption and frame pictures the bar and the bottom strip are
     // drawn in the program's colours, as in the main window.
-    PanelTop->setStyleSheet(
-        QStringLiteral("QFrame#PanelTop { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
-                       " stop:0 %1, stop:1 %2); }")
-            .arg(Look::css(Look::strip()), Look::css(Look::back())));
-    PanelBottom->setStyleSheet(
-        QStringLiteral("QFrame#PanelBottom { background: qlineargradient(x1:0, y1:0, x2:0,"
-                       " y2:1, stop:0 %1, stop:1 %2); }")
-            .arg(Look::css(Look::back()), Look::css(Look::strip())));
+    Look::styleStrip(PanelTop, Look::strip(), Look::back());
+    Look::styleStrip(PanelBottom, Look::back(), Look::strip());
     ImgTopCenter->setStyleSheet(QStringLiteral("color: white;"));
     BtnClose->setText(QStringLiteral("✕"));
     BtnClose->setStyleSheet(Look::captionButtonStyle());

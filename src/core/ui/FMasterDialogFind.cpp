@@ -28,8 +28,7 @@ TFormMasterDialogFind::TFormMasterDialogFind(QWidget *owner) : TFormMasterDialog
 
     EditFind->setStyleSheet(
         QStringLiteral("QLineEdit { background: %1; color: black; }").arg(Look::css(Look::findEditBack())));
-    PanelBar->setStyleSheet(
-        QStringLiteral("QFrame#PanelBar { background: %1; }").arg(Look::css(Look::strip())));
+    Look::stylePanel(PanelBar, Look::strip());
     BtnOk->setStyleSheet(Look::buttonStyle());
     BtnCancel->setStyleSheet(Look::buttonStyle());
 

@@ -53,11 +53,9 @@ TFormDialogSelectModule::TFormDialogSelectModule(QWidget *owner) : TFormMasterDi
     GridModule->setMultiSelect(true);
     GridModule->addColumn(QStringLiteral("ModuleName"), QStringLiteral("หน้าจอการใช้งาน"), 261);
 
-    PanelBar->setStyleSheet(
-        QStringLiteral("QFrame#PanelBar { background: %1; }").arg(Look::css(Look::strip())));
+    Look::stylePanel(PanelBar, Look::strip());
     Label1->setStyleSheet(QStringLiteral("color: %1;").arg(Look::css(Look::captionText())));
-    PanelButton->setStyleSheet(
-        QStringLiteral("QFrame#PanelButton { background: %1; }").arg(Look::css(Look::fromBgr(0x4F4844))));
+    Look::stylePanel(PanelButton, Look::fromBgr(0x4F4844));
     LabelPermit->setStyleSheet(QStringLiteral("color: %1;").arg(Look::css(Look::fromBgr(0x8080FF))));
     LabelPermit->hide();
     BtnOk->setStyleSheet(Look::buttonStyle());

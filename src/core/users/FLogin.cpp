@@ -26,9 +26,7 @@ TFormLogin::TFormLogin(QWidget *parent) : QDialog(parent)
     setAutoFillBackground(true);
     // Without a picture the background is white with a thin frame, so that the
     // borderless window stands out from whatever lies behind it.
-    ImgBackground->setStyleSheet(
-        QStringLiteral("QFrame#ImgBackground { background: white; border: 1px solid %1; }")
-            .arg(Look::css(Look::strip())));
+    Look::styleBox(ImgBackground, Qt::white, Look::strip());
     ImgBackground->installEventFilter(this);
     const QString buttons = Look::buttonStyle() + QStringLiteral(" QPushButton { padding: 0px; }");
     BtnOk->setStyleSheet(buttons);

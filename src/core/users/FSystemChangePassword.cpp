@@ -27,8 +27,7 @@ TFrameSystemChangePassword::TFrameSystemChangePassword(QWidget *owner) : TFrameM
     setObjectName(QStringLiteral("FrameSystemChangePassword"));
 
     const QColor light = Look::fromBgr(0xFFD1A4);
-    Shape1->setStyleSheet(QStringLiteral("QFrame#Shape1 { background: %1; border: 1px solid %2; }")
-                              .arg(Look::css(Look::fromBgr(0x4F4844)), Look::css(Look::captionText())));
+    Look::styleBox(Shape1, Look::fromBgr(0x4F4844), Look::captionText());
     Label1->setStyleSheet(
         QStringLiteral("color: %1; font-size: 14px; font-weight: bold;").arg(Look::css(light)));
     Label4->setStyleSheet(QStringLiteral("color: %1;").arg(Look::css(light)));

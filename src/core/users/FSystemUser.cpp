@@ -145,9 +145,8 @@ TFrameSystemUser::TFrameSystemUser(QWidget *owner) : TFrameMasterFrame(owner)
     // ---- look
     LabeRecordCoun = MakeGapCounter(LabelUserTitle, QStringLiteral("LabeRecordCoun"));
     LabePermitCoun = MakeGapCounter(LabelPermitTitle, QStringLiteral("LabePermitCoun"));
-    const QString strip = QStringLiteral("QFrame#%1 { background: %2; }");
-    PanelUserBar->setStyleSheet(strip.arg(QStringLiteral("PanelUserBar"), Look::css(Look::strip())));
-    PanelPermitBar->setStyleSheet(strip.arg(QStringLiteral("PanelPermitBar"), Look::css(Look::strip())));
+    Look::stylePanel(PanelUserBar, Look::strip());
+    Look::stylePanel(PanelPermitBar, Look::strip());
     for (QLabel *label : {Label1, Label2, Label3, Label4})
         label->setStyleSheet(QStringLiteral("color: white;"));
     Label5->setStyleSheet(QStringLiteral("color: %1;").arg(Look::css(Look::captionText())));

@@ -130,6 +130,41 @@ void applyWindowStyle(QWidget *widget)
     widget->setPalette(palette);
 }
 
+namespace
+{
+
+// The selector of the widget alone: its class and object name.
+QString selectorOf(const QWidget *widget)
+{
+    return QStringLiteral("%1#%2").arg(QLatin1String(widget->metaObject()->className()),
+                                       widget->objectName());
+}
+
+} // namespace
+
+void stylePanel(QWidget *panel, const QColor &background)
+{
+    panel->setStyleSheet(QStringLiteral("%1 { background: %2; }").arg(selectorOf(panel), css(background)));
+}
+
+void styleStrip(QWidget *strip, const QColor &top, const QColor &bottom)
+{
+    strip->setStyleSheet(
+        QStringLiteral("%1 { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %2, stop:1 %3); }")
+            .arg(selectorOf(strip), css(top), css(bottom)));
+}
+
+void styleBox(QWidget *box, const QColor &background, const QColor &border, int radius)
+{
+    QString rule = selectorOf(box) + QStringLiteral(" { ");
+    if (background.isValid())
+        rule += QStringLiteral("background: %1; ").arg(css(background));
+    rule += QStringLiteral("border: 1px solid %1; ").arg(css(border));
+    if (radius > 0)
+        rule += QStringLiteral("border-radius: %1px; ").arg(radius);
+    box->setStyleSheet(rule + QLatin1Char('}'));
+}
+
 void applyApplicationLook(QApplication *application)
 {
     QPalette palette = QApplication::palette();

@@ -68,6 +68,18 @@ QString captionButtonStyle();
 // The dark background and white labels of every window, frame and dialog.
 void applyWindowStyle(QWidget *widget);
 
+// Panels and strips. Each sets a style sheet on the widget that names it by
+// its class and object name, so that it colours the widget itself and none of
+// the controls inside it (the widget needs its object name).
+//
+// A panel or strip of one colour.
+void stylePanel(QWidget *panel, const QColor &background);
+// A strip shaded from its top colour to its bottom colour.
+void styleStrip(QWidget *strip, const QColor &top, const QColor &bottom);
+// A panel framed by a one-pixel line, its corners rounded by radius pixels;
+// without a background colour (an invalid one) what lies beneath shows.
+void styleBox(QWidget *box, const QColor &background, const QColor &border, int radius = 0);
+
 // The look of the whole program, set once on the application: the dark grey
 // with white captions is the application's palette, so that a panel with a
 // style sheet of its own (which takes its colours from the application, not

@@ -66,7 +66,7 @@ void TFormDialogFindPerson::EditFindChange()
     // Below the minimum the pattern is the empty text (not NULL), which only
     // a citizen id stored as empty text matches.
     const QString pidPattern = text.size() >= PidMinimumLength ? pattern : QStringLiteral("");
-    try {
+    ExceptionReport::guarded([&] {
         if (QueryFind->isActive())
             QueryFind->close();
         QueryFind->paramByName(QStringLiteral("PersonTypeID")).setAsSmallInt(PersonTypeID);
@@ -75,20 +75,14 @@ void TFormDialogFindPerson::EditFindChange()
         QueryFind->paramByName(QStringLiteral("LastName")).setAsString(pattern);
         QueryFind->paramByName(QStringLiteral("PID")).setAsString(pidPattern);
         QueryFind->open();
-    } catch (const std::exception &error) {
-        ExceptionReport::report(error);
-    }
+    });
 }
 
 void TFormDialogFindPerson::AcceptRecord()
 {
     if (!QueryFind->isActive() || QueryFind->recordCount() < 1)
         return;
-    try {
-        PersonID = QueryFind->fieldByName(QStringLiteral("PersonID"))->asInteger();
-    } catch (const std::exception &error) {
-        ExceptionReport::report(error);
-        return;
-    }
-    BtnCloseClick();
+    if (ExceptionReport::guarded(
+            [&] { PersonID = QueryFind->fieldByName(QStringLiteral("PersonID"))->asInteger(); }))
+        BtnCloseClick();
 }

@@ -36,26 +36,20 @@ int TFormDialogFindUser::Execute()
 void TFormDialogFindUser::EditFindChange()
 {
     const QString pattern = EditFind->text() + QLatin1Char('%');
-    try {
+    ExceptionReport::guarded([&] {
         if (QueryFind->isActive())
             QueryFind->close();
         QueryFind->paramByName(QStringLiteral("UserLogin")).setAsString(pattern);
         QueryFind->paramByName(QStringLiteral("UserName")).setAsString(pattern);
         QueryFind->open();
-    } catch (const std::exception &error) {
-        ExceptionReport::report(error);
-    }
+    });
 }
 
 void TFormDialogFindUser::AcceptRecord()
 {
     if (!QueryFind->isActive() || QueryFind->recordCount() < 1)
         return;
-    try {
-        UserID = QueryFind->fieldByName(QStringLiteral("UserID"))->asInteger();
-    } catch (const std::exception &error) {
-        ExceptionReport::report(error);
-        return;
-    }
-    BtnCloseClick();
+    if (ExceptionReport::guarded(
+            [&] { UserID = QueryFind->fieldByName(QStringLiteral("UserID"))->asInteger(); }))
+        BtnCloseClick();
 }

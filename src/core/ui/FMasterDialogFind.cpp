@@ -64,14 +64,12 @@ void TFormMasterDialogFind::EditFindKeyDown(int &Key)
     Key = 0; // the edit keeps the focus and its cursor
     if (!QueryFind->isActive())
         return;
-    try {
+    ExceptionReport::guarded([&] {
         if (down)
             QueryFind->next();
         else
             QueryFind->prior();
-    } catch (const std::exception &error) {
-        ExceptionReport::report(error);
-    }
+    });
 }
 
 void TFormMasterDialogFind::GridFindDBTableViewKeyPress(int &Key)

@@ -28,9 +28,10 @@ int main(int argc, char **argv)
     {
         TransactionGuard transaction(connection);
         QSqlQuery insert(connection.database());
-        insert.prepare(QStringLiteral("INSERT INTO ComMPerson (PersonTypeID, PersonCode, PrefixID, FirstName, LastName, "
-                                      "GenderID, PID, BirthDate, Version, UserID, ActiveStatus) "
-                                      "VALUES (0, ?, 1, ?, ?, ?, ?, ?, '20240101000000', 1, 1)"));
+        insert.prepare(
+            QStringLiteral("INSERT INTO ComMPerson (PersonTypeID, PersonCode, PrefixID, FirstName, LastName, "
+                           "GenderID, PID, BirthDate, Version, UserID, ActiveStatus) "
+                           "VALUES (0, ?, 1, ?, ?, ?, ?, ?, '20240101000000', 1, 1)"));
         for (int i = 1; i <= persons; ++i) {
             insert.addBindValue(QString::number(10000 + i));
             insert.addBindValue(QStringLiteral("ชื่อ%1").arg(i));

@@ -7,11 +7,11 @@
 #include "app/Startup.h"
 #include "app/VornApplication.h"
 #include "core/data/DataModule.h"
+#include "core/ui/FMasterBasic.h"
 #include "platform/dataset/DbConnection.h"
+#include "platform/widgets/DBGrid.h"
 #include "records/FDataClassRoom.h"
 #include "records/FDataStudent.h"
-#include "core/ui/FMasterBasic.h"
-#include "platform/widgets/DBGrid.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -22,15 +22,17 @@
 #include <cstdio>
 #include <functional>
 
-namespace {
+namespace
+{
 
 void fillSchool(DbConnection &connection)
 {
     TransactionGuard transaction(connection);
     QSqlQuery q(connection.database());
-    q.prepare(QStringLiteral("INSERT INTO ComMPerson (PersonTypeID, PersonCode, PrefixID, FirstName, LastName, "
-                             "GenderID, PID, BirthDate, ActiveStatus) VALUES (0, ?, 1, ?, ?, ?, ?, "
-                             "'2012-05-16 00:00:00', 1)"));
+    q.prepare(
+        QStringLiteral("INSERT INTO ComMPerson (PersonTypeID, PersonCode, PrefixID, FirstName, LastName, "
+                       "GenderID, PID, BirthDate, ActiveStatus) VALUES (0, ?, 1, ?, ?, ?, ?, "
+                       "'2012-05-16 00:00:00', 1)"));
     for (int i = 1; i <= 3000; ++i) {
         q.addBindValue(QString::number(10000 + i));
         q.addBindValue(QStringLiteral("ชื่อ%1").arg(i));
@@ -41,10 +43,12 @@ void fillSchool(DbConnection &connection)
     }
     // Last year everybody sat in one of twelve classes of six rooms; this
     // year all but the first forty went up a class.
-    q.exec(QStringLiteral("INSERT INTO RegTClassRoom (PersonID, AcademicYear, ClassID, RoomID) SELECT PersonID, "
-                          "2565, 4 + (PersonID - 1) / 250, 1 + ((PersonID - 1) / 40) % 6 FROM ComMPerson"));
-    q.exec(QStringLiteral("INSERT INTO RegTClassRoom (PersonID, AcademicYear, ClassID, RoomID) SELECT PersonID, "
-                          "2566, ClassID + 1, RoomID FROM RegTClassRoom WHERE PersonID > 40"));
+    q.exec(
+        QStringLiteral("INSERT INTO RegTClassRoom (PersonID, AcademicYear, ClassID, RoomID) SELECT PersonID, "
+                       "2565, 4 + (PersonID - 1) / 250, 1 + ((PersonID - 1) / 40) % 6 FROM ComMPerson"));
+    q.exec(
+        QStringLiteral("INSERT INTO RegTClassRoom (PersonID, AcademicYear, ClassID, RoomID) SELECT PersonID, "
+                       "2566, ClassID + 1, RoomID FROM RegTClassRoom WHERE PersonID > 40"));
     transaction.commit();
 }
 
@@ -88,7 +92,8 @@ int main(int argc, char **argv)
     QCoreApplication::processEvents();
 
     TFrameDataStudent *student = nullptr;
-    const qint64 studentOpen = timed([&] { student = qobject_cast<TFrameDataStudent *>(openItem(window, window.BtnMenu1, 0, 0)); });
+    const qint64 studentOpen =
+        timed([&] { student = qobject_cast<TFrameDataStudent *>(openItem(window, window.BtnMenu1, 0, 0)); });
     const qint64 studentLast = timed([&] {
         student->QueryPerson->last();
         QCoreApplication::processEvents();
@@ -98,7 +103,8 @@ int main(int argc, char **argv)
     std::printf("move to the last student:          %lld ms\n", static_cast<long long>(studentLast));
 
     const qint64 roomOpen = timed([&] { openItem(window, window.BtnMenu1, 0, 1); });
-    auto *room = qobject_cast<TFrameDataClassRoom *>(qobject_cast<TFrameMasterMenu *>(window.CurrentMenu)->CurrentFrame);
+    auto *room = qobject_cast<TFrameDataClassRoom *>(
+        qobject_cast<TFrameMasterMenu *>(window.CurrentMenu)->CurrentFrame);
     room->EditClass->selectKey(5);
     room->EditRoom->selectKey(1);
     QCoreApplication::processEvents();
@@ -108,9 +114,8 @@ int main(int argc, char **argv)
     std::printf("add all %d students of last year: %lld ms\n", waiting, static_cast<long long>(addAll));
 
     TFrameMasterBasic *tambons = nullptr;
-    const qint64 tambonOpen = timed([&] {
-        tambons = qobject_cast<TFrameMasterBasic *>(openItem(window, window.BtnMenu4, 2, 3));
-    });
+    const qint64 tambonOpen =
+        timed([&] { tambons = qobject_cast<TFrameMasterBasic *>(openItem(window, window.BtnMenu4, 2, 3)); });
     const qint64 tambonLast = timed([&] {
         tambons->GridBasic->setFocus();
         QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);

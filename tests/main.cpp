@@ -13,7 +13,8 @@ using TestApplication = QApplication;
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     // Nothing of the user's own settings is read or written by the tests.
     QStandardPaths::setTestModeEnabled(true);
     QTemporaryDir settings;

@@ -38,7 +38,8 @@ void TFrameAbout::paintEvent(QPaintEvent *)
     painter.drawPath(path);
     painter.fillRect(QRectF(card.left() + 20, card.top() + 30, 60, 75), QColor(255, 255, 255, 60));
     for (int i = 0; i < 3; ++i)
-        painter.fillRect(QRectF(card.left() + 100, card.top() + 38 + i * 22, 110 - i * 20, 8), Look::captionText());
+        painter.fillRect(QRectF(card.left() + 100, card.top() + 38 + i * 22, 110 - i * 20, 8),
+                         Look::captionText());
 
     QFont title = font();
     title.setPointSize(20);

@@ -7,10 +7,10 @@ class TFrameAbout : public TFrameMasterFrame
 {
     Q_OBJECT
 
-public:
+  public:
     explicit TFrameAbout(QWidget *owner = nullptr);
     void OpenFrame(int PermitID) override;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent *event) override;
 };

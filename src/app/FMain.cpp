@@ -6,8 +6,8 @@
 #include "app/FMenuInformation.h"
 #include "app/FMenuReport.h"
 #include "app/FMenuSystem.h"
-#include "platform/widgets/Look.h"
 #include "platform/widgets/ExceptionReport.h"
+#include "platform/widgets/Look.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -34,7 +34,7 @@ TFormMain::TFormMain(QWidget *parent) : TFormMasterMain(parent)
         int left;
     } buttons[] = {
         {&BtnMenu1, "BtnMenu1", "ข้อมูล", 49},       {&BtnMenu2, "BtnMenu2", "รายงาน", 155},
-        {&BtnMenu3, "BtnMenu3", "สารสนเทศ", 261},    {&BtnMenu4, "BtnMenu4", "ข้อมูลพื้นฐาน", 367},
+        {&BtnMenu3, "BtnMenu3", "สารสนเทศ", 261},  {&BtnMenu4, "BtnMenu4", "ข้อมูลพื้นฐาน", 367},
         {&BtnMenu5, "BtnMenu5", "จัดการระบบ", 473},
     };
     for (const auto &b : buttons) {

@@ -12,7 +12,7 @@ class TFormMain : public TFormMasterMain
 {
     Q_OBJECT
 
-public:
+  public:
     explicit TFormMain(QWidget *parent = nullptr);
     ~TFormMain() override;
 
@@ -29,10 +29,10 @@ public:
     void BtnMenu4Click();
     void BtnMenu5Click();
 
-protected:
+  protected:
     void showEvent(QShowEvent *event) override;
 
-private:
+  private:
     template <class Menu> void OpenMenu(QPushButton *button);
     QButtonGroup *m_menuGroup = nullptr;
     bool m_shown = false;

@@ -33,8 +33,8 @@ void TFrameMenuAbout::paintEvent(QPaintEvent *)
     title.setBold(true);
     painter.setFont(title);
     painter.setPen(Look::captionText());
-    painter.drawText(QRectF(area.left(), area.top() + area.height() / 3 - 30, area.width(), 50), Qt::AlignCenter,
-                     m_caption);
+    painter.drawText(QRectF(area.left(), area.top() + area.height() / 3 - 30, area.width(), 50),
+                     Qt::AlignCenter, m_caption);
     QFont small = font();
     small.setPointSize(11);
     painter.setFont(small);

@@ -8,14 +8,14 @@ class TFrameMenuAbout : public TFrameMasterFrame
 {
     Q_OBJECT
 
-public:
+  public:
     TFrameMenuAbout(QWidget *owner, const QString &caption, const QString &subtitle);
     void OpenFrame(int PermitID) override;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent *event) override;
 
-private:
+  private:
     QString m_caption;
     QString m_subtitle;
 };

@@ -7,10 +7,10 @@ class TFrameMenuBasic : public TFrameMasterMenu
 {
     Q_OBJECT
 
-public:
+  public:
     explicit TFrameMenuBasic(QWidget *owner);
     static QList<MenuBarDef> MenuBars();
 
-protected:
+  protected:
     TFrameMasterFrame *CreateIntroPanel() override;
 };

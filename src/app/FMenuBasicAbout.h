@@ -7,6 +7,6 @@ class TFrameMenuBasicAbout : public TFrameMenuAbout
 {
     Q_OBJECT
 
-public:
+  public:
     explicit TFrameMenuBasicAbout(QWidget *owner);
 };

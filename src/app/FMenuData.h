@@ -7,10 +7,10 @@ class TFrameMenuData : public TFrameMasterMenu
 {
     Q_OBJECT
 
-public:
+  public:
     explicit TFrameMenuData(QWidget *owner);
     static QList<MenuBarDef> MenuBars();
 
-protected:
+  protected:
     TFrameMasterFrame *CreateIntroPanel() override;
 };

@@ -7,6 +7,6 @@ class TFrameMenuDataAbout : public TFrameMenuAbout
 {
     Q_OBJECT
 
-public:
+  public:
     explicit TFrameMenuDataAbout(QWidget *owner);
 };

@@ -7,10 +7,10 @@ class TFrameMenuInformation : public TFrameMasterMenu
 {
     Q_OBJECT
 
-public:
+  public:
     explicit TFrameMenuInformation(QWidget *owner);
     static QList<MenuBarDef> MenuBars();
 
-protected:
+  protected:
     TFrameMasterFrame *CreateIntroPanel() override;
 };

@@ -7,6 +7,6 @@ class TFrameMenuInformationAbout : public TFrameMenuAbout
 {
     Q_OBJECT
 
-public:
+  public:
     explicit TFrameMenuInformationAbout(QWidget *owner);
 };

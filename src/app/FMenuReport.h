@@ -7,10 +7,10 @@ class TFrameMenuReport : public TFrameMasterMenu
 {
     Q_OBJECT
 
-public:
+  public:
     explicit TFrameMenuReport(QWidget *owner);
     static QList<MenuBarDef> MenuBars();
 
-protected:
+  protected:
     TFrameMasterFrame *CreateIntroPanel() override;
 };

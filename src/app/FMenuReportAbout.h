@@ -7,6 +7,6 @@ class TFrameMenuReportAbout : public TFrameMenuAbout
 {
     Q_OBJECT
 
-public:
+  public:
     explicit TFrameMenuReportAbout(QWidget *owner);
 };

@@ -7,10 +7,10 @@ class TFrameMenuSystem : public TFrameMasterMenu
 {
     Q_OBJECT
 
-public:
+  public:
     explicit TFrameMenuSystem(QWidget *owner);
     static QList<MenuBarDef> MenuBars();
 
-protected:
+  protected:
     TFrameMasterFrame *CreateIntroPanel() override;
 };

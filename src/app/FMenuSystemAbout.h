@@ -7,6 +7,6 @@ class TFrameMenuSystemAbout : public TFrameMenuAbout
 {
     Q_OBJECT
 
-public:
+  public:
     explicit TFrameMenuSystemAbout(QWidget *owner);
 };

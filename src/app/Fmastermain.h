@@ -18,7 +18,7 @@ class TFormMasterMain : public QWidget, public FrameHost
 {
     Q_OBJECT
 
-public:
+  public:
     explicit TFormMasterMain(QWidget *parent = nullptr);
     ~TFormMasterMain() override;
 
@@ -63,13 +63,13 @@ public:
     void BtnMaxClick();
     void BtnCloseClick();
 
-protected:
+  protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     // Where derived windows put their own caption-bar contents (the top buttons).
     QWidget *TopButtonArea() const { return m_topButtons; }
 
-private:
+  private:
     void BuildLayout();
     QWidget *m_topButtons = nullptr;
 };

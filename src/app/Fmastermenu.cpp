@@ -31,16 +31,16 @@ TFrameMasterMenu::TFrameMasterMenu(QWidget *owner, const QList<MenuBarDef> &bars
     sideLayout->setContentsMargins(3, 3, 2, 3);
     OutlookBar = new QToolBox(PanelMenuMain);
     OutlookBar->setObjectName(QStringLiteral("OutlookBar"));
-    OutlookBar->setStyleSheet(QStringLiteral("QToolBox { background: %1; }"
-                                             "QToolBox::tab { background: %2; color: white; border: 1px solid %1;"
-                                             " min-height: 26px; padding-left: 6px; }"
-                                             "QToolBox::tab:selected { color: %3; font-weight: bold; }"
-                                             "QListWidget { background: %1; color: %3; border: none; }"
-                                             "QListWidget::item { padding: 5px 4px; }"
-                                             "QListWidget::item:hover { background: %2; }"
-                                             "QListWidget::item:disabled { color: #8a8d93; }")
-                                  .arg(Look::css(Look::sideBar()), Look::css(Look::strip()),
-                                       Look::css(Look::captionText())));
+    OutlookBar->setStyleSheet(
+        QStringLiteral("QToolBox { background: %1; }"
+                       "QToolBox::tab { background: %2; color: white; border: 1px solid %1;"
+                       " min-height: 26px; padding-left: 6px; }"
+                       "QToolBox::tab:selected { color: %3; font-weight: bold; }"
+                       "QListWidget { background: %1; color: %3; border: none; }"
+                       "QListWidget::item { padding: 5px 4px; }"
+                       "QListWidget::item:hover { background: %2; }"
+                       "QListWidget::item:disabled { color: #8a8d93; }")
+            .arg(Look::css(Look::sideBar()), Look::css(Look::strip()), Look::css(Look::captionText())));
     sideLayout->addWidget(OutlookBar);
     layout->addWidget(PanelMenuMain);
 
@@ -73,7 +73,8 @@ QListWidget *TFrameMasterMenu::ItemList(int bar) const
 
 ScreenFactory TFrameMasterMenu::FactoryOf(const MenuItemDef &item)
 {
-    return item.moduleId != 0 ? ScreenRegistry::Find(item.moduleId) : ScreenRegistry::FindNamed(item.screenName);
+    return item.moduleId != 0 ? ScreenRegistry::Find(item.moduleId)
+                              : ScreenRegistry::FindNamed(item.screenName);
 }
 
 void TFrameMasterMenu::OpenFrame(int)

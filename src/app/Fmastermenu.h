@@ -37,7 +37,7 @@ class TFrameMasterMenu : public TFrameMasterFrame, public FrameHost
 {
     Q_OBJECT
 
-public:
+  public:
     TFrameMasterMenu(QWidget *owner, const QList<MenuBarDef> &bars, int openBar);
 
     TFrameMasterFrame *CurrentFrame = nullptr;
@@ -66,13 +66,13 @@ public:
     void ItemClick(const MenuItemDef &item);
     QListWidget *ItemList(int bar) const;
 
-protected:
+  protected:
     void showEvent(QShowEvent *event) override;
     // Each menu shows its own intro panel.
     virtual TFrameMasterFrame *CreateIntroPanel() = 0;
     void FormShow();
 
-private:
+  private:
     QList<MenuBarDef> m_bars;
     QList<QListWidget *> m_lists;
     int m_openBar;

@@ -32,7 +32,9 @@ void InstallProgramDialogs(TDM &dm)
     dm.DataSetErrorDialog = [](Query &dataSet, const DatabaseError &error) {
         (new TFormDialogDBError())->Execute(dataSet, error);
     };
-    TFrameMasterFrame::SaveDataPrompt = [](QWidget *owner) { return (new TFormDialogSaveData(owner))->Execute(); };
+    TFrameMasterFrame::SaveDataPrompt = [](QWidget *owner) {
+        return (new TFormDialogSaveData(owner))->Execute();
+    };
 }
 
 void RegisterScreens()

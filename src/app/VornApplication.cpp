@@ -4,7 +4,6 @@
 #include "platform/widgets/Look.h"
 #include "platform/widgets/ThaiStandardTexts.h"
 
-
 VornApplication::VornApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("vorn"));

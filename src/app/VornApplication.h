@@ -9,7 +9,7 @@ class VornApplication : public QApplication
 {
     Q_OBJECT
 
-public:
+  public:
     VornApplication(int &argc, char **argv);
     bool notify(QObject *receiver, QEvent *event) override;
 };

@@ -4,9 +4,9 @@
 #include "core/ui/FDialogDataNotFound.h"
 #include "core/ui/FDialogFindPerson.h"
 #include "core/ui/GapCounter.h"
+#include "platform/dataset/DataSource.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataGridModel.h"
-#include "platform/dataset/DataSource.h"
 #include "platform/widgets/ExceptionReport.h"
 #include "platform/widgets/Look.h"
 
@@ -93,10 +93,10 @@ TFrameDataClassRoom::TFrameDataClassRoom(QWidget *owner) : TFrameMasterFrame(own
         QStringLiteral("WHERE"),
         QStringLiteral("  PersonID = :Old_PersonID AND AcademicYear = :Old_AcademicYear"), SameVersion}
                                      .join(QLatin1Char('\n')));
-    QueryClassRoom->setDeleteSql(
-        QStringList{QStringLiteral("DELETE FROM RegTClassRoom"), QStringLiteral("WHERE"),
-                    QStringLiteral("  PersonID = :Old_PersonID AND AcademicYear = :Old_AcademicYear"), SameVersion}
-            .join(QLatin1Char('\n')));
+    QueryClassRoom->setDeleteSql(QStringList{
+        QStringLiteral("DELETE FROM RegTClassRoom"), QStringLiteral("WHERE"),
+        QStringLiteral("  PersonID = :Old_PersonID AND AcademicYear = :Old_AcademicYear"), SameVersion}
+                                     .join(QLatin1Char('\n')));
     DSClassRoom = NewDataSource(QStringLiteral("DSClassRoom"), QueryClassRoom);
 
     QueryOldClassRoom = NewQuery(QStringLiteral("QueryOldClassRoom"), {}, true);
@@ -606,14 +606,15 @@ void TFrameDataClassRoom::BtnDelAllClick()
         // has placed or removed members meanwhile, nothing is removed.
         TransactionGuard transaction(*DM->DBConnection);
         const int shown = QueryClassRoom->recordCount();
-        const int removed = runBound(QStringList{QStringLiteral("DELETE FROM RegTClassRoom"),
-                             QStringLiteral(
-                                 "WHERE AcademicYear = :AcademicYear AND ClassID = :ClassID AND RoomID = "
-                                 ":RoomID AND PersonID IN (SELECT PersonID FROM ComMPerson)")}
-                     .join(QLatin1Char('\n')),
-                 {{QStringLiteral("AcademicYear"), *year},
-                  {QStringLiteral("ClassID"), ClassValue()},
-                  {QStringLiteral("RoomID"), RoomValue()}});
+        const int removed =
+            runBound(QStringList{QStringLiteral("DELETE FROM RegTClassRoom"),
+                                 QStringLiteral(
+                                     "WHERE AcademicYear = :AcademicYear AND ClassID = :ClassID AND RoomID = "
+                                     ":RoomID AND PersonID IN (SELECT PersonID FROM ComMPerson)")}
+                         .join(QLatin1Char('\n')),
+                     {{QStringLiteral("AcademicYear"), *year},
+                      {QStringLiteral("ClassID"), ClassValue()},
+                      {QStringLiteral("RoomID"), RoomValue()}});
         if (removed != shown)
             throw ConflictError();
         transaction.commit();

@@ -51,9 +51,9 @@ bool TFrameDataStudent::eventFilter(QObject *watched, QEvent *event)
 void TFrameDataStudent::BtnCopyClick()
 {
     static const char *const pairs[][2] = {
-        {"HomeNo", "RHomeNo"},         {"GroupNo", "RGroupNo"},       {"Soi", "RSoi"},
-        {"Road", "RRoad"},             {"ProvinceID", "RProvinceID"}, {"DistrictID", "RDistrictID"},
-        {"TambonID", "RTambonID"},     {"PostCode", "RPostCode"},
+        {"HomeNo", "RHomeNo"},     {"GroupNo", "RGroupNo"},       {"Soi", "RSoi"},
+        {"Road", "RRoad"},         {"ProvinceID", "RProvinceID"}, {"DistrictID", "RDistrictID"},
+        {"TambonID", "RTambonID"}, {"PostCode", "RPostCode"},
     };
     ExceptionReport::guarded([&] {
         if (!QueryAddress->isEditing())
@@ -104,8 +104,9 @@ void TFrameDataStudent::DBIPictureDblClick()
 void TFrameDataStudent::DBEPIDPropertiesChange()
 {
     QPalette palette = DBEPID->palette();
-    palette.setColor(QPalette::Base, TDM::IsValidPID(DBEPID->text()) ? QApplication::palette(DBEPID).color(QPalette::Base)
-                                                                     : Look::fromBgr(0x0000FF));
+    palette.setColor(QPalette::Base, TDM::IsValidPID(DBEPID->text())
+                                         ? QApplication::palette(DBEPID).color(QPalette::Base)
+                                         : Look::fromBgr(0x0000FF));
     DBEPID->setPalette(palette);
 }
 

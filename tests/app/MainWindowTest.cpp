@@ -21,12 +21,13 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 // A work frame that records what reaches it.
 class SpyFrame : public TFrameMasterFrame
 {
-public:
+  public:
     SpyFrame(QWidget *owner, QStringList *log, DataSource *source = nullptr)
         : TFrameMasterFrame(owner), m_log(log), m_source(source)
     {
@@ -48,19 +49,22 @@ public:
             SaveCheck({m_source->dataSet()});
     }
     void CloseChildren() override { *m_log << "close children"; }
-    void FrameKeyDown(int &key, Qt::KeyboardModifiers) override { *m_log << QStringLiteral("key %1").arg(key); }
+    void FrameKeyDown(int &key, Qt::KeyboardModifiers) override
+    {
+        *m_log << QStringLiteral("key %1").arg(key);
+    }
 
-private:
+  private:
     QStringList *m_log;
     DataSource *m_source;
 };
 
 class SpyMenu : public TFrameMasterMenu
 {
-public:
+  public:
     SpyMenu(QWidget *owner, const QList<MenuBarDef> &bars) : TFrameMasterMenu(owner, bars, 1) {}
 
-protected:
+  protected:
     TFrameMasterFrame *CreateIntroPanel() override { return new TFrameMasterFrame(this); }
 };
 
@@ -257,14 +261,22 @@ TEST_F(MenuItems, ModuleIdsOfEveryItem)
           {"วิเคราะห์ข้อมูล", "นักเรียน", 3301},
           {"วิเคราะห์ข้อมูล", "ห้องเรียน", 3303}}},
         {TFrameMenuBasic::MenuBars(),
-         {{"ทะเบียนประวัติ", "คำนำหน้า", 4102},       {"ทะเบียนประวัติ", "เพศ", 4103},
-          {"ทะเบียนประวัติ", "สัญชาติ", 4104},        {"ทะเบียนประวัติ", "เชื้อชาติ", 4105},
-          {"ทะเบียนประวัติ", "ศาสนา", 4106},         {"ทะเบียนประวัติ", "หมู่เลือด", 4107},
-          {"นักเรียน", "แผนการเรียน", 4201},          {"นักเรียน", "ภาคเรียน", 4202},
-          {"นักเรียน", "ห้อง", 4203},                {"นักเรียน", "หลักสูตร", 4204},
-          {"นักเรียน", "ระดับการศึกษา", 4205},        {"ทั่วไป", "สถานศึกษา", 4501},
-          {"ทั่วไป", "จังหวัด", 4502},               {"ทั่วไป", "อำเภอ", 4503},
-          {"ทั่วไป", "ตำบล", 4504},                 {"ทั่วไป", "ตำแหน่งผู้บริหาร", 4505}}},
+         {{"ทะเบียนประวัติ", "คำนำหน้า", 4102},
+          {"ทะเบียนประวัติ", "เพศ", 4103},
+          {"ทะเบียนประวัติ", "สัญชาติ", 4104},
+          {"ทะเบียนประวัติ", "เชื้อชาติ", 4105},
+          {"ทะเบียนประวัติ", "ศาสนา", 4106},
+          {"ทะเบียนประวัติ", "หมู่เลือด", 4107},
+          {"นักเรียน", "แผนการเรียน", 4201},
+          {"นักเรียน", "ภาคเรียน", 4202},
+          {"นักเรียน", "ห้อง", 4203},
+          {"นักเรียน", "หลักสูตร", 4204},
+          {"นักเรียน", "ระดับการศึกษา", 4205},
+          {"ทั่วไป", "สถานศึกษา", 4501},
+          {"ทั่วไป", "จังหวัด", 4502},
+          {"ทั่วไป", "อำเภอ", 4503},
+          {"ทั่วไป", "ตำบล", 4504},
+          {"ทั่วไป", "ตำแหน่งผู้บริหาร", 4505}}},
         {TFrameMenuSystem::MenuBars(),
          {{"สำรองข้อมูล", "สำรองข้อมูล", 5101},
           {"สำรองข้อมูล", "นำข้อมูลกลับ", 5102},
@@ -290,7 +302,8 @@ TEST_F(MenuItems, ModuleIdsOfEveryItem)
                     all << item.moduleId;
                 bool found = false;
                 for (const Row &row : rows)
-                    if (bar.caption == QString::fromUtf8(row.bar) && item.text == QString::fromUtf8(row.item)) {
+                    if (bar.caption == QString::fromUtf8(row.bar) &&
+                        item.text == QString::fromUtf8(row.item)) {
                         EXPECT_EQ(item.moduleId, row.moduleId) << row.item;
                         found = true;
                     }

@@ -4,7 +4,8 @@
 #include <QKeyEvent>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 // Keys that the main window hands to the screen it shows.
 struct ShellKeysTest : ShellFixture {
@@ -36,4 +37,3 @@ TEST_F(ShellKeysTest, F5OpensTheStudentFindDialogOnceEachTime)
         EXPECT_EQ(asked, i);
     }
 }
-

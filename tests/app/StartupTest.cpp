@@ -12,7 +12,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 // A data module whose start-up dialogs are recorded instead of shown.
 struct StartupRun {
@@ -196,10 +197,11 @@ TEST_P(StartupVersionTest, OtherVersionsShowTheDialogThenSignIn)
     EXPECT_FALSE(run.dm.EndRequested());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, StartupVersionTest,
-                         ::testing::Values(VersionCase{"UPDATE SysMConfig SET DatabaseVersion = 23", "migrate 23/24"},
-                                           VersionCase{"UPDATE SysMConfig SET DatabaseVersion = 25", "migrate 25/24"},
-                                           VersionCase{"DELETE FROM SysMConfig", "migrate 0/24"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StartupVersionTest,
+    ::testing::Values(VersionCase{"UPDATE SysMConfig SET DatabaseVersion = 23", "migrate 23/24"},
+                      VersionCase{"UPDATE SysMConfig SET DatabaseVersion = 25", "migrate 25/24"},
+                      VersionCase{"DELETE FROM SysMConfig", "migrate 0/24"}));
 
 TEST(Startup, CancelledSignInEndsBeforeTheSchoolSettings)
 {
@@ -232,8 +234,8 @@ TEST(Startup, PatchAddsTheMissingRemarkColumnOnce)
 TEST(Startup, PatchIsSkippedAboveTheRequiredVersion)
 {
     StartupRun run;
-    run.prepareDatabase({"ALTER TABLE RegTEducation DROP COLUMN RemarkPP3",
-                         "UPDATE SysMConfig SET DatabaseVersion = 26"});
+    run.prepareDatabase(
+        {"ALTER TABLE RegTEducation DROP COLUMN RemarkPP3", "UPDATE SysMConfig SET DatabaseVersion = 26"});
     run.dm.DataModuleCreate();
     QSqlQuery q(run.dm.DBConnection->database());
     EXPECT_FALSE(q.exec("SELECT RemarkPP3 FROM RegTEducation"));
@@ -263,7 +265,8 @@ TEST(Startup, FontsOfTheFontsFolderAreRegisteredAndAMissingOneIsSkipped)
         ASSERT_TRUE(QFile::copy(QStringLiteral("/usr/share/fonts/truetype/tlwg/") + s[0],
                                 run.app.filePath(QStringLiteral("Fonts/") + s[1])));
     run.dm.DataModuleCreate();
-    EXPECT_EQ(run.dm.RegisteredFontFamilies.size(), 3) << run.dm.RegisteredFontFamilies.join(",").toStdString();
+    EXPECT_EQ(run.dm.RegisteredFontFamilies.size(), 3)
+        << run.dm.RegisteredFontFamilies.join(",").toStdString();
 }
 
 TEST(Startup, WebServiceAddressIsReadAndAnUnreachableServiceDoesNotStopStartUp)

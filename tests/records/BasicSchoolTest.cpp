@@ -22,7 +22,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 QImage solid(int width, int height)
 {
@@ -74,7 +75,8 @@ struct BasicSchoolFixture : ScreenFixture {
         editor->setFocus();
         editor->selectAll();
         for (QChar c : text) {
-            const int key = c.unicode() < 128 && c.isLetterOrNumber() ? int(c.toUpper().unicode()) : int(Qt::Key_unknown);
+            const int key =
+                c.unicode() < 128 && c.isLetterOrNumber() ? int(c.toUpper().unicode()) : int(Qt::Key_unknown);
             QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
             QApplication::sendEvent(editor, &press);
         }
@@ -182,7 +184,8 @@ TEST_F(BasicSchoolFixture, LookUpBoxesClearWithDeleteAndTheCheckBoxUnticksToZero
 TEST_F(BasicSchoolFixture, DistrictAndTambonListsFollowTheChosenProvinceAndDistrictWhileDroppedDown)
 {
     // A retired district and tambon are never offered.
-    exec("UPDATE ComBDistrict SET ActiveStatus = 0 WHERE DistrictID = (SELECT MIN(DistrictID) FROM ComBDistrict "
+    exec("UPDATE ComBDistrict SET ActiveStatus = 0 WHERE DistrictID = (SELECT MIN(DistrictID) FROM "
+         "ComBDistrict "
          "WHERE ProvinceID = ?)",
          {10});
     exec("UPDATE ComBTambon SET ActiveStatus = 0 WHERE TambonID = (SELECT MAX(TambonID) FROM ComBTambon "
@@ -275,12 +278,12 @@ TEST_F(BasicSchoolFixture, EmblemIsStoredFittedAndUnreadableFilesKeepTheOldOne)
     };
 
     struct Case {
-        const char *file;   // empty: the dialog is cancelled
-        QSize stored;       // empty: nothing is stored, the emblem stays
+        const char *file; // empty: the dialog is cancelled
+        QSize stored;     // empty: nothing is stored, the emblem stays
     };
     const Case cases[] = {
-        {"emblem.jpg", {300, 225}}, {"emblem.png", {}},        {"EMBLEM.BMP", {149, 100}},
-        {"broken.jpg", {}},         {"", {}},                  {"thin.jpeg", {300, 1}},
+        {"emblem.jpg", {300, 225}}, {"emblem.png", {}}, {"EMBLEM.BMP", {149, 100}},
+        {"broken.jpg", {}},         {"", {}},           {"thin.jpeg", {300, 1}},
     };
     for (const Case &c : cases) {
         chosen = *c.file ? path(c.file) : QString();
@@ -345,10 +348,12 @@ TEST_F(BasicSchoolFixture, NavigatorInsertAndDeleteStayOffWhileTheOtherButtonsWo
         {"check box", [&] { frame->DBEGenderSorting->click(); }, true},
         {"post from the query", [&] { frame->QuerySchool->post(); }, false},
         {"refresh", [&] { frame->QuerySchool->refresh(); }, false},
-        {"reopened", [&] {
+        {"reopened",
+         [&] {
              frame->QuerySchool->close();
              frame->QuerySchool->open();
-         }, false},
+         },
+         false},
     };
     for (const Step &s : steps) {
         s.act();

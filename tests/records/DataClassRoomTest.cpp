@@ -1,9 +1,9 @@
 #include "core/data/DataModule.h"
 #include "core/ui/FDialogDataNotFound.h"
 #include "core/ui/FDialogFindPerson.h"
+#include "platform/dataset/DataSource.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DBLookupCombo.h"
-#include "platform/dataset/DataSource.h"
 #include "platform/widgets/ExceptionReport.h"
 #include "records/FDataClassRoom.h"
 #include "support/ModalDriver.h"
@@ -57,8 +57,9 @@ struct DataClassRoomFixture : ScreenFixture {
     int student(const QString &code, int gender = 1, int active = 1)
     {
         QSqlQuery q(dm.DBConnection->database());
-        q.prepare("INSERT INTO ComMPerson (PersonTypeID, PersonCode, FirstName, LastName, GenderID, ActiveStatus) "
-                  "VALUES (0, ?, ?, ?, ?, ?)");
+        q.prepare(
+            "INSERT INTO ComMPerson (PersonTypeID, PersonCode, FirstName, LastName, GenderID, ActiveStatus) "
+            "VALUES (0, ?, ?, ?, ?, ?)");
         q.addBindValue(code);
         q.addBindValue(QStringLiteral("ชื่อ") + code);
         q.addBindValue(QStringLiteral("สกุล") + code);
@@ -70,7 +71,8 @@ struct DataClassRoomFixture : ScreenFixture {
 
     void place(int person, int year, int classId, int roomId, const QVariant &order = {})
     {
-        exec("INSERT INTO RegTClassRoom (PersonID, AcademicYear, ClassID, RoomID, OrderNumber, Version, UserID) "
+        exec("INSERT INTO RegTClassRoom (PersonID, AcademicYear, ClassID, RoomID, OrderNumber, Version, "
+             "UserID) "
              "VALUES (?, ?, ?, ?, ?, '20200101000000', 7)",
              {person, year, classId, roomId, order});
     }
@@ -217,8 +219,8 @@ TEST_F(DataClassRoomFixture, LeftListHoldsLastYearsClassBelowLessThoseAlreadyPla
 TEST_F(DataClassRoomFixture, CodeColumnOffersOnlyStudentsFreeForTheShownRoom)
 {
     const int member = student("1"), elsewhereClass = student("2"), elsewhereRoom = student("3"),
-              free = student("4"), inactive = student("5", 1, 0), left = student("6"), leftMember = student("7"),
-              lastYear = student("8");
+              free = student("4"), inactive = student("5", 1, 0), left = student("6"),
+              leftMember = student("7"), lastYear = student("8");
     place(member, 2566, 4, 1);
     place(elsewhereClass, 2566, 5, 1);
     place(elsewhereRoom, 2566, 4, 2);
@@ -335,7 +337,8 @@ TEST_F(DataClassRoomFixture, TheGridsCodeListNamesEachStudentAndDeleteClearsItsC
     const int room = model->columnOf(QStringLiteral("RoomID"));
 
     // The code's drop-down: code, first name and last name side by side.
-    QWidget *editor = grid->gridDelegate()->createEditor(grid->viewport(), QStyleOptionViewItem(), model->index(0, code));
+    QWidget *editor =
+        grid->gridDelegate()->createEditor(grid->viewport(), QStyleOptionViewItem(), model->index(0, code));
     auto *combo = qobject_cast<QComboBox *>(editor);
     ASSERT_NE(combo, nullptr);
     auto *list = qobject_cast<QTableView *>(combo->view());
@@ -345,7 +348,8 @@ TEST_F(DataClassRoomFixture, TheGridsCodeListNamesEachStudentAndDeleteClearsItsC
     ASSERT_GE(row, 0);
     EXPECT_EQ(combo->model()->index(row, 1).data().toString(), QStringLiteral("ชื่อ2"));
     EXPECT_EQ(combo->model()->index(row, 2).data().toString(), QStringLiteral("สกุล2"));
-    EXPECT_EQ(QList<int>({list->columnWidth(0), list->columnWidth(1), list->columnWidth(2)}), QList<int>({84, 110, 110}));
+    EXPECT_EQ(QList<int>({list->columnWidth(0), list->columnWidth(1), list->columnWidth(2)}),
+              QList<int>({84, 110, 110}));
     grid->gridDelegate()->destroyEditor(editor, model->index(0, code));
     frame->QueryClassRoom->cancel();
 
@@ -378,9 +382,10 @@ TEST_F(DataClassRoomFixture, AddSelectedKeepsLastYearsNumbersAndStampsTheRows)
     for (int row : {0, 1})
         selection->select(model->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     frame->BtnAdd->click();
-    EXPECT_EQ(rows("SELECT PersonID, ClassID, RoomID, OrderNumber, UserID, length(Version), ActiveStatus "
-                   "FROM RegTClassRoom WHERE AcademicYear = 2566 ORDER BY PersonID"),
-              QStringList({QStringLiteral("%1|4|2|null|5|14|1").arg(b), QStringLiteral("%1|4|2|4|5|14|1").arg(c)}));
+    EXPECT_EQ(
+        rows("SELECT PersonID, ClassID, RoomID, OrderNumber, UserID, length(Version), ActiveStatus "
+             "FROM RegTClassRoom WHERE AcademicYear = 2566 ORDER BY PersonID"),
+        QStringList({QStringLiteral("%1|4|2|null|5|14|1").arg(b), QStringLiteral("%1|4|2|4|5|14|1").arg(c)}));
     EXPECT_EQ(memberCodes(), QStringList({"2", "3"})) << "the empty number first";
     EXPECT_EQ(codes(frame->QueryOldClassRoom), QStringList({"1"}));
     EXPECT_TRUE(dbErrors.isEmpty());
@@ -420,17 +425,21 @@ TEST_F(DataClassRoomFixture, ChangesOfAnotherUserRefuseThisUsersWritesAndKeepThe
         std::function<void()> thisUser;
     } cases[] = {
         {"renumber over a restamped row",
-         [&] { exec("UPDATE RegTClassRoom SET OrderNumber = 5, Version = '20300101000000' WHERE PersonID = ?", {b}); },
+         [&] {
+             exec("UPDATE RegTClassRoom SET OrderNumber = 5, Version = '20300101000000' WHERE PersonID = ?",
+                  {b});
+         },
          [&] { frame->BtnOrderNumber->click(); }},
         {"remove selected over a restamped row",
          [&] { exec("UPDATE RegTClassRoom SET Version = '20300101000000' WHERE PersonID = ?", {a}); },
          [&] {
              frame->GridClassRoom->selectionModel()->select(frame->GridClassRoom->model()->index(0, 0),
-                                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+                                                            QItemSelectionModel::Select |
+                                                                QItemSelectionModel::Rows);
              frame->BtnDel->click();
          }},
-        {"remove all over a room another user added to",
-         [&] { place(late, 2566, 4, 1); }, [&] { frame->BtnDelAll->click(); }},
+        {"remove all over a room another user added to", [&] { place(late, 2566, 4, 1); },
+         [&] { frame->BtnDelAll->click(); }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.label);
@@ -486,27 +495,28 @@ TEST_F(DataClassRoomFixture, RenumberGivesTheShownOrderOneTwoThreeAndStampsEachR
 TEST_F(DataClassRoomFixture, BackFillWritesEarlierYearsForTheClassLevel)
 {
     const int fresh = student("1"), known = student("2"), firstYear = student("3"), nextYear = student("4");
-    place(fresh, 2566, 6, 2, 3);     // ป.3, level 3
-    place(known, 2566, 6, 1);        // ป.3 with a row two years back already
+    place(fresh, 2566, 6, 2, 3); // ป.3, level 3
+    place(known, 2566, 6, 1);    // ป.3 with a row two years back already
     place(known, 2564, 9, 4, 7);
-    place(firstYear, 2566, 4, 1);    // ป.1, level 1: nothing before
-    place(nextYear, 2567, 6, 1);     // another year: not touched
+    place(firstYear, 2566, 4, 1); // ป.1, level 1: nothing before
+    place(nextYear, 2567, 6, 1);  // another year: not touched
     ASSERT_NE(open(), nullptr);
     frame->BtnHistory->click();
     EXPECT_TRUE(frame->ProgressBarProcess->isVisible());
     EXPECT_EQ(frame->ProgressBarProcess->value(), frame->ProgressBarProcess->maximum());
-    EXPECT_EQ(rows("SELECT PersonID, AcademicYear, ClassID, RoomID, OrderNumber, Version, UserID, ActiveStatus "
-                   "FROM RegTClassRoom ORDER BY PersonID, AcademicYear"),
-              QStringList({
-                  QStringLiteral("%1|2564|4|2|null|null|null|1").arg(fresh),
-                  QStringLiteral("%1|2565|5|2|null|null|null|1").arg(fresh),
-                  QStringLiteral("%1|2566|6|2|3|20200101000000|7|1").arg(fresh),
-                  QStringLiteral("%1|2564|9|4|7|20200101000000|7|1").arg(known),
-                  QStringLiteral("%1|2565|5|1|null|null|null|1").arg(known),
-                  QStringLiteral("%1|2566|6|1|null|20200101000000|7|1").arg(known),
-                  QStringLiteral("%1|2566|4|1|null|20200101000000|7|1").arg(firstYear),
-                  QStringLiteral("%1|2567|6|1|null|20200101000000|7|1").arg(nextYear),
-              }));
+    EXPECT_EQ(
+        rows("SELECT PersonID, AcademicYear, ClassID, RoomID, OrderNumber, Version, UserID, ActiveStatus "
+             "FROM RegTClassRoom ORDER BY PersonID, AcademicYear"),
+        QStringList({
+            QStringLiteral("%1|2564|4|2|null|null|null|1").arg(fresh),
+            QStringLiteral("%1|2565|5|2|null|null|null|1").arg(fresh),
+            QStringLiteral("%1|2566|6|2|3|20200101000000|7|1").arg(fresh),
+            QStringLiteral("%1|2564|9|4|7|20200101000000|7|1").arg(known),
+            QStringLiteral("%1|2565|5|1|null|null|null|1").arg(known),
+            QStringLiteral("%1|2566|6|1|null|20200101000000|7|1").arg(known),
+            QStringLiteral("%1|2566|4|1|null|20200101000000|7|1").arg(firstYear),
+            QStringLiteral("%1|2567|6|1|null|20200101000000|7|1").arg(nextYear),
+        }));
     // Run again: nothing more to write.
     frame->BtnHistory->click();
     EXPECT_EQ(rows("SELECT COUNT(*) FROM RegTClassRoom"), QStringList{"8"});
@@ -533,9 +543,9 @@ TEST_F(DataClassRoomFixture, OrderNumberSwitchIsStoredOnlyByAPermitTwoChange)
         exec("UPDATE SysMParam SET ParamValue = 'True' WHERE ParamID = 3 AND ParamIndex = 1");
         dm.UserID = c.user;
         ASSERT_NE(open(), nullptr);
-        for (QWidget *button : std::initializer_list<QWidget *>{frame->BtnAdd, frame->BtnDel, frame->BtnAddAll,
-                                                                 frame->BtnDelAll, frame->BtnOrderNumber,
-                                                                 frame->BtnHistory})
+        for (QWidget *button :
+             std::initializer_list<QWidget *>{frame->BtnAdd, frame->BtnDel, frame->BtnAddAll,
+                                              frame->BtnDelAll, frame->BtnOrderNumber, frame->BtnHistory})
             EXPECT_EQ(button->isEnabled(), c.actionsEnabled) << button->objectName().toStdString();
         EXPECT_EQ(frame->QueryClassRoom->readOnly(), !c.actionsEnabled);
         if (c.toggle)
@@ -553,8 +563,9 @@ TEST_F(DataClassRoomFixture, AddingARoomOfFortyOnALargeSchool)
     {
         TransactionGuard transaction(*dm.DBConnection);
         QSqlQuery q(dm.DBConnection->database());
-        q.prepare("INSERT INTO ComMPerson (PersonTypeID, PersonCode, FirstName, LastName, GenderID, ActiveStatus) "
-                  "VALUES (0, ?, 'ก', 'ข', 1, 1)");
+        q.prepare(
+            "INSERT INTO ComMPerson (PersonTypeID, PersonCode, FirstName, LastName, GenderID, ActiveStatus) "
+            "VALUES (0, ?, 'ก', 'ข', 1, 1)");
         for (int i = 1; i <= 3000; ++i) {
             q.addBindValue(QString::number(10000 + i));
             ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
@@ -566,8 +577,9 @@ TEST_F(DataClassRoomFixture, AddingARoomOfFortyOnALargeSchool)
                            "SELECT PersonID, 2565, 4 + (PersonID - 1) / 250, 1 + ((PersonID - 1) / 40) % 6 "
                            "FROM ComMPerson"))
             << p.lastError().text().toStdString();
-        ASSERT_TRUE(p.exec("INSERT INTO RegTClassRoom (PersonID, AcademicYear, ClassID, RoomID) "
-                           "SELECT PersonID, 2566, ClassID + 1, RoomID FROM RegTClassRoom WHERE PersonID > 40"))
+        ASSERT_TRUE(
+            p.exec("INSERT INTO RegTClassRoom (PersonID, AcademicYear, ClassID, RoomID) "
+                   "SELECT PersonID, 2566, ClassID + 1, RoomID FROM RegTClassRoom WHERE PersonID > 40"))
             << p.lastError().text().toStdString();
         transaction.commit();
     }
@@ -578,7 +590,8 @@ TEST_F(DataClassRoomFixture, AddingARoomOfFortyOnALargeSchool)
     frame->BtnAddAll->click();
     EXPECT_EQ(frame->QueryClassRoom->recordCount(), 50);
     EXPECT_TRUE(frame->QueryOldClassRoom->isEmpty());
-    EXPECT_EQ(rows("SELECT COUNT(*), MIN(UserID), MAX(UserID) FROM RegTClassRoom WHERE AcademicYear = 2566 AND "
-                   "ClassID = 5 AND RoomID = 1 AND PersonID <= 40"),
-              QStringList{"40|1|1"});
+    EXPECT_EQ(
+        rows("SELECT COUNT(*), MIN(UserID), MAX(UserID) FROM RegTClassRoom WHERE AcademicYear = 2566 AND "
+             "ClassID = 5 AND RoomID = 1 AND PersonID <= 40"),
+        QStringList{"40|1|1"});
 }

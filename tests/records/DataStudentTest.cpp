@@ -1,15 +1,15 @@
 #include "core/data/DataModule.h"
-#include "platform/widgets/Look.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/widgets/ExceptionReport.h"
+#include "platform/widgets/Look.h"
 #include "platform/widgets/RecordNavigator.h"
 #include "records/FDataStudent.h"
 #include "support/ScreenFixture.h"
 
 #include <QApplication>
 #include <QBuffer>
-#include <QFile>
 #include <QDateTime>
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QKeyEvent>
@@ -20,7 +20,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 QString stampNow()
 {
@@ -61,15 +62,20 @@ struct DataStudentFixture : ScreenFixture {
         return result;
     }
 
-    int count(const QString &table) { return column(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table))[0].toInt(); }
+    int count(const QString &table)
+    {
+        return column(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table))[0].toInt();
+    }
     int countFor(const QString &table, int personId)
     {
-        return column(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE PersonID = ?").arg(table), {personId})[0].toInt();
+        return column(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE PersonID = ?").arg(table), {personId})[0]
+            .toInt();
     }
 
     int seedStudent(const QString &code, const QString &firstName)
     {
-        exec("INSERT INTO ComMPerson (PersonTypeID, PersonCode, FirstName, LastName, ActiveStatus) VALUES (0, ?, ?, ?, 1)",
+        exec("INSERT INTO ComMPerson (PersonTypeID, PersonCode, FirstName, LastName, ActiveStatus) VALUES "
+             "(0, ?, ?, ?, 1)",
              {code, firstName, QStringLiteral("ใจดี")});
         return column("SELECT PersonID FROM ComMPerson WHERE PersonCode = ?", {code})[0].toInt();
     }
@@ -137,7 +143,8 @@ TEST_F(DataStudentFixture, NewStudentWithDetailsIsStoredOnceInEachTableAndStampe
     frame->DBERProvinceID->selectKey(10);
     frame->EditCurriculumID->selectKey(1);
     frame->DBEStartDate->setDate(QDate(2024, 5, 16));
-    EXPECT_EQ(frame->QueryStudent->fieldByName("FatherPrefixID")->asInteger(), 2) << "a choice goes into the row at once";
+    EXPECT_EQ(frame->QueryStudent->fieldByName("FatherPrefixID")->asInteger(), 2)
+        << "a choice goes into the row at once";
     for (const QString &table : AllTables)
         EXPECT_EQ(count(table), 0) << table.toStdString() << ": nothing is stored before the post";
 
@@ -170,10 +177,13 @@ TEST_F(DataStudentFixture, NewStudentWithDetailsIsStoredOnceInEachTableAndStampe
         ASSERT_EQ(row.size(), 1) << s.table;
         EXPECT_EQ(row[0].toString(), s.value.toString()) << s.table << "." << s.column;
         const QString version =
-            column(QStringLiteral("SELECT Version FROM %1 WHERE PersonID = ?").arg(s.table), {id})[0].toString();
+            column(QStringLiteral("SELECT Version FROM %1 WHERE PersonID = ?").arg(s.table), {id})[0]
+                .toString();
         EXPECT_GE(version, before) << s.table;
         EXPECT_LE(version, after) << s.table;
-        EXPECT_EQ(column(QStringLiteral("SELECT UserID FROM %1 WHERE PersonID = ?").arg(s.table), {id})[0].toInt(), 1)
+        EXPECT_EQ(
+            column(QStringLiteral("SELECT UserID FROM %1 WHERE PersonID = ?").arg(s.table), {id})[0].toInt(),
+            1)
             << s.table;
     }
     EXPECT_EQ(count("ComMPersonPicture"), 0);
@@ -245,7 +255,8 @@ TEST_F(DataStudentFixture, MemoOnlyChangeIsSavedByTheNavigatorsPost)
         exec("DELETE FROM ComMPerson");
         const int id = seedStudent("00001", QStringLiteral("หนึ่ง"));
         if (c.studentRowExists)
-            exec("INSERT INTO RegMStudent (PersonID, FatherFirstName) VALUES (?, ?)", {id, QStringLiteral("พ่อ")});
+            exec("INSERT INTO RegMStudent (PersonID, FatherFirstName) VALUES (?, ?)",
+                 {id, QStringLiteral("พ่อ")});
         TFrameDataStudent *frame = openStudent();
         ASSERT_NE(frame, nullptr);
         frame->BtnTab2->click();
@@ -263,8 +274,9 @@ TEST_F(DataStudentFixture, MemoOnlyChangeIsSavedByTheNavigatorsPost)
                   QList<QVariant>{QStringLiteral("แพ้อาหารทะเล")});
         EXPECT_GE(column("SELECT Version FROM RegMStudent WHERE PersonID = ?", {id})[0].toString(), before);
         if (c.studentRowExists) {
-            EXPECT_EQ(column("SELECT FatherFirstName FROM RegMStudent WHERE PersonID = ?", {id})[0].toString(),
-                      QStringLiteral("พ่อ"));
+            EXPECT_EQ(
+                column("SELECT FatherFirstName FROM RegMStudent WHERE PersonID = ?", {id})[0].toString(),
+                QStringLiteral("พ่อ"));
         }
         EXPECT_FALSE(frame->QueryStudent->isEditing());
         frame->BtnTab1->click();
@@ -302,7 +314,9 @@ TEST_F(DataStudentFixture, DeletingTheCurrentCurriculumsEducationMovesToTheLates
         frame->BtnDelEdu->click();
         EXPECT_TRUE(dbErrors.isEmpty()) << dbErrors.join("; ").toStdString();
         EXPECT_EQ(countFor("RegTEducation", id), c.rowsAfter);
-        EXPECT_EQ(column("SELECT COUNT(*) FROM RegTEducation WHERE CurriculumID = ?", {c.shownFirst})[0].toInt(), 0);
+        EXPECT_EQ(
+            column("SELECT COUNT(*) FROM RegTEducation WHERE CurriculumID = ?", {c.shownFirst})[0].toInt(),
+            0);
         EXPECT_EQ(frame->CurriculumID(), c.shownAfter);
         EXPECT_EQ(frame->QueryEducation->recordCount(), c.rowsAfter);
     }
@@ -332,12 +346,14 @@ TEST_F(DataStudentFixture, DeletingAStudentRemovesItsRowsInOneTransaction)
             exec("INSERT INTO ComMAddress (PersonID) VALUES (?)", {id});
             exec("INSERT INTO ComMPersonPicture (PersonID) VALUES (?)", {id});
             exec("INSERT INTO RegTEducation (PersonID, CurriculumID) VALUES (?, 1)", {id});
-            exec("INSERT INTO RegTClassRoom (PersonID, AcademicYear, ClassID, RoomID) VALUES (?, 2567, 1, 1)", {id});
+            exec("INSERT INTO RegTClassRoom (PersonID, AcademicYear, ClassID, RoomID) VALUES (?, 2567, 1, 1)",
+                 {id});
             exec("INSERT INTO RegTNameChange (PersonID, CurriculumID, RelationID) VALUES (?, 1, 1)", {id});
             exec("INSERT INTO RegTTranscript (PersonID, SubjectID, TermID) VALUES (?, 1, 1)", {id});
         }
         if (c.blockedTable)
-            exec(QStringLiteral("CREATE TRIGGER BlockDelete BEFORE DELETE ON %1 BEGIN SELECT RAISE(ABORT, 'blocked'); END")
+            exec(QStringLiteral("CREATE TRIGGER BlockDelete BEFORE DELETE ON %1 BEGIN SELECT RAISE(ABORT, "
+                                "'blocked'); END")
                      .arg(QLatin1String(c.blockedTable)));
 
         TFrameDataStudent *frame = openStudent();
@@ -370,7 +386,10 @@ TEST_F(DataStudentFixture, FailingStudentPostOnLeavingShowsOneErrorAndStoresNoth
     typeInto(frame->DBEFatherFirstName, QStringLiteral("พ่อ"));
     typeInto(frame->DBERHomeNo, "1");
     int asked = 0;
-    TFrameMasterFrame::SaveDataPrompt = [&](QWidget *) { ++asked; return true; };
+    TFrameMasterFrame::SaveDataPrompt = [&](QWidget *) {
+        ++asked;
+        return true;
+    };
     frame->LeaveFrame();
 
     EXPECT_EQ(asked, 1);
@@ -390,7 +409,8 @@ TEST_F(DataStudentFixture, ARefusedSaveOfAnExistingStudentStoresNothingAndKeepsW
     exec("INSERT INTO ComMAddress (PersonID, RHomeNo) VALUES (?, ?)", {id, "5"});
     const auto stored = [&] {
         return column("SELECT p.PersonCode || '|' || s.FatherFirstName || '|' || a.RHomeNo FROM ComMPerson p "
-                      "JOIN RegMStudent s ON s.PersonID = p.PersonID JOIN ComMAddress a ON a.PersonID = p.PersonID "
+                      "JOIN RegMStudent s ON s.PersonID = p.PersonID JOIN ComMAddress a ON a.PersonID = "
+                      "p.PersonID "
                       "WHERE p.PersonID = ?",
                       {id})
             .value(0)
@@ -527,13 +547,15 @@ TEST_F(DataStudentFixture, DistrictAndTambonListsFollowTheirOwnAddress)
     }
     EXPECT_EQ(frame->DBERDistrictID->displayText(),
               column("SELECT DistrictName FROM ComBDistrict WHERE DistrictID = 1001")[0].toString());
-    EXPECT_TRUE(frame->QueryAddress->fieldByName("DistrictID")->isNull()) << "choosing clears nothing, copies nothing";
+    EXPECT_TRUE(frame->QueryAddress->fieldByName("DistrictID")->isNull())
+        << "choosing clears nothing, copies nothing";
 }
 
 TEST_F(DataStudentFixture, CopiedAddressAndGuardianAreUndoneByCancel)
 {
     const int id = seedStudent("00001", QStringLiteral("หนึ่ง"));
-    exec("INSERT INTO ComMAddress (PersonID, RHomeNo, RGroupNo, RProvinceID, RDistrictID, RPostCode, HomeNo, Tel) "
+    exec("INSERT INTO ComMAddress (PersonID, RHomeNo, RGroupNo, RProvinceID, RDistrictID, RPostCode, HomeNo, "
+         "Tel) "
          "VALUES (?, '5/2', 3, 10, 1001, '10200', 'เดิม', '021234567')",
          {id});
     exec("INSERT INTO RegMStudent (PersonID, FatherPrefixID, FatherFirstName, FatherPID, GuardianFirstName) "
@@ -550,10 +572,14 @@ TEST_F(DataStudentFixture, CopiedAddressAndGuardianAreUndoneByCancel)
         QVariant value;
     };
     const Copied copied[] = {
-        {frame->QueryAddress, "HomeNo", "5/2"},           {frame->QueryAddress, "GroupNo", 3},
-        {frame->QueryAddress, "ProvinceID", 10},          {frame->QueryAddress, "DistrictID", 1001},
-        {frame->QueryAddress, "PostCode", "10200"},       {frame->QueryAddress, "Tel", "021234567"},
-        {frame->QueryAddress, "Soi", QVariant()},         {frame->QueryStudent, "GuardianPrefixID", 2},
+        {frame->QueryAddress, "HomeNo", "5/2"},
+        {frame->QueryAddress, "GroupNo", 3},
+        {frame->QueryAddress, "ProvinceID", 10},
+        {frame->QueryAddress, "DistrictID", 1001},
+        {frame->QueryAddress, "PostCode", "10200"},
+        {frame->QueryAddress, "Tel", "021234567"},
+        {frame->QueryAddress, "Soi", QVariant()},
+        {frame->QueryStudent, "GuardianPrefixID", 2},
         {frame->QueryStudent, "GuardianFirstName", QStringLiteral("พ่อ")},
         {frame->QueryStudent, "GuardianPID", "1101700123456"},
         {frame->QueryStudent, "GuardianLastName", QVariant()},
@@ -596,7 +622,8 @@ TEST_F(DataStudentFixture, PhotoOfANewStudentStoresTheStudentThenOnePicture)
 
         const QList<QVariant> ids = column("SELECT PersonID FROM ComMPerson");
         ASSERT_EQ(ids.size(), 1);
-        const QList<QVariant> pictures = column("SELECT Picture FROM ComMPersonPicture WHERE PersonID = ?", {ids[0]});
+        const QList<QVariant> pictures =
+            column("SELECT Picture FROM ComMPersonPicture WHERE PersonID = ?", {ids[0]});
         ASSERT_EQ(pictures.size(), 1) << "one row, replaced by a second photo";
         QBuffer buffer;
         buffer.setData(pictures[0].toByteArray());
@@ -663,7 +690,10 @@ TEST_F(DataStudentFixture, FindMovesToTheChosenStudent)
         SCOPED_TRACE(c.name);
         int asked = 0;
         int notFound = 0;
-        frame->findPerson = [&] { ++asked; return c.chosen; };
+        frame->findPerson = [&] {
+            ++asked;
+            return c.chosen;
+        };
         frame->showDataNotFound = [&] { ++notFound; };
         int key = Qt::Key_F5;
         frame->FrameKeyDown(key, Qt::NoModifier);

@@ -23,7 +23,8 @@ struct ScreenFixture : DataModuleFixture {
 
     template <class Frame> Frame *openFrame(const QString &caption)
     {
-        return qobject_cast<Frame *>(openItem(
-            caption, Frame::ModuleId, [](QWidget *owner) -> TFrameMasterFrame * { return new Frame(owner); }));
+        return qobject_cast<Frame *>(
+            openItem(caption, Frame::ModuleId,
+                     [](QWidget *owner) -> TFrameMasterFrame * { return new Frame(owner); }));
     }
 };

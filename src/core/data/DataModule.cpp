@@ -16,14 +16,16 @@
 
 TDM *DM = nullptr;
 
-namespace {
+namespace
+{
 
 const char *const DefaultDatabasePassword = "tuk71";
 const char *const DatabasePasswordKey = "Database/Password";
 
 QSettings programSettings()
 {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("vorn"), QStringLiteral("vorn"));
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("vorn"),
+                     QStringLiteral("vorn"));
 }
 
 // A day-first date "d/m/yyyy", read leniently as the program's date settings
@@ -126,8 +128,9 @@ void TDM::DataModuleCreate()
     try {
         int version = 0;
         if (OpenQuery(QuerySys, QStringLiteral("SELECT DatabaseVersion FROM SysMConfig"))) {
-            version = QuerySys->isEmpty() ? 0
-                                          : QuerySys->fieldByName(QStringLiteral("DatabaseVersion"))->asIntegerOr(0);
+            version = QuerySys->isEmpty()
+                          ? 0
+                          : QuerySys->fieldByName(QStringLiteral("DatabaseVersion"))->asIntegerOr(0);
             QuerySys->close();
             if (version != RequiredDatabaseVersion) {
                 if (Provider == ProviderSQLServer) {
@@ -241,8 +244,8 @@ void TDM::ReadConfig()
     }
 
     const IniFile ini(configPath());
-    const QString provider = ini.readString(QStringLiteral("Database"), QStringLiteral("Provider"),
-                                            QStringLiteral("MSAccess"));
+    const QString provider =
+        ini.readString(QStringLiteral("Database"), QStringLiteral("Provider"), QStringLiteral("MSAccess"));
     if (provider == QLatin1String("MSAccess")) {
         Provider = ProviderAccess;
         applyFileRule(ini.readString(QStringLiteral("MSAccess"), QStringLiteral("Database File"),
@@ -250,14 +253,15 @@ void TDM::ReadConfig()
     } else {
         Provider = ProviderSQLServer;
         settings.kind = DatabaseKind::SqlServer;
-        settings.server =
-            ini.readString(QStringLiteral("MSSQL"), QStringLiteral("Database Server"), QStringLiteral("(local)"));
+        settings.server = ini.readString(QStringLiteral("MSSQL"), QStringLiteral("Database Server"),
+                                         QStringLiteral("(local)"));
         settings.databaseName =
             ini.readString(QStringLiteral("MSSQL"), QStringLiteral("Database Name"), QStringLiteral("Jux10"));
-        settings.userName = ini.readString(QStringLiteral("MSSQL"), QStringLiteral("User ID"), QStringLiteral("sa"));
+        settings.userName =
+            ini.readString(QStringLiteral("MSSQL"), QStringLiteral("User ID"), QStringLiteral("sa"));
         if (ini.valueExists(QStringLiteral("MSSQL"), QStringLiteral("Password")))
-            settings.password =
-                ProtectedText::unprotect(ini.readString(QStringLiteral("MSSQL"), QStringLiteral("Password"), {}));
+            settings.password = ProtectedText::unprotect(
+                ini.readString(QStringLiteral("MSSQL"), QStringLiteral("Password"), {}));
         else
             settings.password = DatabasePassword();
     }
@@ -325,7 +329,8 @@ bool TDM::Connected() const
 
 const SqlDialect &TDM::Dialect() const
 {
-    return SqlDialect::forKind(Provider == ProviderSQLServer ? DatabaseKind::SqlServer : DatabaseKind::SQLite);
+    return SqlDialect::forKind(Provider == ProviderSQLServer ? DatabaseKind::SqlServer
+                                                             : DatabaseKind::SQLite);
 }
 
 void TDM::RequestEnd()
@@ -409,9 +414,10 @@ int TDM::GetPermission(int moduleId)
     if (UserID == 1)
         return 2;
     int result = 0;
-    if (OpenQuery(QuerySys, QStringLiteral("SELECT PermitID FROM SysTUserPermit WHERE  UserID = %1 AND ModuleID = %2")
-                                .arg(UserID)
-                                .arg(moduleId))) {
+    if (OpenQuery(QuerySys,
+                  QStringLiteral("SELECT PermitID FROM SysTUserPermit WHERE  UserID = %1 AND ModuleID = %2")
+                      .arg(UserID)
+                      .arg(moduleId))) {
         if (!QuerySys->isEmpty())
             result = QuerySys->fieldByName(QStringLiteral("PermitID"))->asIntegerOr(0);
         QuerySys->close();
@@ -432,7 +438,9 @@ bool TDM::IsValidPID(const QString &pid)
         return false;
     if (pid[0] == QLatin1Char('G') || pid[0] == QLatin1Char(' '))
         return false;
-    auto digit = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9') ? c.unicode() - '0' : -1; };
+    auto digit = [](QChar c) {
+        return c >= QLatin1Char('0') && c <= QLatin1Char('9') ? c.unicode() - '0' : -1;
+    };
     int sum = 0;
     for (int position = 1; position <= 12; ++position)
         sum += digit(pid[position - 1]) * (14 - position);
@@ -460,8 +468,8 @@ void TDM::FitTo300(int &width, int &height)
     }
 }
 
-QString TDM::LookupValue(Query *target, const QString &targetField, const QString &sql, const QVariantMap &params,
-                         const QString &resultField)
+QString TDM::LookupValue(Query *target, const QString &targetField, const QString &sql,
+                         const QVariantMap &params, const QString &resultField)
 {
     QString result;
     QuerySys->close();
@@ -486,9 +494,10 @@ void TDM::LoadSchoolSettings(const QDate &today)
 {
     const int year = today.year();
     const int month = today.month();
-    const QString sql = QStringLiteral("SELECT SchoolCode, %1 AS FullSchoolName, Term1Date, Term2Date, PermitDate, "
-                                       "GenderSorting, Spliter FROM ComMSchool")
-                            .arg(Dialect().concat(QStringLiteral("SchooPrefix"), QStringLiteral("SchoolName")));
+    const QString sql =
+        QStringLiteral("SELECT SchoolCode, %1 AS FullSchoolName, Term1Date, Term2Date, PermitDate, "
+                       "GenderSorting, Spliter FROM ComMSchool")
+            .arg(Dialect().concat(QStringLiteral("SchooPrefix"), QStringLiteral("SchoolName")));
     if (!OpenQuery(QuerySys, sql))
         return;
     auto text = [this](const char *name) { return QuerySys->fieldByName(QLatin1String(name))->asString(); };
@@ -515,7 +524,8 @@ void TDM::LoadSchoolSettings(const QDate &today)
     FullSchoolName = text("FullSchoolName");
     SchoolCode = text("SchoolCode");
     Spliter = text("Spliter");
-    GenderSorting = QuerySys->isEmpty() ? 0 : QuerySys->fieldByName(QStringLiteral("GenderSorting"))->asIntegerOr(0);
+    GenderSorting =
+        QuerySys->isEmpty() ? 0 : QuerySys->fieldByName(QStringLiteral("GenderSorting"))->asIntegerOr(0);
     QuerySys->close();
 }
 

@@ -15,7 +15,7 @@
 
 // The database kind chosen by Config.ini.
 enum ProviderKind {
-    ProviderAccess = 0,    // the file database
+    ProviderAccess = 0, // the file database
     ProviderSQLServer = 1,
 };
 
@@ -23,8 +23,8 @@ enum ProviderKind {
 constexpr int RequiredDatabaseVersion = 24;
 
 // SysMParam rows the program uses.
-constexpr int ParamWebServices = 1;  // (1, 1)
-constexpr int ParamOrderNumber = 3;  // (3, 1)
+constexpr int ParamWebServices = 1; // (1, 1)
+constexpr int ParamOrderNumber = 3; // (3, 1)
 
 struct CardReaderContext;
 
@@ -34,7 +34,7 @@ class TDM : public QObject
 {
     Q_OBJECT
 
-public:
+  public:
     explicit TDM(QObject *parent = nullptr);
     ~TDM() override;
 
@@ -142,7 +142,7 @@ public:
     static QString DatabasePassword();
     static void SetDatabasePassword(const QString &password);
 
-private:
+  private:
     QString configPath() const;
     // Opens DBConnection with the settings ReadConfig made. A file database
     // is looked at first and left untouched when it is not a database of this

@@ -1,10 +1,10 @@
 #include "core/settings/FDatabaseConfig.h"
 
 #include "core/data/DataModule.h"
-#include "platform/widgets/ExceptionReport.h"
 #include "platform/text/IniFile.h"
-#include "platform/widgets/Look.h"
 #include "platform/text/ProtectedText.h"
+#include "platform/widgets/ExceptionReport.h"
+#include "platform/widgets/Look.h"
 
 #include <QDir>
 #include <QFileDialog>

@@ -1,8 +1,8 @@
 #include "core/ui/FDialogDBError.h"
 
-#include "platform/widgets/Look.h"
 #include "platform/dataset/DatabaseError.h"
 #include "platform/dataset/Query.h"
+#include "platform/widgets/Look.h"
 
 #include <QStyle>
 

@@ -3,9 +3,9 @@
 #include "core/data/DataModule.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/DatabaseError.h"
+#include "platform/dataset/Query.h"
 #include "platform/widgets/ExceptionReport.h"
 #include "platform/widgets/Look.h"
-#include "platform/dataset/Query.h"
 
 #include <QLabel>
 #include <QLayout>

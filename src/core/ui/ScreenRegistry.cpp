@@ -2,7 +2,8 @@
 
 #include <QHash>
 
-namespace {
+namespace
+{
 
 QHash<int, ScreenFactory> &byModule()
 {
@@ -18,7 +19,8 @@ QHash<QString, ScreenFactory> &byName()
 
 } // namespace
 
-namespace ScreenRegistry {
+namespace ScreenRegistry
+{
 
 void Register(int moduleId, ScreenFactory factory)
 {

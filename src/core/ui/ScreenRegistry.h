@@ -12,7 +12,8 @@ using ScreenFactory = std::function<TFrameMasterFrame *(QWidget *owner)>;
 // Screens by module id (or, for those without one, by name), filled at start
 // by each layer's registration function, so that the menus open screens
 // without knowing them. A screen not registered is not part of the program.
-namespace ScreenRegistry {
+namespace ScreenRegistry
+{
 
 void Register(int moduleId, ScreenFactory factory);
 void RegisterNamed(const QString &name, ScreenFactory factory);

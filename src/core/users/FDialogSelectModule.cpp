@@ -1,12 +1,12 @@
 #include "core/users/FDialogSelectModule.h"
 
-#include "core/users/ModuleName.h"
 #include "core/data/DataModule.h"
-#include "platform/widgets/Look.h"
-#include "platform/widgets/DBGrid.h"
+#include "core/users/ModuleName.h"
 #include "platform/dataset/DataSource.h"
-#include "platform/widgets/ExceptionReport.h"
 #include "platform/dataset/Query.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/ExceptionReport.h"
+#include "platform/widgets/Look.h"
 
 #include <QTimer>
 

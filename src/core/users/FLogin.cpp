@@ -1,9 +1,9 @@
 #include "core/users/FLogin.h"
 
 #include "core/data/DataModule.h"
-#include "platform/widgets/Look.h"
-#include "platform/widgets/ExceptionReport.h"
 #include "platform/dataset/Query.h"
+#include "platform/widgets/ExceptionReport.h"
+#include "platform/widgets/Look.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -1,9 +1,9 @@
 #include "core/users/FSystemChangePassword.h"
 
 #include "core/data/DataModule.h"
-#include "platform/widgets/Look.h"
-#include "platform/widgets/ExceptionReport.h"
 #include "platform/dataset/Query.h"
+#include "platform/widgets/ExceptionReport.h"
+#include "platform/widgets/Look.h"
 
 #include <QKeyEvent>
 #include <QStyle>

@@ -1,12 +1,12 @@
 #include "core/users/FSystemUser.h"
 
-#include "core/users/ModuleName.h"
 #include "core/data/DataModule.h"
 #include "core/ui/FDialogDataNotFound.h"
 #include "core/ui/FDialogFindPerson.h"
 #include "core/ui/FDialogFindUser.h"
 #include "core/ui/GapCounter.h"
 #include "core/users/FDialogSelectModule.h"
+#include "core/users/ModuleName.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/widgets/ExceptionReport.h"
 #include "platform/widgets/Look.h"

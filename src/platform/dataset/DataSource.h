@@ -12,14 +12,14 @@ class DataSource : public QObject
 {
     Q_OBJECT
 
-public:
+  public:
     explicit DataSource(QObject *parent = nullptr);
     explicit DataSource(Query *dataSet, QObject *parent = nullptr);
 
     Query *dataSet() const;
     void setDataSet(Query *dataSet);
 
-signals:
+  signals:
     void dataSetReplaced();
     void stateChanged();
     void dataSetChanged();
@@ -30,6 +30,6 @@ signals:
     void rowChanged(int row);
     void updateRecordRequested();
 
-private:
+  private:
     QPointer<Query> m_dataSet;
 };

@@ -7,14 +7,14 @@
 // message as the user should read it.
 class DatabaseError : public std::runtime_error
 {
-public:
+  public:
     explicit DatabaseError(const QString &message)
         : std::runtime_error(message.toStdString()), m_message(message)
     {
     }
     QString message() const { return m_message; }
 
-private:
+  private:
     QString m_message;
 };
 
@@ -23,7 +23,7 @@ private:
 // widgets and screens show it through the application's exception dialog.
 class ReadOnlyError : public DatabaseError
 {
-public:
+  public:
     ReadOnlyError() : DatabaseError(QStringLiteral("ข้อมูลชุดนี้เปิดให้อ่านอย่างเดียว แก้ไขไม่ได้")) {}
 };
 
@@ -31,7 +31,7 @@ public:
 // user changed or removed it in the meantime. Nothing was stored.
 class ConflictError : public DatabaseError
 {
-public:
+  public:
     ConflictError()
         : DatabaseError(QStringLiteral("ผู้ใช้อื่นได้แก้ไขหรือลบข้อมูลนี้ไปแล้ว จึงไม่ได้บันทึก "
                                        "ข้อมูลที่พิมพ์ไว้ยังอยู่ กดยกเลิกเพื่ออ่านข้อมูลล่าสุด"))
@@ -44,6 +44,6 @@ public:
 // started the operation from the user interface swallows it.
 class AbortError : public std::exception
 {
-public:
+  public:
     const char *what() const noexcept override { return "aborted"; }
 };

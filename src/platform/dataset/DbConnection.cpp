@@ -9,7 +9,8 @@
 #include <QThread>
 #include <QUrl>
 
-namespace {
+namespace
+{
 
 QString newConnectionName()
 {
@@ -27,7 +28,8 @@ QString odbcBraced(const QString &value)
 QString sqlServerHost(const QString &server)
 {
     const QString s = server.trimmed();
-    if (s.isEmpty() || s.compare(QLatin1String("(local)"), Qt::CaseInsensitive) == 0 || s == QLatin1String("."))
+    if (s.isEmpty() || s.compare(QLatin1String("(local)"), Qt::CaseInsensitive) == 0 ||
+        s == QLatin1String("."))
         return QStringLiteral("127.0.0.1");
     return s;
 }
@@ -44,7 +46,8 @@ const ColumnInfo *TableInfo::column(const QString &columnName) const
 
 DbConnection::DbConnection() : m_name(newConnectionName()) {}
 
-DbConnection::DbConnection(const ConnectionSettings &settings) : m_settings(settings), m_name(newConnectionName())
+DbConnection::DbConnection(const ConnectionSettings &settings)
+    : m_settings(settings), m_name(newConnectionName())
 {
 }
 
@@ -78,7 +81,8 @@ void DbConnection::open()
             throw DatabaseError(QStringLiteral("ไม่ได้ระบุแฟ้มฐานข้อมูล"));
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
         db.setDatabaseName(sqliteUri());
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(m_settings.busyTimeoutMs));
+        db.setConnectOptions(
+            QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(m_settings.busyTimeoutMs));
         if (!db.open())
             throw DatabaseError(db.lastError().text());
         // Reading the journal mode also proves that the file is a database of ours.
@@ -96,8 +100,9 @@ void DbConnection::open()
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_name);
     db.setDatabaseName(QStringLiteral("DRIVER={FreeTDS};SERVER=%1;DATABASE=%2;UID=%3;PWD=%4;TDS_Version=7.3;"
                                       "ClientCharset=UTF-8")
-                           .arg(odbcBraced(sqlServerHost(m_settings.server)), odbcBraced(m_settings.databaseName),
-                                odbcBraced(m_settings.userName), odbcBraced(m_settings.password)));
+                           .arg(odbcBraced(sqlServerHost(m_settings.server)),
+                                odbcBraced(m_settings.databaseName), odbcBraced(m_settings.userName),
+                                odbcBraced(m_settings.password)));
     if (!db.open())
         throw DatabaseError(db.lastError().text());
 }
@@ -279,11 +284,12 @@ void DbConnection::loadSqlServerLayout() const
 {
     QSqlQuery q(database());
     q.setForwardOnly(true);
-    if (q.exec(QStringLiteral("SELECT c.TABLE_NAME, c.COLUMN_NAME, c.DATA_TYPE, c.CHARACTER_MAXIMUM_LENGTH, "
-                              "COLUMNPROPERTY(OBJECT_ID(c.TABLE_NAME), c.COLUMN_NAME, 'IsIdentity'), t.TABLE_TYPE "
-                              "FROM INFORMATION_SCHEMA.COLUMNS c JOIN INFORMATION_SCHEMA.TABLES t "
-                              "ON t.TABLE_SCHEMA = c.TABLE_SCHEMA AND t.TABLE_NAME = c.TABLE_NAME "
-                              "ORDER BY c.TABLE_NAME, c.ORDINAL_POSITION"))) {
+    if (q.exec(QStringLiteral(
+            "SELECT c.TABLE_NAME, c.COLUMN_NAME, c.DATA_TYPE, c.CHARACTER_MAXIMUM_LENGTH, "
+            "COLUMNPROPERTY(OBJECT_ID(c.TABLE_NAME), c.COLUMN_NAME, 'IsIdentity'), t.TABLE_TYPE "
+            "FROM INFORMATION_SCHEMA.COLUMNS c JOIN INFORMATION_SCHEMA.TABLES t "
+            "ON t.TABLE_SCHEMA = c.TABLE_SCHEMA AND t.TABLE_NAME = c.TABLE_NAME "
+            "ORDER BY c.TABLE_NAME, c.ORDINAL_POSITION"))) {
         while (q.next()) {
             const QString table = q.value(0).toString();
             TableInfo &info = m_tables[table.toLower()];
@@ -302,9 +308,10 @@ void DbConnection::loadSqlServerLayout() const
             info.columns.append(column);
         }
     }
-    if (q.exec(QStringLiteral("SELECT k.TABLE_NAME, k.COLUMN_NAME FROM INFORMATION_SCHEMA.TABLE_CONSTRAINTS t "
-                              "JOIN INFORMATION_SCHEMA.KEY_COLUMN_USAGE k ON k.CONSTRAINT_NAME = t.CONSTRAINT_NAME "
-                              "WHERE t.CONSTRAINT_TYPE = 'PRIMARY KEY' ORDER BY k.TABLE_NAME, k.ORDINAL_POSITION"))) {
+    if (q.exec(QStringLiteral(
+            "SELECT k.TABLE_NAME, k.COLUMN_NAME FROM INFORMATION_SCHEMA.TABLE_CONSTRAINTS t "
+            "JOIN INFORMATION_SCHEMA.KEY_COLUMN_USAGE k ON k.CONSTRAINT_NAME = t.CONSTRAINT_NAME "
+            "WHERE t.CONSTRAINT_TYPE = 'PRIMARY KEY' ORDER BY k.TABLE_NAME, k.ORDINAL_POSITION"))) {
         while (q.next()) {
             auto it = m_tables.find(q.value(0).toString().toLower());
             if (it == m_tables.end())

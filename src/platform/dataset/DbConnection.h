@@ -45,7 +45,7 @@ struct TableInfo {
 // cloneForThread() inside that thread; a QSqlDatabase is never shared.
 class DbConnection
 {
-public:
+  public:
     DbConnection();
     explicit DbConnection(const ConnectionSettings &settings);
     ~DbConnection();
@@ -84,7 +84,7 @@ public:
     ColumnType columnType(const QString &column, const QString &preferredTable = {}) const;
     void forgetLayout();
 
-private:
+  private:
     void loadLayout() const;
     void loadSqliteLayout() const;
     void loadSqlServerLayout() const;
@@ -103,12 +103,12 @@ private:
 // when destroyed without it. Nested guards join the outer transaction.
 class TransactionGuard
 {
-public:
+  public:
     explicit TransactionGuard(DbConnection &connection);
     ~TransactionGuard();
     void commit();
 
-private:
+  private:
     DbConnection &m_connection;
     bool m_done = false;
 };

@@ -23,7 +23,7 @@ class Field
 {
     friend class Query;
 
-public:
+  public:
     Field(Query *query, const QString &name, FieldRole role, ColumnType type);
 
     Query *dataSet() const { return m_query; }
@@ -76,7 +76,7 @@ public:
     QString lookupKeyFields() const { return m_lookupKeyField; }
     QString lookupResultField() const { return m_lookupResultField; }
 
-private:
+  private:
     Query *m_query;
     QString m_name;
     FieldRole m_role;

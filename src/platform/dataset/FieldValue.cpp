@@ -6,14 +6,16 @@
 #include <cmath>
 #include <limits>
 
-namespace FieldValue {
+namespace FieldValue
+{
 
 QString dateTimeToText(const QDateTime &value)
 {
     return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-namespace {
+namespace
+{
 
 // Reads n decimal digits at position; -1 when one of them is not a digit.
 int digitsAt(const QString &text, int position, int n)
@@ -43,7 +45,8 @@ QDateTime parseDateTime(const QString &text)
         return {};
     if (t.size() == 10)
         return QDateTime(date, QTime(0, 0));
-    if (t.size() < 16 || (t[10] != QLatin1Char(' ') && t[10] != QLatin1Char('T')) || t[13] != QLatin1Char(':'))
+    if (t.size() < 16 || (t[10] != QLatin1Char(' ') && t[10] != QLatin1Char('T')) ||
+        t[13] != QLatin1Char(':'))
         return {};
     int seconds = 0;
     if (t.size() >= 19) {
@@ -61,7 +64,8 @@ QDateTime parseDateTime(const QString &text)
     return QDateTime(date, time);
 }
 
-namespace {
+namespace
+{
 
 [[noreturn]] void conversionError(const QVariant &value, const QString &fieldName, const QString &what)
 {

@@ -8,7 +8,8 @@
 // Conversions between what the driver returns, what a field holds and what a
 // statement is given. SQLite hands back dates and numbers as text, so values
 // are converted by the declared kind of their column.
-namespace FieldValue {
+namespace FieldValue
+{
 
 // The one text form of a date in the file database.
 QString dateTimeToText(const QDateTime &value);

@@ -4,10 +4,10 @@
 #include "platform/dataset/Field.h"
 #include "platform/dataset/SqlParameters.h"
 
+#include "platform/dataset/DataSource.h"
 #include <QHash>
 #include <QObject>
 #include <QPointer>
-#include "platform/dataset/DataSource.h"
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -41,7 +41,7 @@ class Query : public QObject
 {
     Q_OBJECT
 
-public:
+  public:
     explicit Query(DbConnection *connection = nullptr, QObject *parent = nullptr);
     ~Query() override;
 
@@ -66,7 +66,7 @@ public:
     QString updatingTable() const;
 
     // --- open, close, run
-    void open();  // throws DatabaseError when the statement fails
+    void open(); // throws DatabaseError when the statement fails
     void close();
     bool isActive() const { return m_state != DataSetState::Inactive; }
     int execSql(); // runs a statement that returns no rows; the rows affected
@@ -127,7 +127,8 @@ public:
     void checkBrowseMode();
 
     // --- master and detail
-    void setMasterSource(DataSource *master, const QStringList &masterFields, const QStringList &detailFields);
+    void setMasterSource(DataSource *master, const QStringList &masterFields,
+                         const QStringList &detailFields);
     DataSource *masterSource() const { return m_masterSource; }
     Query *masterDataSet() const;
     bool hasPendingRows() const;
@@ -144,17 +145,17 @@ public:
     std::function<void(Query &)> onCalcFields;
     std::function<void(Query &, const DatabaseError &, DataAction &)> onPostError, onEditError, onDeleteError;
 
-signals:
+  signals:
     void stateChanged();
-    void dataSetChanged();          // the whole set changed (open, close, refresh, filter)
-    void currentChanged();          // another row became current
+    void dataSetChanged();           // the whole set changed (open, close, refresh, filter)
+    void currentChanged();           // another row became current
     void fieldChanged(Field *field); // a value of the current row changed
     void rowInserted(int row);
     void rowRemoved(int row);
     void rowChanged(int row);
     void updateRecordRequested(); // editors hand over what is typed before a post
 
-private:
+  private:
     struct Row {
         QVector<QVariant> values;
         Bookmark id = 0;
@@ -211,8 +212,10 @@ private:
     void checkRowFound(int affected);
     void rereadAfterConflict();
     void reloadRow(QVector<QVariant> &values);
-    int runStatement(const QString &sql, const QHash<QString, QVariant> &values, QVariant *insertedId = nullptr);
-    QHash<QString, QVariant> statementValues(const QVector<QVariant> &values, const QVector<QVariant> *original) const;
+    int runStatement(const QString &sql, const QHash<QString, QVariant> &values,
+                     QVariant *insertedId = nullptr);
+    QHash<QString, QVariant> statementValues(const QVector<QVariant> &values,
+                                             const QVector<QVariant> *original) const;
 
     // master-detail
     void notifyDetails();

@@ -8,7 +8,7 @@
 // build such expressions through the dialect of the open connection.
 class SqlDialect
 {
-public:
+  public:
     static const SqlDialect &forKind(DatabaseKind kind);
 
     DatabaseKind kind() const { return m_kind; }
@@ -27,7 +27,7 @@ public:
     // Run once after connecting; empty when nothing is needed.
     QString afterConnect() const;
 
-private:
+  private:
     explicit SqlDialect(DatabaseKind kind) : m_kind(kind) {}
     DatabaseKind m_kind;
 };

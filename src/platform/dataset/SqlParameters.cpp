@@ -73,12 +73,13 @@ QVariant Param::boundValue(bool textDates) const
     return FieldValue::toParameter(v, textDates);
 }
 
-namespace {
+namespace
+{
 
 bool isNameStart(QChar c)
 {
-    return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
-           c == QLatin1Char('_');
+    return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+           (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || c == QLatin1Char('_');
 }
 
 bool isNameChar(QChar c)

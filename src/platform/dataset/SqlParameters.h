@@ -21,7 +21,7 @@ enum class ParamType {
 // declared type when it is bound.
 class Param
 {
-public:
+  public:
     Param() = default;
     explicit Param(const QString &name) : m_name(name) {}
 
@@ -44,7 +44,7 @@ public:
     // The value as it goes to the driver.
     QVariant boundValue(bool textDates) const;
 
-private:
+  private:
     QString m_name;
     ParamType m_type = ParamType::Unknown;
     QVariant m_value;

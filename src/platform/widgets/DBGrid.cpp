@@ -1,9 +1,9 @@
 #include "platform/widgets/DBGrid.h"
 
 #include "platform/dataset/DataSource.h"
-#include "platform/widgets/ExceptionReport.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/FieldValue.h"
+#include "platform/widgets/ExceptionReport.h"
 #include "platform/widgets/Look.h"
 
 #include <QApplication>
@@ -53,7 +53,8 @@ QString editText(const Field *field, const QVariant &value)
     if (field && field->kind() == FieldKind::DateTime) {
         const QDateTime dt = value.toDateTime();
         if (dt.isValid())
-            return dt.time() == QTime(0, 0) ? dt.date().toString(Qt::ISODate) : FieldValue::dateTimeToText(dt);
+            return dt.time() == QTime(0, 0) ? dt.date().toString(Qt::ISODate)
+                                            : FieldValue::dateTimeToText(dt);
     }
     return field ? FieldValue::displayText(field->kind(), value) : value.toString();
 }
@@ -199,9 +200,8 @@ QWidget *DBGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewIte
         return nullptr;
     if (kindOf(index) == DataGridModel::ColumnKind::LookupCombo) {
         auto *editor = new DBGridLookupEditor(model, index.column(), index.row(), parent);
-        connect(editor, &DBGridLookupEditor::keyPicked, this, [this, editor] {
-            emit const_cast<DBGridDelegate *>(this)->commitData(editor);
-        });
+        connect(editor, &DBGridLookupEditor::keyPicked, this,
+                [this, editor] { emit const_cast<DBGridDelegate *>(this)->commitData(editor); });
         return startEditor(editor);
     }
     auto *editor = new QLineEdit(parent);
@@ -249,7 +249,8 @@ void DBGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, co
     }
     if (auto *line = qobject_cast<QLineEdit *>(editor)) {
         const auto *grid = qobject_cast<const DataGridModel *>(model);
-        const QString before = editText(grid ? grid->fieldAt(index.column()) : nullptr, index.data(Qt::EditRole));
+        const QString before =
+            editText(grid ? grid->fieldAt(index.column()) : nullptr, index.data(Qt::EditRole));
         if (line->text() != before)
             model->setData(index, line->text(), Qt::EditRole);
         return;
@@ -277,7 +278,8 @@ void DBGridDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelI
         option->text.clear();
 }
 
-void DBGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+void DBGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                           const QModelIndex &index) const
 {
     if (kindOf(index) != DataGridModel::ColumnKind::CheckBox) {
         QStyledItemDelegate::paint(painter, option, index);
@@ -441,7 +443,8 @@ void DBGrid::setDataSource(DataSource *source)
             disconnect(oldSource, nullptr, this, nullptr);
         delete old;
     }
-    setSelectionMode(m_multiSelect ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+    setSelectionMode(m_multiSelect ? QAbstractItemView::ExtendedSelection
+                                   : QAbstractItemView::SingleSelection);
     fitColumns();
 }
 
@@ -652,7 +655,9 @@ void DBGrid::fitColumns()
         return;
     const QList<DataGridModel::Column> &columns = m_model->columns();
     const int available = viewport()->width();
-    const auto preferred = [&](int i) { return columns[i].width > 0 ? columns[i].width : defaultColumnWidth; };
+    const auto preferred = [&](int i) {
+        return columns[i].width > 0 ? columns[i].width : defaultColumnWidth;
+    };
     // Hidden columns take no share. A column whose share would cut its
     // caption short gets the caption's width; the others share the rest.
     QList<int> sharing;
@@ -776,8 +781,8 @@ QModelIndex DBGrid::moveCursorTo(CursorAction cursorAction, Qt::KeyboardModifier
             return m_model->index(current.row() - 1, m_model->columnCount() - 1);
         return current;
     case MoveDown:
-        if (m_appending && (m_model->rowCount() == 0 || (current.isValid() &&
-                                                          current.row() == m_model->rowCount() - 1))) {
+        if (m_appending &&
+            (m_model->rowCount() == 0 || (current.isValid() && current.row() == m_model->rowCount() - 1))) {
             const QModelIndex appended = appendRow();
             if (appended.isValid())
                 return appended;
@@ -801,7 +806,8 @@ void DBGrid::focusNextCell()
     const QModelIndex current = currentIndex();
     const QModelIndex next = nextCell(current);
     if (next.isValid() && next != current) {
-        selectionModel()->setCurrentIndex(next, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        selectionModel()->setCurrentIndex(next,
+                                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         scrollTo(next);
     }
 }
@@ -829,8 +835,8 @@ void DBGrid::keyPressEvent(QKeyEvent *event)
         const bool back = event->key() == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier);
         const QModelIndex target = moveCursor(back ? MovePrevious : MoveNext, Qt::NoModifier);
         if (target.isValid() && target != currentIndex()) {
-            selectionModel()->setCurrentIndex(target,
-                                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect |
+                                                          QItemSelectionModel::Rows);
             scrollTo(target);
         }
         event->accept();

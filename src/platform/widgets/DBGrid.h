@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/widgets/DataGridModel.h"
 #include "platform/dataset/Query.h"
+#include "platform/widgets/DataGridModel.h"
 
 #include <QComboBox>
 #include <QList>
@@ -63,7 +63,8 @@ class DBGridDelegate : public QStyledItemDelegate
                           const QModelIndex &index) const override;
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
     bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
                      const QModelIndex &index) override;
     // Public so that the colours a cell is painted with can be checked.
@@ -182,7 +183,7 @@ class DBGrid : public QTableView
     bool m_multiSelect = false;
     bool m_autoWidth = true;
     bool m_editable = true;
-    bool m_movingCursor = false; // the view sets the current cell itself
+    bool m_movingCursor = false;   // the view sets the current cell itself
     bool m_followingQuery = false; // the grid moves its current row to the query's
     int m_suspended = 0;
 };

@@ -2,9 +2,9 @@
 
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
-#include "platform/widgets/FieldDataLink.h"
 #include "platform/dataset/FieldValue.h"
 #include "platform/dataset/Query.h"
+#include "platform/widgets/FieldDataLink.h"
 
 #include <QKeyEvent>
 #include <QStyleOptionComboBox>

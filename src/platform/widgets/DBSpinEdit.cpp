@@ -2,8 +2,8 @@
 
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
-#include "platform/widgets/FieldDataLink.h"
 #include "platform/dataset/Query.h"
+#include "platform/widgets/FieldDataLink.h"
 
 DBSpinEdit::DBSpinEdit(QWidget *parent) : QSpinBox(parent), m_link(new FieldDataLink(this))
 {

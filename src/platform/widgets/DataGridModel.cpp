@@ -2,10 +2,10 @@
 
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/DatabaseError.h"
-#include "platform/widgets/ExceptionReport.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/FieldValue.h"
 #include "platform/dataset/Query.h"
+#include "platform/widgets/ExceptionReport.h"
 #include "platform/widgets/Look.h"
 
 namespace
@@ -306,7 +306,8 @@ QList<DataGridModel::LookupItem> DataGridModel::lookupItems(int column) const
     const int count = list->recordCount();
     items.reserve(count);
     for (int row = 0; row < count; ++row)
-        items.append({list->valueAt(row, key), FieldValue::displayText(name->kind(), list->valueAt(row, name))});
+        items.append(
+            {list->valueAt(row, key), FieldValue::displayText(name->kind(), list->valueAt(row, name))});
     return items;
 }
 
@@ -373,7 +374,8 @@ void DataGridModel::setFocusedCell(const QModelIndex &cell)
     const QModelIndex before = m_focused;
     if (before == cell)
         return;
-    m_focused = cell.isValid() && cell.model() == this ? QPersistentModelIndex(cell) : QPersistentModelIndex();
+    m_focused =
+        cell.isValid() && cell.model() == this ? QPersistentModelIndex(cell) : QPersistentModelIndex();
     const int last = int(m_columns.size()) - 1;
     if (last < 0)
         return;

@@ -5,9 +5,11 @@
 #include <QApplication>
 #include <QMessageBox>
 
-namespace ExceptionReport {
+namespace ExceptionReport
+{
 
-namespace {
+namespace
+{
 std::function<void(const QString &)> &presenter()
 {
     static std::function<void(const QString &)> current;

@@ -9,7 +9,8 @@
 
 // The application's standard exception dialog. Handlers that catch an error
 // they cannot deal with hand it here; a silent AbortError is dropped.
-namespace ExceptionReport {
+namespace ExceptionReport
+{
 
 void report(const std::exception &error);
 void reportMessage(const QString &message);

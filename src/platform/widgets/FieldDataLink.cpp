@@ -2,9 +2,9 @@
 
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/DatabaseError.h"
-#include "platform/widgets/ExceptionReport.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/Query.h"
+#include "platform/widgets/ExceptionReport.h"
 
 #include <QPalette>
 #include <QWidget>

@@ -9,7 +9,8 @@
 #include <QImageWriter>
 #include <QPainter>
 
-namespace PictureFile {
+namespace PictureFile
+{
 
 QString dialogTitle()
 {
@@ -44,7 +45,8 @@ void fitInto(int &width, int &height, int maxSide)
     height = qMax(height, 1);
 }
 
-namespace {
+namespace
+{
 
 // The reader for a file's extension; empty for a kind that is not read.
 QByteArray formatFor(const QString &fileName)

@@ -10,7 +10,8 @@ class QWidget;
 // student photo): the file is read by its extension (.jpg and .jpeg as JPEG,
 // .bmp as bitmap, whatever the case of the letters), drawn at a size that
 // fits a square of a given side and encoded as JPEG.
-namespace PictureFile {
+namespace PictureFile
+{
 
 // The title and the filter of the picture-file dialog.
 QString dialogTitle();

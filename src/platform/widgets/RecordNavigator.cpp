@@ -2,8 +2,8 @@
 
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/DatabaseError.h"
-#include "platform/widgets/ExceptionReport.h"
 #include "platform/dataset/Query.h"
+#include "platform/widgets/ExceptionReport.h"
 #include "platform/widgets/Look.h"
 
 #include <QApplication>

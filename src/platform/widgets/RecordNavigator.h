@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QList>
 #include "platform/dataset/DataSource.h"
+#include <QList>
 
 #include <QPointer>
 #include <QString>

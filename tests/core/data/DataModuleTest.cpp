@@ -14,7 +14,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 void writeFile(const QString &path, const QByteArray &content)
 {
@@ -109,24 +110,26 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ReadConfigTest,
     ::testing::Values(
         ConfigCase{"NoFile", nullptr, 0, "Jux10DB.mdb", "", "", "", "", ""},
-        ConfigCase{"BareName", "[Database]\nProvider=MSAccess\n[MSAccess]\nDatabase File=data.mdb\n", 0, "data.mdb",
-                   "", "", "", "", ""},
-        ConfigCase{"FullPath", "[Database]\nProvider=MSAccess\n[MSAccess]\nDatabase File=/srv/School/data.mdb\n", 0,
+        ConfigCase{"BareName", "[Database]\nProvider=MSAccess\n[MSAccess]\nDatabase File=data.mdb\n", 0,
+                   "data.mdb", "", "", "", "", ""},
+        ConfigCase{"FullPath",
+                   "[Database]\nProvider=MSAccess\n[MSAccess]\nDatabase File=/srv/School/data.mdb\n", 0,
                    "/srv/School/data.mdb", "/srv/School", "", "", "", ""},
         ConfigCase{"RootFolder", "[Database]\nProvider=MSAccess\n[MSAccess]\nDatabase File=/data.mdb\n", 0,
                    "/data.mdb", "/", "", "", "", ""},
         // an empty name leaves the program folder itself, which does not open
-        ConfigCase{"EmptyFileName", "[Database]\nProvider=MSAccess\n[MSAccess]\nDatabase File=\n", 0, "<app>/", "",
-                   "", "", "", ""},
+        ConfigCase{"EmptyFileName", "[Database]\nProvider=MSAccess\n[MSAccess]\nDatabase File=\n", 0,
+                   "<app>/", "", "", "", "", ""},
         ConfigCase{"AccdbName", "[Database]\nProvider=MSAccess\n[MSAccess]\nDatabase File=school.accdb\n", 0,
                    "school.accdb", "", "", "", "", ""},
         ConfigCase{"NoProviderKey", "[MSAccess]\nDatabase File=x.mdb\n", 0, "x.mdb", "", "", "", "", ""},
-        ConfigCase{"LowerCaseMeansServer", "[Database]\nProvider=msaccess\n", 1, "", "", "(local)", "Jux10", "sa",
-                   "tuk71"},
+        ConfigCase{"LowerCaseMeansServer", "[Database]\nProvider=msaccess\n", 1, "", "", "(local)", "Jux10",
+                   "sa", "tuk71"},
         ConfigCase{"EmptyProviderMeansServer", "[Database]\nProvider=\n", 1, "", "", "(local)", "Jux10", "sa",
                    "tuk71"},
         ConfigCase{"ServerKeys",
-                   "[Database]\nProvider=MSSQL\n[MSSQL]\nDatabase Server=db1\\SQLEXPRESS\nDatabase Name=School, 2567\n"
+                   "[Database]\nProvider=MSSQL\n[MSSQL]\nDatabase Server=db1\\SQLEXPRESS\nDatabase "
+                   "Name=School, 2567\n"
                    "User ID=registrar\nPassword=clear-old\n",
                    1, "", "", "db1\\SQLEXPRESS", "School, 2567", "registrar", "clear-old"}),
     [](const ::testing::TestParamInfo<ConfigCase> &info) { return std::string(info.param.name); });
@@ -195,7 +198,8 @@ TEST(Connect, NeverCopiesOverAnExistingFile)
     EXPECT_FALSE(dm.Connected());
     EXPECT_EQ(dialogs, 1);
     EXPECT_TRUE(dm.EndRequested());
-    EXPECT_EQ(readFile(app.filePath("Jux10DB.mdb")), QByteArray("not a database at all, but the school's file"));
+    EXPECT_EQ(readFile(app.filePath("Jux10DB.mdb")),
+              QByteArray("not a database at all, but the school's file"));
     EXPECT_TRUE(reason.contains(QStringLiteral("ไม่ใช่ฐานข้อมูลของโปรแกรม"))) << reason.toStdString();
 }
 
@@ -658,7 +662,7 @@ TEST(FitTo300, Cases)
 
 TEST(FitTo300, AgreesWithThePictureLoaderApartFromItsOnePixelFloor)
 {
-    const QList<QPair<int, int>> sizes = {{600, 400}, {301, 301}, {299, 1000}, {1000, 999},
+    const QList<QPair<int, int>> sizes = {{600, 400}, {301, 301}, {299, 1000},   {1000, 999},
                                           {1000, 1},  {1, 1000},  {40000, 30000}};
     for (const auto &[width, height] : sizes) {
         int dw = width, dh = height, w = width, h = height;
@@ -747,8 +751,9 @@ TEST_F(Writes, QuotesInNamesGoThroughUnharmed)
     person.setSql("SELECT * FROM ComMPerson");
     person.beforePost = [&](Query &q) { dm.VersionStamp(q); };
     person.open();
-    const QString names[] = {QStringLiteral("O'Neil"), QStringLiteral("สม'ชาย \"ดี\""), QStringLiteral("'; DROP "
-                                                                                                     "TABLE x; --")};
+    const QString names[] = {QStringLiteral("O'Neil"), QStringLiteral("สม'ชาย \"ดี\""),
+                             QStringLiteral("'; DROP "
+                                            "TABLE x; --")};
     int code = 1;
     for (const QString &name : names) {
         person.append();

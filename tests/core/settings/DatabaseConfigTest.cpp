@@ -3,12 +3,12 @@
 #include "core/settings/FDialogDBConfig.h"
 #include "core/settings/FDialogDatabaseVersion.h"
 #include "core/settings/FDialogSQLConfig.h"
-#include "platform/widgets/ExceptionReport.h"
 #include "platform/text/IniFile.h"
 #include "platform/text/ProtectedText.h"
+#include "platform/widgets/ExceptionReport.h"
 #include "support/DialogDriver.h"
-#include "support/TestHost.h"
 #include "support/TemplateDb.h"
+#include "support/TestHost.h"
 
 #include <QApplication>
 #include <QDir>

@@ -108,12 +108,14 @@ class SystemUserFrame : public DataModuleFixture
     TFrameMasterFrame *openItem(int moduleId)
     {
         if (moduleId == TFrameSystemUser::ModuleId)
-            return host->Open(QStringLiteral("ผู้ใช้งานระบบ"),
-                              [](QWidget *owner) -> TFrameMasterFrame * { return new TFrameSystemUser(owner); },
-                              dm.GetPermission(moduleId));
-        return host->Open(QStringLiteral("เปลี่ยนรหัสผ่าน"),
-                          [](QWidget *owner) -> TFrameMasterFrame * { return new TFrameSystemChangePassword(owner); },
-                          0); // opened without a rights look-up
+            return host->Open(
+                QStringLiteral("ผู้ใช้งานระบบ"),
+                [](QWidget *owner) -> TFrameMasterFrame * { return new TFrameSystemUser(owner); },
+                dm.GetPermission(moduleId));
+        return host->Open(
+            QStringLiteral("เปลี่ยนรหัสผ่าน"),
+            [](QWidget *owner) -> TFrameMasterFrame * { return new TFrameSystemChangePassword(owner); },
+            0); // opened without a rights look-up
     }
     TFrameSystemUser *openUsers()
     {

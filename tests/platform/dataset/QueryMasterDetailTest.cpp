@@ -302,17 +302,22 @@ TEST_F(QueryMasterDetailTest, AnExistingMasterAndItsEditedDetailIsSavedAsOne)
     const struct {
         const char *label;
         bool saved;
-        int room;         // 999: the master's write fails
-        bool newRow;      // the detail change is a new row (else an edit of the first row)
-        QString subject;  // of a new row; TH101 is taken and fails
-        int mark;         // of an edited row; 999 fails
+        int room;          // 999: the master's write fails
+        bool newRow;       // the detail change is a new row (else an edit of the first row)
+        QString subject;   // of a new row; TH101 is taken and fails
+        int mark;          // of an edited row; 999 fails
         QStringList after; // the detail rows stored afterwards
     } cases[] = {
         {"the master fails", false, 999, false, {}, 99, before},
         {"the edited detail fails", false, 111, false, {}, 999, before},
         {"the new detail fails", false, 111, true, QStringLiteral("TH101"), 0, before},
         {"an edited detail is saved", true, 111, false, {}, 99, {"1|TH101|99", "1|MA101|75"}},
-        {"a new detail is saved", true, 111, true, QStringLiteral("EN101"), 0,
+        {"a new detail is saved",
+         true,
+         111,
+         true,
+         QStringLiteral("EN101"),
+         0,
          {"1|TH101|99", "1|MA101|75", "1|EN101|0"}},
     };
     for (const auto &c : cases) {

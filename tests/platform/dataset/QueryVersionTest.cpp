@@ -35,9 +35,11 @@ class QueryVersionTest : public LayerFixture
     // What another user leaves behind meanwhile; an invalid stamp removes the row.
     void otherUserWrites(const QVariant &stamp)
     {
-        runPlain(path, {stamp.isValid() ? QStringLiteral("UPDATE Stamped SET Name = 'ของคนอื่น', Version = %1")
-                                              .arg(sqlText(stamp))
-                                        : QStringLiteral("DELETE FROM Stamped")});
+        runPlain(
+            path,
+            {stamp.isValid()
+                 ? QStringLiteral("UPDATE Stamped SET Name = 'ของคนอื่น', Version = %1").arg(sqlText(stamp))
+                 : QStringLiteral("DELETE FROM Stamped")});
     }
     static QString sqlText(const QVariant &stamp)
     {

@@ -1,10 +1,10 @@
 #include "platform/widgets/DBGrid.h"
 
-#include "support/LayerFixture.h"
-#include "platform/widgets/Look.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/widgets/ExceptionReport.h"
+#include "platform/widgets/Look.h"
 #include "platform/widgets/RecordNavigator.h"
+#include "support/LayerFixture.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -74,7 +74,8 @@ class DBGridTest : public LayerFixture
         // The district list offers the districts of the row's province.
         DataGridModel::Column &district = grid->gridModel()->column(ColDistrict);
         district.onPopup = [this](int row) {
-            const QVariant province = tambons->valueAt(row, tambons->fieldByName(QStringLiteral("ProvinceID")));
+            const QVariant province =
+                tambons->valueAt(row, tambons->fieldByName(QStringLiteral("ProvinceID")));
             if (province.isNull())
                 return;
             districts->setFilter(QStringLiteral("ProvinceID"), province);
@@ -171,10 +172,12 @@ TEST_F(DBGridTest, EditsATextCellAndPostsIt)
     EXPECT_EQ(tambons->recNo(), 2);
     EXPECT_EQ(text(1, ColName), QStringLiteral("บ้านสวน"));
     tambons->post();
-    EXPECT_EQ(one(QStringLiteral("SELECT TambonName FROM Tambon WHERE TambonID = 2")), QStringLiteral("บ้านสวน"));
+    EXPECT_EQ(one(QStringLiteral("SELECT TambonName FROM Tambon WHERE TambonID = 2")),
+              QStringLiteral("บ้านสวน"));
 
     // Through the cell's editor: the line edit starts with the value and hands the typed text back.
-    QWidget *editor = grid->gridDelegate()->createEditor(grid->viewport(), QStyleOptionViewItem(), cell(3, ColName));
+    QWidget *editor =
+        grid->gridDelegate()->createEditor(grid->viewport(), QStyleOptionViewItem(), cell(3, ColName));
     auto *line = qobject_cast<QLineEdit *>(editor);
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->maxLength(), 60);
@@ -189,7 +192,8 @@ TEST_F(DBGridTest, EditsATextCellAndPostsIt)
     EXPECT_EQ(tambons->state(), DataSetState::Edit);
     tambons->post();
     delete editor;
-    EXPECT_EQ(one(QStringLiteral("SELECT TambonName FROM Tambon WHERE TambonID = 4")), QStringLiteral("นาเกลือ"));
+    EXPECT_EQ(one(QStringLiteral("SELECT TambonName FROM Tambon WHERE TambonID = 4")),
+              QStringLiteral("นาเกลือ"));
     EXPECT_TRUE(reported.isEmpty()) << reported.join(QLatin1Char('\n')).toStdString();
 }
 
@@ -204,17 +208,17 @@ TEST_F(DBGridTest, RefusedEditsAreReportedOrLeftAlone)
         int reports;
     } cases[] = {
         {"a number column given text", [] {}, ColId, QStringLiteral("abc"), false, 1},
-        {"an edit aborted by its handler", [this] { tambons->beforeEdit = [](Query &) { throw AbortError(); }; },
-         ColName, QStringLiteral("x"), false, 0},
-        {"a refused edit", [this] {
-             tambons->beforeEdit = [](Query &) { throw DatabaseError(QStringLiteral("ห้ามแก้ไข")); };
-         },
+        {"an edit aborted by its handler",
+         [this] { tambons->beforeEdit = [](Query &) { throw AbortError(); }; }, ColName, QStringLiteral("x"),
+         false, 0},
+        {"a refused edit",
+         [this] { tambons->beforeEdit = [](Query &) { throw DatabaseError(QStringLiteral("ห้ามแก้ไข")); }; },
          ColName, QStringLiteral("x"), false, 1},
         {"a read-only query", [this] { tambons->setReadOnly(true); }, ColName, QStringLiteral("x"), false, 0},
         {"a read-only column", [this] { model()->column(ColName).readOnly = true; }, ColName,
          QStringLiteral("x"), false, 0},
-        {"a grid that is not editable", [this] { grid->setEditable(false); }, ColName, QStringLiteral("x"), false,
-         0},
+        {"a grid that is not editable", [this] { grid->setEditable(false); }, ColName, QStringLiteral("x"),
+         false, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -284,7 +288,7 @@ TEST_F(DBGridTest, ALookupColumnShowsTheNameAndStoresTheKey)
         QVariant key;
     } shown[] = {
         {0, ColProvince, "กรุงเทพมหานคร", 10}, {0, ColDistrict, "พระนคร", 1001},
-        {1, ColDistrict, "เมืองชลบุรี", 2001},  {2, ColProvince, "", QVariant()},
+        {1, ColDistrict, "เมืองชลบุรี", 2001},   {2, ColProvince, "", QVariant()},
         {3, ColDistrict, "บางละมุง", 2002},
     };
     for (const auto &s : shown) {
@@ -319,7 +323,8 @@ TEST_F(DBGridTest, ALookupColumnShowsTheNameAndStoresTheKey)
               QStringLiteral("30|3001"));
 
     // A renamed district shows its new name once the list is read again.
-    layer_test::runPlain(path, {QStringLiteral("UPDATE District SET DistrictName = 'ปากช่อง' WHERE DistrictID = 3001")});
+    layer_test::runPlain(
+        path, {QStringLiteral("UPDATE District SET DistrictName = 'ปากช่อง' WHERE DistrictID = 3001")});
     districts->refresh();
     EXPECT_EQ(text(2, ColDistrict), QStringLiteral("ปากช่อง"));
     EXPECT_TRUE(reported.isEmpty()) << reported.join(QLatin1Char('\n')).toStdString();
@@ -402,8 +407,8 @@ TEST_F(DBGridTest, MovingBelowTheLastRowAppendsARow)
         bool appending;
         int fromRow, fromColumn;
         std::function<void()> move;
-        int rows;             // rows after the move
-        int toRow, toColumn;  // the focused cell then
+        int rows;            // rows after the move
+        int toRow, toColumn; // the focused cell then
         bool inserting;
     } cases[] = {
         {"Down on the last row", true, 3, ColName, [this] { key(Qt::Key_Down); }, 5, 4, 0, true},
@@ -414,7 +419,8 @@ TEST_F(DBGridTest, MovingBelowTheLastRowAppendsARow)
         {"Enter past a row's last cell", true, 1, ColActive, [this] { key(Qt::Key_Enter); }, 4, 2, 0, false},
         {"Tab to the next cell", true, 0, ColId, [this] { key(Qt::Key_Tab); }, 4, 0, ColProvince, false},
         {"Down without appending", false, 3, ColName, [this] { key(Qt::Key_Down); }, 4, 3, ColName, false},
-        {"Enter without appending", false, 3, ColActive, [this] { key(Qt::Key_Return); }, 4, 3, ColActive, false},
+        {"Enter without appending", false, 3, ColActive, [this] { key(Qt::Key_Return); }, 4, 3, ColActive,
+         false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -466,7 +472,8 @@ TEST_F(DBGridTest, MovingBelowTheLastRowAppendsARow)
 void typeKeys(const QString &text)
 {
     for (QChar c : text) {
-        const int code = c.unicode() < 128 && c.isLetterOrNumber() ? int(c.toUpper().unicode()) : int(Qt::Key_unknown);
+        const int code =
+            c.unicode() < 128 && c.isLetterOrNumber() ? int(c.toUpper().unicode()) : int(Qt::Key_unknown);
         QWidget *target = QApplication::focusWidget();
         ASSERT_NE(target, nullptr);
         QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, QString(c));
@@ -517,7 +524,8 @@ TEST_F(DBGridTest, WhatIsTypedReachesTheRowAndIsPostedByTheNavigator)
     button(NavigatorButton::Post)->click();
     EXPECT_TRUE(reported.isEmpty()) << reported.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(tambons->state(), DataSetState::Browse);
-    EXPECT_EQ(one(QStringLiteral("SELECT TambonName FROM Tambon WHERE TambonID = 77")), QStringLiteral("ตำบลใหม่"));
+    EXPECT_EQ(one(QStringLiteral("SELECT TambonName FROM Tambon WHERE TambonID = 77")),
+              QStringLiteral("ตำบลใหม่"));
 
     // Typing into a cell of an existing row puts the row into edit at once.
     grid->setFocus();
@@ -591,7 +599,8 @@ TEST_F(DBGridTest, SelectedRowsAreVisitedByTheirBookmarks)
 
     // Visiting moves through the rows and ends on the last one; the selection stays.
     QStringList visited;
-    grid->visitSelectedRows([&](Query &q) { visited << q.fieldByName(QStringLiteral("TambonID"))->asString(); });
+    grid->visitSelectedRows(
+        [&](Query &q) { visited << q.fieldByName(QStringLiteral("TambonID"))->asString(); });
     EXPECT_EQ(visited, (QStringList{"1", "4"}));
     EXPECT_EQ(tambons->recNo(), 4);
     EXPECT_EQ(grid->currentIndex().row(), 3);
@@ -681,8 +690,9 @@ TEST_F(DBGridTest, TheFocusedCellAndRowHaveTheirColours)
 TEST_F(DBGridTest, ALargeTableOpensAndScrollsWithoutMovingTheQuery)
 {
     layer_test::runPlain(
-        path, {QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < 7570) "
-                              "INSERT INTO Tambon SELECT i, 10 + (i % 3) * 10, 1001, 'ตำบล ' || i, i % 2 FROM n")});
+        path,
+        {QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < 7570) "
+                        "INSERT INTO Tambon SELECT i, 10 + (i % 3) * 10, 1001, 'ตำบล ' || i, i % 2 FROM n")});
     tambons->refresh();
     ASSERT_EQ(tambons->recordCount(), 7475);
     tambons->setRecNo(10);
@@ -710,7 +720,7 @@ TEST_F(DBGridTest, ALargeTableOpensAndScrollsWithoutMovingTheQuery)
         big.verticalScrollBar()->setValue(big.verticalScrollBar()->maximum() * step / 19);
         big.viewport()->repaint();
     }
-    EXPECT_EQ(filled, 7475 * 4 - 1); // one row has no province
+    EXPECT_EQ(filled, 7475 * 4 - 1);                                        // one row has no province
     EXPECT_EQ(m->index(7474, 1).data().toString(), QStringLiteral("ชลบุรี")); // TambonID 7570
     EXPECT_EQ(tambons->recNo(), 10) << "reading and painting never move the query";
 }

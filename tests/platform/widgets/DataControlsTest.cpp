@@ -4,6 +4,8 @@
 
 #include "support/LayerFixture.h"
 
+#include "platform/dataset/DataSource.h"
+#include "platform/dataset/DatabaseError.h"
 #include "platform/widgets/DBCheckBox.h"
 #include "platform/widgets/DBDateEdit.h"
 #include "platform/widgets/DBEdit.h"
@@ -14,8 +16,6 @@
 #include "platform/widgets/DBRadioGroup.h"
 #include "platform/widgets/DBSpinEdit.h"
 #include "platform/widgets/DBText.h"
-#include "platform/dataset/DataSource.h"
-#include "platform/dataset/DatabaseError.h"
 #include "platform/widgets/ExceptionReport.h"
 #include "platform/widgets/FieldDataLink.h"
 

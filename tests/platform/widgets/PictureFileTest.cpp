@@ -11,7 +11,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 // A picture whose left half is red and right half blue, so that a picture
 // cut instead of shrunk shows.
@@ -43,10 +44,10 @@ TEST(PictureFile, FitsTheLongerSideWithTheIntegerRule)
         int fittedWidth, fittedHeight;
     };
     const Case cases[] = {
-        {600, 400, 300, 300, 200},  {400, 600, 300, 200, 300},  {301, 301, 300, 300, 300},
-        {300, 300, 300, 300, 300},  {200, 100, 300, 200, 100},  {1200, 900, 300, 300, 225},
-        {299, 1000, 300, 89, 300},  {1000, 999, 300, 300, 299}, {1000, 1, 300, 300, 1},
-        {1, 1000, 300, 1, 300},     {500, 250, 100, 100, 50},   {99, 100, 100, 99, 100},
+        {600, 400, 300, 300, 200},     {400, 600, 300, 200, 300},  {301, 301, 300, 300, 300},
+        {300, 300, 300, 300, 300},     {200, 100, 300, 200, 100},  {1200, 900, 300, 300, 225},
+        {299, 1000, 300, 89, 300},     {1000, 999, 300, 300, 299}, {1000, 1, 300, 300, 1},
+        {1, 1000, 300, 1, 300},        {500, 250, 100, 100, 50},   {99, 100, 100, 99, 100},
         {40000, 30000, 300, 300, 225},
     };
     for (const Case &c : cases) {
@@ -69,14 +70,10 @@ TEST(PictureFile, ReadsByExtensionAndEncodesAFittedJpeg)
         QSize stored;
     };
     const Case cases[] = {
-        {"big.jpg", "JPEG", {1200, 900}, {300, 225}},
-        {"photo.jpeg", "JPEG", {600, 400}, {300, 200}},
-        {"SMALL.JPG", "JPEG", {200, 100}, {200, 100}},
-        {"Upright.Jpeg", "JPEG", {400, 600}, {200, 300}},
-        {"emblem.bmp", "BMP", {900, 1200}, {225, 300}},
-        {"EMBLEM2.BMP", "BMP", {149, 149}, {149, 149}},
-        {"thin.bmp", "BMP", {1000, 1}, {300, 1}},
-        {"tall.jpg", "JPEG", {1, 1000}, {1, 300}},
+        {"big.jpg", "JPEG", {1200, 900}, {300, 225}},   {"photo.jpeg", "JPEG", {600, 400}, {300, 200}},
+        {"SMALL.JPG", "JPEG", {200, 100}, {200, 100}},  {"Upright.Jpeg", "JPEG", {400, 600}, {200, 300}},
+        {"emblem.bmp", "BMP", {900, 1200}, {225, 300}}, {"EMBLEM2.BMP", "BMP", {149, 149}, {149, 149}},
+        {"thin.bmp", "BMP", {1000, 1}, {300, 1}},       {"tall.jpg", "JPEG", {1, 1000}, {1, 300}},
     };
     for (const Case &c : cases) {
         ASSERT_TRUE(halves(c.written.width(), c.written.height()).save(path(c.file), c.format)) << c.file;
@@ -116,8 +113,8 @@ TEST(PictureFile, OtherKindsAndUnreadableFilesGiveAnErrorAndNoPicture)
     }
     QFile::copy(path("emblem.png"), path("emblem.gif"));
 
-    for (const char *file :
-         {"emblem.png", "emblem.gif", "emblem", "png-inside.jpg", "jpeg-inside.bmp", "broken.jpg", "missing.jpg"}) {
+    for (const char *file : {"emblem.png", "emblem.gif", "emblem", "png-inside.jpg", "jpeg-inside.bmp",
+                             "broken.jpg", "missing.jpg"}) {
         const PictureFile::Loaded loaded = PictureFile::load(path(file), 300);
         EXPECT_FALSE(loaded.ok()) << file;
         EXPECT_FALSE(loaded.error.isEmpty()) << file;

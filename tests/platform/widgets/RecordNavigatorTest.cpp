@@ -1,8 +1,8 @@
 #include "platform/widgets/RecordNavigator.h"
 
-#include "support/LayerFixture.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/widgets/ExceptionReport.h"
+#include "support/LayerFixture.h"
 
 #include <QToolButton>
 #include <gtest/gtest.h>

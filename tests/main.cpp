@@ -3,9 +3,12 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#ifdef VORN_TEST_NO_WIDGETS
+#if defined(VORN_TEST_NO_WIDGETS)
 #include <QCoreApplication>
 using TestApplication = QCoreApplication;
+#elif defined(VORN_TEST_GUI_ONLY)
+#include <QGuiApplication>
+using TestApplication = QGuiApplication;
 #else
 #include <QApplication>
 using TestApplication = QApplication;

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/report/PreparedPage.h"
+#include "platform/report/ReportFonts.h"
+
+#include <QFont>
+#include <QHash>
+
+// Lays out texts once, at the reference resolution of 96 dots per inch
+// with hinting off and design metrics, so that the glyphs keep their places
+// at every output resolution. Keeps the fonts it has chosen.
+class TextShaper
+{
+  public:
+    explicit TextShaper(const ReportFontSpec &reportFont);
+
+    // The report's font filled into what a spec leaves open.
+    ReportFontSpec complete(const ReportFontSpec &spec) const;
+    // One line of text laid out in a box (page units): aligned horizontally
+    // by `alignment`, at the box's top unless it asks for the vertical centre
+    // or bottom; marked clipped when wider than the box.
+    TextPrimitive shape(const QRectF &box, const QString &text, const ReportFontSpec &spec,
+                        Qt::Alignment alignment);
+
+  private:
+    const QFont &font(const ReportFontSpec &spec);
+
+    ReportFontSpec m_reportFont;
+    QHash<QString, QFont> m_fonts;
+};
+
+// What a band's items draw on while a band instance is printed: takes
+// primitives in the band's own coordinates (report units from the band's
+// top-left corner) and records them on the page. Items whose drawing the
+// caller supplies (bar codes, ...) draw through the same calls.
+class BandCanvas
+{
+  public:
+    BandCanvas(PrintedBand &band, TextShaper &shaper);
+
+    QSizeF bandSize() const { return m_band.rect.size(); }
+
+    void text(const QRectF &box, const QString &text, const ReportFontSpec &font = {},
+              Qt::Alignment alignment = Qt::AlignLeft, const QColor &color = Qt::black);
+    void line(const QLineF &line, const QPen &pen);
+    void rect(const QRectF &rect, const QPen &pen, const QBrush &brush = Qt::NoBrush);
+    void image(const QRectF &target, const QImage &image);
+
+  private:
+    QPointF origin() const { return m_band.rect.topLeft(); }
+
+    PrintedBand &m_band;
+    TextShaper &m_shaper;
+};

@@ -1,0 +1,54 @@
+#include "platform/report/PreparedPage.h"
+
+#include <QPainter>
+
+namespace
+{
+
+void draw(QPainter &painter, const TextPrimitive &text)
+{
+    if (text.clipped) {
+        painter.save();
+        // Cut at the sides only: Thai marks reach above and below the line.
+        const QRectF &box = text.box;
+        painter.setClipRect(QRectF(box.left(), box.top() - box.height(), box.width(), box.height() * 3),
+                            Qt::IntersectClip);
+    }
+    painter.setPen(text.color);
+    for (const QGlyphRun &run : text.runs)
+        painter.drawGlyphRun(QPointF(0, 0), run);
+    if (text.clipped)
+        painter.restore();
+}
+
+void draw(QPainter &painter, const LinePrimitive &line)
+{
+    painter.setPen(line.pen);
+    painter.drawLine(line.line);
+}
+
+void draw(QPainter &painter, const RectPrimitive &rect)
+{
+    painter.setPen(rect.pen);
+    painter.setBrush(rect.brush);
+    painter.drawRect(rect.rect);
+}
+
+void draw(QPainter &painter, const ImagePrimitive &image)
+{
+    painter.drawImage(image.target, image.image);
+}
+
+} // namespace
+
+void PreparedPage::paint(QPainter &painter, double scale) const
+{
+    painter.save();
+    painter.scale(scale, scale);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    for (const PrintedBand &band : bands) {
+        for (const Primitive &primitive : band.primitives)
+            std::visit([&painter](const auto &p) { draw(painter, p); }, primitive);
+    }
+    painter.restore();
+}

@@ -8,12 +8,12 @@ cd "$(dirname "$0")/.."
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libqt6opengl6-dev qt6-charts-dev libqt6sql6-sqlite libqt6sql6-odbc tdsodbc libgl1-mesa-dev
-  libsodium-dev
+  libsodium-dev libcups2-dev
   googletest libgtest-dev
   xvfb xauth fonts-thai-tlwg
 )
 if [ "${1:-}" = "--tests" ]; then
-  packages+=(clang-format-14)
+  packages+=(clang-format-14 poppler-utils)
 fi
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,42 @@
+#include "platform/report/PrintSpooler.h"
+
+#include <cups/cups.h>
+
+QString CupsSpooler::defaultDestination()
+{
+    cups_dest_t *dests = nullptr;
+    const int count = cupsGetDests(&dests);
+    const cups_dest_t *found = cupsGetDest(nullptr, nullptr, count, dests);
+    const QString name = found ? QString::fromUtf8(found->name) : QString();
+    cupsFreeDests(count, dests);
+    if (name.isEmpty())
+        m_lastError = QString::fromUtf8(cupsLastErrorString());
+    return name;
+}
+
+int CupsSpooler::submit(const QString &destination, const QString &pdfFile, const QString &title)
+{
+    cups_option_t *options = nullptr;
+    int count = 0;
+    count = cupsAddOption("print-scaling", "none", count, &options);
+    count = cupsAddOption("fit-to-page", "false", count, &options);
+    const int job = cupsPrintFile(destination.toUtf8().constData(), pdfFile.toUtf8().constData(),
+                                  title.toUtf8().constData(), count, options);
+    cupsFreeOptions(count, options);
+    m_lastError = job > 0 ? QString() : QString::fromUtf8(cupsLastErrorString());
+    return job;
+}
+
+int SpoolPdf(PrintSpooler &spooler, const QString &pdfFile, const QString &title)
+{
+    const QString destination = spooler.defaultDestination();
+    if (destination.isEmpty())
+        throw PrintError(QStringLiteral("ไม่พบเครื่องพิมพ์ที่ตั้งเป็นเครื่องพิมพ์หลัก จึงพิมพ์ไม่ได้"));
+    const int job = spooler.submit(destination, pdfFile, title);
+    if (job <= 0) {
+        const QString why = spooler.lastError().trimmed();
+        throw PrintError(QStringLiteral("เครื่องพิมพ์ %1 ไม่รับงานพิมพ์").arg(destination) +
+                         (why.isEmpty() ? QString() : QStringLiteral(": ") + why));
+    }
+    return job;
+}

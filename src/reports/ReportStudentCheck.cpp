@@ -106,7 +106,7 @@ void TStudentCheckSheet::buildPageHeader()
           Qt::AlignLeft);
     label(band, boxMm(100, lineTop, 27, lineHeight), QStringLiteral("จำนวน............."), Qt::AlignLeft);
     label(band, boxMm(127, lineTop, 14, lineHeight), QStringLiteral("หน่วยกิต"), Qt::AlignLeft);
-    label(band, boxMm(width - 46, lineTop, 32, lineHeight), QStringLiteral("จำนวนนักเรียน.............."),
+    label(band, boxMm(width - 56, lineTop, 42, lineHeight), QStringLiteral("จำนวนนักเรียน.............."),
           Qt::AlignRight);
     QRLabelStdCnt = label(band, boxMm(width - 14, lineTop, 8, lineHeight), QString(), Qt::AlignHCenter);
     label(band, boxMm(width - 6, lineTop, 6, lineHeight), QStringLiteral("คน"), Qt::AlignRight);

@@ -72,7 +72,8 @@ void TFrameParamsClassRoomStudent::ApplyLook()
     const QString face = QStringLiteral("background-color: %1;").arg(QLatin1String(PanelColor));
     for (QFrame *panel : {PanelClassRoom, Panel1, PanelOrder, PanelLecturer})
         panel->setStyleSheet(
-            QStringLiteral("QFrame#%1 { %2 } QLabel, QRadioButton { color: white; font: 11px \"Tahoma\"; }")
+            QStringLiteral("QFrame#%1 { %2 } QLabel, QRadioButton { color: white; font: 11px \"Tahoma\"; } "
+                           "QLabel:disabled { color: gray; }")
                 .arg(panel->objectName(), face));
     for (QFrame *shape : {ShapeClassRoom, ShapePanel1, ShapeOrder, ShapeLecturer})
         shape->setStyleSheet(QStringLiteral("border: 1px solid %1;").arg(QLatin1String(OuterPen)));

@@ -90,7 +90,8 @@ void TFrameParamsPersonClassRoom::ApplyLook()
     const QString face = QStringLiteral("background-color: %1;").arg(QLatin1String(PanelColor));
     for (QFrame *panel : {PanelSelect, PanelPerson, PanelClassRoom})
         panel->setStyleSheet(
-            QStringLiteral("QFrame#%1 { %2 } QLabel, QRadioButton { color: white; font: 11px \"Tahoma\"; }")
+            QStringLiteral("QFrame#%1 { %2 } QLabel, QRadioButton { color: white; font: 11px \"Tahoma\"; } "
+                           "QLabel:disabled { color: gray; }")
                 .arg(panel->objectName(), face));
     for (QFrame *shape : {ShapeSelect, ShapePerson, ShapeClassRoom})
         shape->setStyleSheet(QStringLiteral("border: 1px solid %1;").arg(QLatin1String(OuterPen)));

@@ -1,0 +1,191 @@
+#include "reports/FParamsPersonClassRoom.h"
+
+#include "core/data/DataModule.h"
+#include "core/ui/FDialogDataNotFound.h"
+#include "core/ui/FDialogFindPerson.h"
+#include "platform/dataset/DataSource.h"
+#include "platform/dataset/Query.h"
+
+#include <QKeyEvent>
+
+namespace
+{
+
+// The panel colours: the panel face, the outer frame, the inner frame.
+const char *PanelColor = "#44484F";
+const char *OuterPen = "#FFCD4A";
+const char *InnerPen = "#A4D1FF";
+
+Query *lookupQuery(QObject *owner, const QString &name, const QStringList &lines)
+{
+    auto *query = new Query(DM ? DM->DBConnection.get() : nullptr, owner);
+    query->setObjectName(name);
+    query->setSql(lines);
+    query->setReadOnly(true);
+    return query;
+}
+
+void setUpLookup(DBLookupCombo *combo, DataSource *source, const QString &key, const QString &shown)
+{
+    combo->setListSource(source);
+    combo->setKeyField(key);
+    combo->setListFields({shown});
+    combo->setImmediatePost(true);
+}
+
+// Opens a look-up when it is closed, moves to its first row and gives that
+// row's key (null for an empty list).
+QVariant firstKey(Query *query, const QString &key)
+{
+    if (!query->isActive())
+        query->open();
+    query->first();
+    return query->isEmpty() ? QVariant() : query->fieldByName(key)->value();
+}
+
+} // namespace
+
+TFrameParamsPersonClassRoom::TFrameParamsPersonClassRoom(QWidget *owner) : TFrameMasterParams(owner)
+{
+    setupUi(this);
+    ApplyLook();
+
+    QueryBClass = lookupQuery(this, QStringLiteral("QueryBClass"),
+                              {QStringLiteral("SELECT ClassID, ClassSName, CurriculumID"),
+                               QStringLiteral("FROM RegBClass"), QStringLiteral("WHERE ActiveStatus = 1"),
+                               QStringLiteral("ORDER BY ClassID")});
+    QueryBRoom = lookupQuery(this, QStringLiteral("QueryBRoom"),
+                             {QStringLiteral("SELECT RoomID, RoomName"), QStringLiteral("FROM RegBRoom"),
+                              QStringLiteral("WHERE ActiveStatus = 1"), QStringLiteral("ORDER BY RoomID")});
+    const QString name =
+        DM ? DM->Dialect().concat(DM->Dialect().concat(QStringLiteral("FirstName"), QStringLiteral("'  '")),
+                                  QStringLiteral("LastName"))
+           : QStringLiteral("FirstName+'  '+LastName");
+    QueryFind = lookupQuery(
+        this, QStringLiteral("QueryFind"),
+        {QStringLiteral("SELECT PersonID, PersonCode, %1 As PersonName").arg(name),
+         QStringLiteral("FROM ComMPerson"),
+         QStringLiteral("WHERE PersonTypeID = 0 AND (PersonID = :PersonID OR PersonCode = :PersonCode)")});
+    QueryFind->paramByName(QStringLiteral("PersonID")).setType(ParamType::Integer);
+    QueryFind->paramByName(QStringLiteral("PersonCode")).setType(ParamType::Text);
+
+    DSBClass = new DataSource(this);
+    DSBClass->setDataSet(QueryBClass);
+    DSBRoom = new DataSource(this);
+    DSBRoom->setDataSet(QueryBRoom);
+    setUpLookup(EditClass, DSBClass, QStringLiteral("ClassID"), QStringLiteral("ClassSName"));
+    setUpLookup(EditRoom, DSBRoom, QStringLiteral("RoomID"), QStringLiteral("RoomName"));
+
+    findPerson = [this](int personType) { return (new TFormDialogFindPerson(this))->Execute(personType); };
+    showDataNotFound = [this] { (new TFormDialogDataNotFound(this))->Execute(); };
+
+    connect(EditPrintPerson, &QRadioButton::clicked, this, [this] { EditPrintPersonClick(); });
+    connect(EditPrintRoom, &QRadioButton::clicked, this, [this] { EditPrintRoomClick(); });
+    connect(BtnFind, &QPushButton::clicked, this, [this] { BtnFindClick(); });
+    EditPerson->installEventFilter(this);
+}
+
+void TFrameParamsPersonClassRoom::ApplyLook()
+{
+    const QString face = QStringLiteral("background-color: %1;").arg(QLatin1String(PanelColor));
+    for (QFrame *panel : {PanelSelect, PanelPerson, PanelClassRoom})
+        panel->setStyleSheet(
+            QStringLiteral("QFrame#%1 { %2 } QLabel, QRadioButton { color: white; font: 11px \"Tahoma\"; } "
+                           "QLabel:disabled { color: gray; }")
+                .arg(panel->objectName(), face));
+    for (QFrame *shape : {ShapeSelect, ShapePerson, ShapeClassRoom})
+        shape->setStyleSheet(QStringLiteral("border: 1px solid %1;").arg(QLatin1String(OuterPen)));
+    for (QFrame *shape : {ShapePersonInner, ShapeClassRoomInner})
+        shape->setStyleSheet(QStringLiteral("border: 1px solid %1;").arg(QLatin1String(InnerPen)));
+    for (QLabel *title : {TitlePerson, TitleClassRoom})
+        title->setStyleSheet(QStringLiteral("color: %1; %2").arg(QLatin1String(OuterPen), face));
+}
+
+void TFrameParamsPersonClassRoom::FormShow()
+{
+    PersonID = -1;
+    EditClass->setKeyValue(firstKey(QueryBClass, QStringLiteral("ClassID")));
+    EditRoom->setKeyValue(firstKey(QueryBRoom, QStringLiteral("RoomID")));
+    EditYear->setValue(DM ? DM->AcademicYear : 0);
+    EditPerson->setFocus();
+}
+
+void TFrameParamsPersonClassRoom::EditPrintPersonClick()
+{
+    EnableRoomChoice(false);
+    EnablePersonChoice(true);
+}
+
+void TFrameParamsPersonClassRoom::EditPrintRoomClick()
+{
+    EnableRoomChoice(true);
+    EnablePersonChoice(false);
+}
+
+void TFrameParamsPersonClassRoom::EnableRoomChoice(bool enable)
+{
+    for (QWidget *control :
+         std::initializer_list<QWidget *>{LabelYear, EditYear, LabelClass, EditClass, LabelRoom, EditRoom})
+        control->setEnabled(enable);
+}
+
+void TFrameParamsPersonClassRoom::EnablePersonChoice(bool enable)
+{
+    for (QWidget *control :
+         std::initializer_list<QWidget *>{LabelPersonCode, EditPerson, LabelPersonName, BtnFind})
+        control->setEnabled(enable);
+}
+
+bool TFrameParamsPersonClassRoom::RunFind(int personId, const QString &personCode)
+{
+    QueryFind->close();
+    QueryFind->paramByName(QStringLiteral("PersonID")).setAsInteger(personId);
+    QueryFind->paramByName(QStringLiteral("PersonCode")).setAsString(personCode);
+    QueryFind->open();
+    QueryFind->first();
+    return !QueryFind->isEmpty();
+}
+
+void TFrameParamsPersonClassRoom::EditPersonKeyPress(QChar key)
+{
+    if (key != QChar(13))
+        return;
+    if (!RunFind(0, EditPerson->text())) {
+        LabelPersonName->clear();
+        PersonID = -1;
+        if (showDataNotFound)
+            showDataNotFound();
+        return;
+    }
+    PersonID = QueryFind->fieldByName(QStringLiteral("PersonID"))->value().toInt();
+    LabelPersonName->setText(QueryFind->fieldByName(QStringLiteral("PersonName"))->value().toString());
+}
+
+void TFrameParamsPersonClassRoom::FindPerson()
+{
+    const int chosen = findPerson ? findPerson(0) : -1;
+    // A cancelled dialog leaves the previous student chosen, texts and id alike.
+    if (chosen == -1)
+        return;
+    PersonID = chosen;
+    if (!RunFind(PersonID, QString())) {
+        LabelPersonName->clear();
+        EditPerson->clear();
+        PersonID = -1;
+        if (showDataNotFound)
+            showDataNotFound();
+        return;
+    }
+    LabelPersonName->setText(QueryFind->fieldByName(QStringLiteral("PersonName"))->value().toString());
+    EditPerson->setText(QueryFind->fieldByName(QStringLiteral("PersonCode"))->value().toString());
+}
+
+bool TFrameParamsPersonClassRoom::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == EditPerson && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            EditPersonKeyPress(QChar(13));
+    }
+    return TFrameMasterParams::eventFilter(watched, event);
+}

@@ -24,7 +24,7 @@ double MarginMm(const QString &text, const QString &name)
     double value = QLocale().toDouble(text.trimmed(), &ok);
     if (!ok)
         value = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (!ok || value < 0)
+    if (!ok)
         throw PrintError(QStringLiteral("%1 \"%2\" ไม่ใช่ตัวเลข (มิลลิเมตร) จึงยังไม่ได้พิมพ์").arg(name, text));
     return value;
 }

@@ -12,6 +12,7 @@
 #include "core/users/FLogin.h"
 #include "platform/widgets/ExceptionReport.h"
 #include "records/RecordScreens.h"
+#include "reports/ReportScreens.h"
 
 #include <QDir>
 #include <QMessageBox>
@@ -41,6 +42,7 @@ void RegisterScreens()
 {
     RegisterCoreScreens();
     RegisterRecordScreens();
+    RegisterReportScreens();
 }
 
 int RunProgram(int &argc, char **argv)

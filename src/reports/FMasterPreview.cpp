@@ -1,0 +1,251 @@
+#include "reports/FMasterPreview.h"
+
+#include "platform/report/PrintSpooler.h"
+#include "platform/report/ReportCsv.h"
+#include "platform/report/ReportPdf.h"
+#include "platform/widgets/ExceptionReport.h"
+#include "reports/FMasterParams.h"
+#include "reports/FMasterReport.h"
+
+#include <QFileDialog>
+#include <QLocale>
+#include <QSaveFile>
+
+namespace
+{
+
+const QString NoSuchReport = QStringLiteral("ไม่มีรายงานแบบที่เลือกไว้");
+
+// A margin in millimetres as the user typed it: in the user's number format,
+// or with a decimal point. Refused with a message when it is no number.
+double MarginMm(const QString &text, const QString &name)
+{
+    bool ok = false;
+    double value = QLocale().toDouble(text.trimmed(), &ok);
+    if (!ok)
+        value = QLocale::c().toDouble(text.trimmed(), &ok);
+    if (!ok)
+        throw PrintError(QStringLiteral("%1 \"%2\" ไม่ใช่ตัวเลข (มิลลิเมตร) จึงยังไม่ได้พิมพ์").arg(name, text));
+    return value;
+}
+
+} // namespace
+
+std::function<QString(QWidget *owner)> TFrameMasterPreview::ChooseExportFile;
+
+TFrameMasterPreview::TFrameMasterPreview(QWidget *owner)
+    : TFrameMasterFrame(owner), m_spooler(std::make_unique<CupsSpooler>())
+{
+    setupUi(this);
+    connect(BtnPreview, &QPushButton::clicked, this, &TFrameMasterPreview::BtnPreviewClick);
+    connect(BtnPrint, &QPushButton::clicked, this, &TFrameMasterPreview::BtnPrintClick);
+    connect(BtnExport, &QPushButton::clicked, this, &TFrameMasterPreview::BtnExportClick);
+    connect(BtnBackPage, &QToolButton::clicked, this, &TFrameMasterPreview::BtnBackPageClick);
+    connect(BtnNextPage, &QToolButton::clicked, this, &TFrameMasterPreview::BtnNextPageClick);
+    connect(ComboZoom, &QComboBox::activated, this, &TFrameMasterPreview::ComboZoomPropertiesCloseUp);
+    connect(EditPageLength, &QLineEdit::textChanged, this,
+            &TFrameMasterPreview::EditPageLengthPropertiesChange);
+}
+
+TFrameMasterPreview::~TFrameMasterPreview() = default;
+
+void TFrameMasterPreview::OpenFrame(int PermitID)
+{
+    if (!OpenWorkFrame(PermitID, nullptr))
+        return;
+    repaint();
+    CurrentPage = 1;
+    LastPage = 1;
+    ReportIndex = 0;
+    QRPreview->zoomToFit();
+}
+
+void TFrameMasterPreview::CloseChildren()
+{
+    for (TFrameMasterReport *&slot : Reports) {
+        if (slot == CurrentReport)
+            slot = nullptr;
+    }
+    delete CurrentReport;
+    CurrentReport = nullptr;
+    delete Params;
+    Params = nullptr;
+}
+
+void TFrameMasterPreview::RegisterReports(TFrameMasterParams *params, TFrameMasterReport *R0,
+                                          TFrameMasterReport *R1, TFrameMasterReport *R2,
+                                          TFrameMasterReport *R3, TFrameMasterReport *R4,
+                                          TFrameMasterReport *R5)
+{
+    Params = params;
+    if (Params) {
+        Params->setParent(PanelParams);
+        Params->ShowPanel();
+        PanelParams->layout()->addWidget(Params);
+    }
+    Reports = {R0, R1, R2, R3, R4, R5};
+    for (TFrameMasterReport *report : Reports) {
+        if (report)
+            report->setParent(this);
+    }
+    ReportIndex = Params ? Params->GetReportIndex() : 0;
+    SelectCurrentReport();
+    if (CurrentReport) {
+        const QLocale locale;
+        EditTopMargin->setText(locale.toString(CurrentReport->QuickReport.page.topMm));
+        EditLeftMargin->setText(locale.toString(CurrentReport->QuickReport.page.leftMm));
+    }
+}
+
+int TFrameMasterPreview::SlotOf(int reportIndex)
+{
+    return reportIndex >= 0 && reportIndex <= 4 ? reportIndex : 5;
+}
+
+void TFrameMasterPreview::SelectCurrentReport()
+{
+    CurrentReport = Reports[size_t(SlotOf(ReportIndex))];
+}
+
+bool TFrameMasterPreview::ReselectReport()
+{
+    if (Params && Params->GetReportIndex() != ReportIndex) {
+        ReportIndex = Params->GetReportIndex();
+        SelectCurrentReport();
+    }
+    if (!CurrentReport)
+        ExceptionReport::reportMessage(NoSuchReport);
+    return CurrentReport != nullptr;
+}
+
+void TFrameMasterPreview::PreviewReport()
+{
+    CurrentPage = 1;
+    LastPage = 1;
+    if (!ReselectReport())
+        return;
+    CurrentReport->PrepareReport(Params, QRPreview);
+    QRPreview->setPages(CurrentReport->Prepare());
+    QRPreview->zoomToFit();
+    LastPage = QRPreview->pageCount();
+    LabelLastPage->setText(QString::number(LastPage));
+    LabelCurrentPage->setText(QStringLiteral("1"));
+}
+
+// The preview keeps its own copy of the pages, so after a print it still
+// shows those of the last preview.
+void TFrameMasterPreview::PrintReportPages(bool PageRange, const QString &PageText, const QString &TopMargin,
+                                           const QString &LeftMargin)
+{
+    if (!ReselectReport())
+        return;
+    const double top = MarginMm(TopMargin, QStringLiteral("ขอบบน"));
+    const double left = MarginMm(LeftMargin, QStringLiteral("ขอบซ้าย"));
+    ReportPage &page = CurrentReport->QuickReport.page;
+    page.topMm = top;
+    page.leftMm = left;
+    CurrentReport->PrepareReport(Params, QRPreview);
+    const PreparedReport prepared = CurrentReport->Prepare();
+    const ::PageRange range = ParsePageRange(!PageRange, PageText, prepared.pageCount());
+    PrintReport(*m_spooler, prepared, range, window()->windowTitle());
+}
+
+// The file's content is the comma-separated export of the prepared pages
+// (ReportCsv: one line per printed band, UTF-8 with a byte-order mark).
+void TFrameMasterPreview::ExportReport()
+{
+    if (!ReselectReport())
+        return;
+    const QString file = SaveDialog();
+    if (file.isEmpty())
+        return;
+    CurrentReport->PrepareReport(Params, QRPreview);
+    const PreparedReport prepared = CurrentReport->Prepare();
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || !ReportCsv::write(prepared.pages, out) || !out.commit())
+        throw PrintError(QStringLiteral("บันทึกแฟ้ม %1 ไม่ได้: %2").arg(file, out.errorString()));
+}
+
+QString TFrameMasterPreview::SaveDialog()
+{
+    if (ChooseExportFile)
+        return ChooseExportFile(this);
+    QFileDialog dialog(this, QStringLiteral("ส่งออก Microsoft Excel"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    dialog.setNameFilter(QStringLiteral("CSV (Comma delimited) (*.csv)"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+int TFrameMasterPreview::PriorPage()
+{
+    if (CurrentPage > 1) {
+        --CurrentPage;
+        QRPreview->setPageNumber(CurrentPage);
+    }
+    return CurrentPage;
+}
+
+int TFrameMasterPreview::NextPage()
+{
+    if (CurrentPage < LastPage) {
+        ++CurrentPage;
+        QRPreview->setPageNumber(CurrentPage);
+    }
+    return CurrentPage;
+}
+
+void TFrameMasterPreview::ApplyZoom(int item)
+{
+    static const int percents[] = {0, 100, 75, 50, 25, 10};
+    if (item == 0)
+        QRPreview->zoomToFit();
+    else if (item > 0 && item < int(std::size(percents)))
+        QRPreview->setZoom(percents[item]);
+}
+
+void TFrameMasterPreview::SetSpooler(std::unique_ptr<PrintSpooler> spooler)
+{
+    m_spooler = std::move(spooler);
+}
+
+void TFrameMasterPreview::BtnPreviewClick()
+{
+    ComboZoom->setCurrentIndex(0);
+    ExceptionReport::guarded([this] { PreviewReport(); });
+}
+
+void TFrameMasterPreview::BtnPrintClick()
+{
+    ExceptionReport::guarded([this] {
+        PrintReportPages(!RBtnAll->isChecked(), EditPageLength->text(), EditTopMargin->text(),
+                         EditLeftMargin->text());
+    });
+}
+
+void TFrameMasterPreview::BtnExportClick()
+{
+    ExceptionReport::guarded([this] { ExportReport(); });
+}
+
+void TFrameMasterPreview::BtnBackPageClick()
+{
+    ExceptionReport::guarded([this] { LabelCurrentPage->setText(QString::number(PriorPage())); });
+}
+
+void TFrameMasterPreview::BtnNextPageClick()
+{
+    ExceptionReport::guarded([this] { LabelCurrentPage->setText(QString::number(NextPage())); });
+}
+
+void TFrameMasterPreview::ComboZoomPropertiesCloseUp(int index)
+{
+    ApplyZoom(index);
+}
+
+void TFrameMasterPreview::EditPageLengthPropertiesChange()
+{
+    RBtnPage->setChecked(true);
+}

@@ -1,0 +1,14 @@
+#include "reports/ReportScreens.h"
+
+#include "core/ui/ScreenRegistry.h"
+#include "reports/FPreview.h"
+
+void RegisterReportScreens()
+{
+    for (const int id : {ReportIds::StudentHistory, ReportIds::StudentList, ReportIds::StudentCheck}) {
+        if (!ReportSetFor(id))
+            continue;
+        ScreenRegistry::Register(
+            id, [id](QWidget *owner) -> TFrameMasterFrame * { return new TFramePreview(owner, id); });
+    }
+}

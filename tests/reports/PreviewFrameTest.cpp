@@ -1,0 +1,392 @@
+#include "core/ui/ScreenRegistry.h"
+#include "platform/dataset/Query.h"
+#include "platform/report/PrintSpooler.h"
+#include "platform/report/ReportItems.h"
+#include "reports/FMasterParams.h"
+#include "reports/FMasterReport.h"
+#include "reports/FPreview.h"
+#include "reports/ReportScreens.h"
+#include "support/ScreenFixture.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QKeyEvent>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+// A panel standing in for the real ones: its ReportIndex set by the test.
+class StandInPanel : public TFrameMasterParams
+{
+  public:
+    int shown = 0;
+
+  protected:
+    void FormShow() override { ++shown; }
+};
+
+// A report standing in for the real ones: one detail band per row of
+// 1..rows, 500 units high so that two fit on an A4 page; each band holds a
+// frame of one inch at its top-left corner and the row's number.
+class StandInReport : public TFrameMasterReport
+{
+  public:
+    explicit StandInReport(int rows) : m_rows(rows), m_query(DM->DBConnection.get())
+    {
+        ReportBand &detail = QuickReport.addBand(BandKind::Detail, 500);
+        detail.add<ReportShape>(QRectF(0, 0, 96, 96), ReportShape::Kind::Frame, Qt::SolidLine, 4.0);
+        detail.add<ReportDataText>(QRectF(120, 0, 100, 30), &m_query, QStringLiteral("n"));
+        QuickReport.setDetailQuery(&m_query);
+    }
+    int prepared = 0;
+
+    void PrepareReport(TFrameMasterParams *params, ReportPreview *preview) override
+    {
+        TFrameMasterReport::PrepareReport(params, preview);
+        ++prepared;
+        m_query.close();
+        m_query.setSql(QStringLiteral("WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r "
+                                      "WHERE n < %1) SELECT n FROM r")
+                           .arg(m_rows));
+        m_query.open();
+    }
+
+  private:
+    int m_rows;
+    Query m_query;
+};
+
+// A spooler that keeps a copy of each submitted PDF.
+class StandInSpooler : public PrintSpooler
+{
+  public:
+    explicit StandInSpooler(QString folder) : m_folder(std::move(folder)) {}
+    QString destination = QStringLiteral("office");
+    bool refuse = false;
+    QStringList submitted;
+
+    QString defaultDestination() override { return destination; }
+    int submit(const QString &, const QString &pdfFile, const QString &) override
+    {
+        if (refuse) {
+            m_error = QStringLiteral("printer stopped");
+            return 0;
+        }
+        const QString copy = QStringLiteral("%1/job%2.pdf").arg(m_folder).arg(submitted.size() + 1);
+        QFile::copy(pdfFile, copy);
+        submitted << copy;
+        return submitted.size();
+    }
+    QString lastError() const override { return m_error; }
+
+  private:
+    QString m_folder;
+    QString m_error;
+};
+
+QString runTool(const QString &tool, const QStringList &arguments)
+{
+    const QString program = QStandardPaths::findExecutable(tool);
+    EXPECT_FALSE(program.isEmpty()) << tool.toStdString() << " is missing (install poppler-utils)";
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(30000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+int pdfPages(const QString &file)
+{
+    const QRegularExpression line(QStringLiteral("^Pages:\\s*(\\d+)"), QRegularExpression::MultilineOption);
+    return line.match(runTool(QStringLiteral("pdfinfo"), {file})).captured(1).toInt();
+}
+
+// The first page of a PDF rasterised at 96 dpi (one pixel per report unit).
+QImage firstPageAt96(const QString &file)
+{
+    runTool(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-f"), QStringLiteral("1"),
+             QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+             file, file + QStringLiteral("-p1")});
+    return QImage(file + QStringLiteral("-p1.png"));
+}
+
+class PreviewFrameTest : public ScreenFixture
+{
+  protected:
+    void SetUp() override
+    {
+        ScreenFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(dir.isValid());
+        frame = qobject_cast<TFrameMasterPreview *>(
+            openItem(QStringLiteral("รายชื่อและเลขประชาชน"), ReportIds::StudentList,
+                     [](QWidget *owner) -> TFrameMasterFrame * { return new TFrameMasterPreview(owner); }));
+        ASSERT_TRUE(frame);
+        auto spoolerOwned = std::make_unique<StandInSpooler>(dir.path());
+        spooler = spoolerOwned.get();
+        frame->SetSpooler(std::move(spoolerOwned));
+        panel = new StandInPanel;
+        portrait = new StandInReport(14); // 7 pages
+        landscape = new StandInReport(3); // 3 pages: one band on each
+        landscape->QuickReport.page.orientation = ReportOrientation::Landscape;
+        frame->RegisterReports(panel, portrait, landscape, nullptr, nullptr, nullptr, nullptr);
+    }
+
+    void TearDown() override
+    {
+        TFrameMasterPreview::ChooseExportFile = nullptr;
+        ScreenFixture::TearDown();
+    }
+
+    void print(bool all, const QString &pages)
+    {
+        (all ? frame->RBtnAll : frame->RBtnPage)->setChecked(true);
+        frame->EditPageLength->blockSignals(true);
+        frame->EditPageLength->setText(pages);
+        frame->EditPageLength->blockSignals(false);
+        frame->BtnPrint->click();
+    }
+
+    QTemporaryDir dir;
+    TFrameMasterPreview *frame = nullptr;
+    StandInSpooler *spooler = nullptr;
+    StandInPanel *panel = nullptr;
+    StandInReport *portrait = nullptr;
+    StandInReport *landscape = nullptr;
+};
+
+TEST_F(PreviewFrameTest, StartsWithThePanelShownAndEmptyPageLabels)
+{
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(frame->PanelLeft->width(), 257);
+    EXPECT_EQ(frame->PanelLeftBottom->height(), 90);
+    EXPECT_EQ(panel->parentWidget(), frame->PanelParams);
+    EXPECT_EQ(panel->shown, 1);
+    EXPECT_EQ(frame->CurrentReport, portrait);
+    EXPECT_EQ(frame->LabelCurrentPage->text(), QStringLiteral("0"));
+    EXPECT_EQ(frame->LabelLastPage->text(), QStringLiteral("0"));
+    EXPECT_EQ(frame->ComboZoom->currentText(), QStringLiteral("เต็มหน้า"));
+    EXPECT_EQ(frame->ComboZoom->count(), 6);
+    EXPECT_TRUE(frame->RBtnAll->isChecked());
+    EXPECT_EQ(frame->EditTopMargin->text(), QStringLiteral("10"));
+    EXPECT_EQ(frame->EditLeftMargin->text(), QStringLiteral("10"));
+    EXPECT_EQ(frame->QRPreview->pageCount(), 0);
+}
+
+TEST_F(PreviewFrameTest, PreviewFillsThePageLabelsFitsThePageAndFollowsThePanelsChoice)
+{
+    frame->ComboZoom->setCurrentIndex(3);
+    frame->ApplyZoom(3);
+    frame->BtnPreview->click();
+    EXPECT_EQ(frame->LabelCurrentPage->text(), QStringLiteral("1"));
+    EXPECT_EQ(frame->LabelLastPage->text(), QStringLiteral("7"));
+    EXPECT_EQ(frame->ComboZoom->currentIndex(), 0);
+    EXPECT_TRUE(frame->QRPreview->fitsPage());
+    EXPECT_EQ(frame->QRPreview->pageCount(), 7);
+
+    // The panel chooses the other layout: the next preview uses slot 1, and
+    // the margin edits keep what they read at the start.
+    frame->EditTopMargin->setText(QStringLiteral("12"));
+    panel->SetReportIndex(1);
+    frame->BtnPreview->click();
+    EXPECT_EQ(frame->CurrentReport, landscape);
+    EXPECT_EQ(frame->LabelLastPage->text(), QStringLiteral("3"));
+    EXPECT_EQ(frame->EditTopMargin->text(), QStringLiteral("12"));
+    EXPECT_TRUE(reported.isEmpty()) << reported.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(PreviewFrameTest, PagingStaysWithinTheLastPreview)
+{
+    frame->BtnNextPage->click();
+    EXPECT_EQ(frame->LabelCurrentPage->text(), QStringLiteral("1")) << "no preview yet: one page";
+
+    frame->BtnPreview->click();
+    frame->BtnBackPage->click();
+    EXPECT_EQ(frame->LabelCurrentPage->text(), QStringLiteral("1"));
+    for (int i = 0; i < 8; ++i)
+        frame->BtnNextPage->click();
+    EXPECT_EQ(frame->LabelCurrentPage->text(), QStringLiteral("7"));
+    EXPECT_EQ(frame->QRPreview->pageNumber(), 7);
+    frame->BtnBackPage->click();
+    EXPECT_EQ(frame->LabelCurrentPage->text(), QStringLiteral("6"));
+    EXPECT_EQ(frame->QRPreview->pageNumber(), 6);
+}
+
+TEST_F(PreviewFrameTest, ZoomBoxSetsThePreviewsZoom)
+{
+    const struct {
+        int item;
+        double percent; // 0: fitted
+    } cases[] = {{1, 100}, {2, 75}, {3, 50}, {4, 25}, {5, 10}, {0, 0}};
+    for (const auto &c : cases) {
+        frame->ApplyZoom(c.item);
+        EXPECT_EQ(frame->QRPreview->fitsPage(), c.percent == 0) << c.item;
+        if (c.percent != 0) {
+            EXPECT_EQ(frame->QRPreview->zoom(), c.percent) << c.item;
+        }
+    }
+}
+
+TEST_F(PreviewFrameTest, PrintsThePageRangeAskedForAndRefusesABadOneBeforePrinting)
+{
+    frame->BtnPreview->click();
+    const struct {
+        bool all;
+        const char *text;
+        int pages; // 0: refused
+    } cases[] = {
+        {true, "5-3", 7}, {false, "3-5", 3}, {false, "4", 1},   {false, "5-3", 0},
+        {false, "0", 0},  {false, "-", 0},   {false, "สาม", 0}, {false, "8", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(::testing::Message() << (c.all ? "all " : "") << c.text);
+        reported.clear();
+        const qsizetype before = spooler->submitted.size();
+        print(c.all, QString::fromUtf8(c.text));
+        if (c.pages == 0) {
+            EXPECT_EQ(spooler->submitted.size(), before) << "nothing printed";
+            EXPECT_EQ(reported.size(), 1);
+            continue;
+        }
+        ASSERT_EQ(spooler->submitted.size(), before + 1);
+        EXPECT_EQ(pdfPages(spooler->submitted.last()), c.pages);
+        EXPECT_TRUE(reported.isEmpty()) << reported.join(QLatin1Char('\n')).toStdString();
+    }
+    // The preview still shows the last preview's pages.
+    EXPECT_EQ(frame->QRPreview->pageCount(), 7);
+    EXPECT_EQ(frame->LabelLastPage->text(), QStringLiteral("7"));
+}
+
+TEST_F(PreviewFrameTest, MarginsTypedMoveTheNextPrintAndStayOnTheReport)
+{
+    // The frame's left edge (4 units thick) at the left margin, one inch down from the top margin.
+    const auto inkAtMm = [](const QImage &page, double leftMm, double topMm) {
+        const QPoint at(qRound(ReportUnits::fromMm(leftMm)), qRound(ReportUnits::fromMm(topMm)) + 48);
+        return qGray(page.pixel(at)) < 128;
+    };
+    print(false, QStringLiteral("1"));
+    frame->EditTopMargin->setText(QStringLiteral("30"));
+    frame->EditLeftMargin->setText(QStringLiteral("25.5"));
+    print(false, QStringLiteral("1"));
+    ASSERT_EQ(spooler->submitted.size(), 2) << reported.join(QLatin1Char('\n')).toStdString();
+
+    const QImage before = firstPageAt96(spooler->submitted[0]);
+    const QImage after = firstPageAt96(spooler->submitted[1]);
+    ASSERT_FALSE(before.isNull() || after.isNull());
+    EXPECT_TRUE(inkAtMm(before, 10, 10));
+    EXPECT_FALSE(inkAtMm(before, 25.5, 30));
+    EXPECT_TRUE(inkAtMm(after, 25.5, 30));
+    EXPECT_FALSE(inkAtMm(after, 10, 10));
+    EXPECT_EQ(portrait->QuickReport.page.topMm, 30);
+    EXPECT_EQ(portrait->QuickReport.page.leftMm, 25.5);
+
+    // A margin that is no number is refused with a message; nothing prints
+    // and the report keeps its margins.
+    reported.clear();
+    frame->EditLeftMargin->setText(QStringLiteral("สิบ"));
+    print(true, {});
+    EXPECT_EQ(spooler->submitted.size(), 2);
+    ASSERT_EQ(reported.size(), 1);
+    EXPECT_TRUE(reported[0].contains(QStringLiteral("ขอบซ้าย"))) << reported[0].toStdString();
+    EXPECT_EQ(portrait->QuickReport.page.leftMm, 25.5);
+}
+
+TEST_F(PreviewFrameTest, NoDestinationAndARefusedJobAreErrors)
+{
+    spooler->destination.clear();
+    print(true, {});
+    EXPECT_EQ(reported.size(), 1);
+
+    reported.clear();
+    spooler->destination = QStringLiteral("office");
+    spooler->refuse = true;
+    print(true, {});
+    ASSERT_EQ(reported.size(), 1);
+    EXPECT_TRUE(reported[0].contains(QStringLiteral("printer stopped"))) << reported[0].toStdString();
+    EXPECT_TRUE(spooler->submitted.isEmpty());
+}
+
+TEST_F(PreviewFrameTest, ExportWritesTheCommaSeparatedFileAndACancelWritesNothing)
+{
+    panel->SetReportIndex(1); // three rows
+    const QString file = dir.filePath(QStringLiteral("list.csv"));
+    TFrameMasterPreview::ChooseExportFile = [](QWidget *) { return QString(); };
+    frame->BtnExport->click();
+    EXPECT_EQ(landscape->prepared, 0) << "a cancelled choice prepares nothing";
+
+    TFrameMasterPreview::ChooseExportFile = [file](QWidget *) { return file; };
+    frame->BtnExport->click();
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), QByteArray("\xEF\xBB\xBF"
+                                            "1\r\n2\r\n3\r\n"));
+    EXPECT_TRUE(reported.isEmpty()) << reported.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(PreviewFrameTest, AnEmptySlotSaysSoAndDoesNothingElse)
+{
+    frame->BtnPreview->click();
+    panel->SetReportIndex(2); // an English check sheet: no such report
+    bool asked = false;
+    TFrameMasterPreview::ChooseExportFile = [&asked](QWidget *) {
+        asked = true;
+        return QString();
+    };
+    frame->BtnPreview->click();
+    frame->BtnExport->click();
+    print(true, {});
+    EXPECT_EQ(reported.size(), 3);
+    for (const QString &message : reported)
+        EXPECT_EQ(message, QStringLiteral("ไม่มีรายงานแบบที่เลือกไว้"));
+    EXPECT_FALSE(asked);
+    EXPECT_TRUE(spooler->submitted.isEmpty());
+    EXPECT_EQ(portrait->prepared, 1);
+    EXPECT_EQ(frame->QRPreview->pageCount(), 7) << "the last preview stays";
+}
+
+TEST_F(PreviewFrameTest, TypingAPageRangeChoosesPageRangePrinting)
+{
+    ASSERT_TRUE(frame->RBtnAll->isChecked());
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_3, Qt::NoModifier, QStringLiteral("3"));
+    QApplication::sendEvent(frame->EditPageLength, &press);
+    EXPECT_EQ(frame->EditPageLength->text(), QStringLiteral("3"));
+    EXPECT_TRUE(frame->RBtnPage->isChecked());
+}
+
+TEST_F(PreviewFrameTest, ClosingFreesTheCurrentReportAndThePanel)
+{
+    QPointer<StandInPanel> panelAlive(panel);
+    QPointer<StandInReport> currentAlive(portrait);
+    frame->CloseChildren();
+    EXPECT_TRUE(panelAlive.isNull());
+    EXPECT_TRUE(currentAlive.isNull());
+    EXPECT_EQ(frame->Reports[0], nullptr);
+    EXPECT_EQ(frame->Reports[1], landscape);
+}
+
+// Until the report sets exist, the report ids open nothing, so their menu
+// items stay off; a preview frame for such an id opens empty.
+TEST_F(PreviewFrameTest, ReportIdsWithoutASetStayUnregistered)
+{
+    RegisterReportScreens();
+    for (const int id : {ReportIds::StudentHistory, ReportIds::StudentList, ReportIds::StudentCheck})
+        EXPECT_FALSE(ScreenRegistry::Find(id)) << id;
+
+    auto *empty = qobject_cast<TFramePreview *>(openItem(
+        QStringLiteral("ประวัตินักเรียน"), ReportIds::StudentHistory, [](QWidget *owner) -> TFrameMasterFrame * {
+            return new TFramePreview(owner, ReportIds::StudentHistory);
+        }));
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->ReportId(), ReportIds::StudentHistory);
+    EXPECT_EQ(empty->Params, nullptr);
+    EXPECT_EQ(empty->LabelLastPage->text(), QStringLiteral("0"));
+}
+
+} // namespace

@@ -73,7 +73,7 @@ void TFrameParamsClassRoomStudent::ApplyLook()
     for (QFrame *panel : {PanelClassRoom, Panel1, PanelOrder, PanelLecturer})
         panel->setStyleSheet(
             QStringLiteral("QFrame#%1 { %2 } QLabel, QRadioButton { color: white; font: 11px \"Tahoma\"; } "
-                           "QLabel:disabled { color: gray; }")
+                           "QLabel:disabled { color: #b4b4b4; }")
                 .arg(panel->objectName(), face));
     for (QFrame *shape : {ShapeClassRoom, ShapePanel1, ShapeOrder, ShapeLecturer})
         shape->setStyleSheet(QStringLiteral("border: 1px solid %1;").arg(QLatin1String(OuterPen)));

@@ -91,7 +91,7 @@ void TFrameParamsPersonClassRoom::ApplyLook()
     for (QFrame *panel : {PanelSelect, PanelPerson, PanelClassRoom})
         panel->setStyleSheet(
             QStringLiteral("QFrame#%1 { %2 } QLabel, QRadioButton { color: white; font: 11px \"Tahoma\"; } "
-                           "QLabel:disabled { color: gray; }")
+                           "QLabel:disabled { color: #b4b4b4; }")
                 .arg(panel->objectName(), face));
     for (QFrame *shape : {ShapeSelect, ShapePerson, ShapeClassRoom})
         shape->setStyleSheet(QStringLiteral("border: 1px solid %1;").arg(QLatin1String(OuterPen)));

@@ -1,16 +1,40 @@
 #include "reports/FPreview.h"
 
-// The report sets of the Reports menu's items:
-//   2101 "ประวัตินักเรียน"       TFrameParamsPersonClassRoom, slot 0 TReportStudentHistory
-//   2102 "รายชื่อและเลขประชาชน"   TFrameParamsClassRoom,       slot 0 TReportStudentList
-//   2104 "ใบเช็กชื่อนักเรียน"      TFrameParamsStudentCheck,    slot 0 TReportStudentCheck,
-//                                                             slot 1 TReportStudentCheckLan
-// TODO(reports): the panels and report forms of these sets are not part of
-// the program yet; until they are wired in here, no id has a set, and the
-// menu items stay off (RegisterReportScreens registers only ids with a set).
+#include "reports/FParamsClassRoom.h"
+#include "reports/FParamsPersonClassRoom.h"
+#include "reports/FParamsStudentCheck.h"
+#include "reports/ReportStudentCheck.h"
+#include "reports/ReportStudentCheckLan.h"
+#include "reports/ReportStudentHistory.h"
+#include "reports/ReportStudentList.h"
+
+// The report sets of the Reports menu's items: the panel and the reports of
+// slots 0 and 1; the other slots stay empty.
 ReportSetFactory ReportSetFor(int reportId)
 {
     switch (reportId) {
+    case 2101: // "ประวัตินักเรียน"
+        return [](QWidget *owner) {
+            ReportSet set;
+            set.params = new TFrameParamsPersonClassRoom(owner);
+            set.reports[0] = new TReportStudentHistory(owner);
+            return set;
+        };
+    case 2102: // "รายชื่อและเลขประชาชน"
+        return [](QWidget *owner) {
+            ReportSet set;
+            set.params = new TFrameParamsClassRoom(owner);
+            set.reports[0] = new TReportStudentList(owner);
+            return set;
+        };
+    case 2104: // "ใบเช็กชื่อนักเรียน"
+        return [](QWidget *owner) {
+            ReportSet set;
+            set.params = new TFrameParamsStudentCheck(owner);
+            set.reports[0] = new TReportStudentCheck(owner);
+            set.reports[1] = new TReportStudentCheckLan(owner);
+            return set;
+        };
     default:
         return {};
     }

@@ -371,22 +371,37 @@ TEST_F(PreviewFrameTest, ClosingFreesTheCurrentReportAndThePanel)
     EXPECT_EQ(frame->Reports[1], landscape);
 }
 
-// Until the report sets exist, the report ids open nothing, so their menu
-// items stay off; a preview frame for such an id opens empty.
-TEST_F(PreviewFrameTest, ReportIdsWithoutASetStayUnregistered)
+// The three report items open their sets; an id without a set (the card
+// print, still to come) opens nothing, so its menu item stays off.
+TEST_F(PreviewFrameTest, EachReportIdOpensItsPanelAndReports)
 {
     RegisterReportScreens();
-    for (const int id : {ReportIds::StudentHistory, ReportIds::StudentList, ReportIds::StudentCheck})
-        EXPECT_FALSE(ScreenRegistry::Find(id)) << id;
-
-    auto *empty = qobject_cast<TFramePreview *>(openItem(
-        QStringLiteral("ประวัตินักเรียน"), ReportIds::StudentHistory, [](QWidget *owner) -> TFrameMasterFrame * {
-            return new TFramePreview(owner, ReportIds::StudentHistory);
-        }));
-    ASSERT_TRUE(empty);
-    EXPECT_EQ(empty->ReportId(), ReportIds::StudentHistory);
-    EXPECT_EQ(empty->Params, nullptr);
-    EXPECT_EQ(empty->LabelLastPage->text(), QStringLiteral("0"));
+    EXPECT_FALSE(ScreenRegistry::Find(2231));
+    const struct {
+        int id;
+        const char *caption;
+        const char *panel;
+        int reports;
+    } cases[] = {
+        {ReportIds::StudentHistory, "ประวัตินักเรียน", "TFrameParamsPersonClassRoom", 1},
+        {ReportIds::StudentList, "รายชื่อและเลขประชาชน", "TFrameParamsClassRoom", 1},
+        {ReportIds::StudentCheck, "ใบเช็กชื่อนักเรียน", "TFrameParamsStudentCheck", 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.caption);
+        const ScreenFactory create = ScreenRegistry::Find(c.id);
+        ASSERT_TRUE(create);
+        auto *frame = qobject_cast<TFramePreview *>(openItem(QString::fromUtf8(c.caption), c.id, create));
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(frame->ReportId(), c.id);
+        ASSERT_NE(frame->Params, nullptr);
+        EXPECT_STREQ(frame->Params->metaObject()->className(), c.panel);
+        int filled = 0;
+        for (TFrameMasterReport *report : frame->Reports)
+            filled += report != nullptr;
+        EXPECT_EQ(filled, c.reports);
+        EXPECT_EQ(frame->CurrentReport, frame->Reports[0]);
+    }
 }
 
 } // namespace

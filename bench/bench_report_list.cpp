@@ -2,6 +2,8 @@
 // the report and writing it to a PDF, beside a bare QPainter loop that reads
 // the same rows and draws the same texts and lines into a PDF. Prints both
 // times; with a file name as the first argument the report's PDF is left there.
+// Then how much a preview of the prepared pages, paged through, grows the
+// process (it holds display lists, not page images).
 #include "app/VornApplication.h"
 #include "core/data/DataModule.h"
 #include "platform/dataset/DbConnection.h"
@@ -10,6 +12,7 @@
 #include "platform/report/ReportPdf.h"
 #include "platform/report/ThaiDate.h"
 #include "platform/widgets/DBLookupCombo.h"
+#include "platform/widgets/ReportPreview.h"
 #include "reports/FParamsClassRoom.h"
 #include "reports/ReportStudentList.h"
 
@@ -20,6 +23,7 @@
 #include <QSpinBox>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTextStream>
 #include <cstdio>
 #include <functional>
 
@@ -183,6 +187,18 @@ void writeBareList(const QString &file)
 
 } // namespace
 
+// The resident size of the process in kilobytes (Linux).
+long residentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
@@ -220,5 +236,22 @@ int main(int argc, char **argv)
     std::printf("bare QPainter loop, same texts and lines to PDF:                %lld ms\n",
                 static_cast<long long>(bare));
     std::printf("ratio: %.2f\n", bare > 0 ? double(engine) / double(bare) : 0.0);
+
+    // A preview of the pages, each page shown once.
+    const long before = residentKb();
+    {
+        ReportPreview preview;
+        preview.resize(800, 1000);
+        preview.show();
+        PreparedReport prepared = report.Prepare();
+        std::printf("prepared pages held: the process grew by %ld KB\n", residentKb() - before);
+        preview.setPages(std::move(prepared));
+        for (int page = 1; page <= preview.pageCount(); ++page) {
+            preview.setPageNumber(page);
+            preview.viewport()->repaint();
+        }
+        std::printf("preview of %d pages, each shown: the process grew by %ld KB\n", preview.pageCount(),
+                    residentKb() - before);
+    }
     return 0;
 }

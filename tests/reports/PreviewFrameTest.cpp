@@ -72,7 +72,7 @@ class StandInSpooler : public PrintSpooler
     QStringList submitted;
 
     QString defaultDestination() override { return destination; }
-    int submit(const QString &, const QString &pdfFile, const QString &) override
+    int submit(const QString &, const QString &pdfFile, const QString &, const QString &) override
     {
         if (refuse) {
             m_error = QStringLiteral("printer stopped");

@@ -14,10 +14,15 @@ QString CupsSpooler::defaultDestination()
     return name;
 }
 
-int CupsSpooler::submit(const QString &destination, const QString &pdfFile, const QString &title)
+int CupsSpooler::submit(const QString &destination, const QString &pdfFile, const QString &title,
+                        const QString &media)
 {
     cups_option_t *options = nullptr;
     int count = 0;
+    // The paper of the report, not the printer's default: a Legal sheet
+    // printed on A4 would be cut or shifted.
+    if (!media.isEmpty())
+        count = cupsAddOption("media", media.toUtf8().constData(), count, &options);
     count = cupsAddOption("print-scaling", "none", count, &options);
     count = cupsAddOption("fit-to-page", "false", count, &options);
     const int job = cupsPrintFile(destination.toUtf8().constData(), pdfFile.toUtf8().constData(),
@@ -27,12 +32,12 @@ int CupsSpooler::submit(const QString &destination, const QString &pdfFile, cons
     return job;
 }
 
-int SpoolPdf(PrintSpooler &spooler, const QString &pdfFile, const QString &title)
+int SpoolPdf(PrintSpooler &spooler, const QString &pdfFile, const QString &title, const QString &media)
 {
     const QString destination = spooler.defaultDestination();
     if (destination.isEmpty())
         throw PrintError(QStringLiteral("ไม่พบเครื่องพิมพ์ที่ตั้งเป็นเครื่องพิมพ์หลัก จึงพิมพ์ไม่ได้"));
-    const int job = spooler.submit(destination, pdfFile, title);
+    const int job = spooler.submit(destination, pdfFile, title, media);
     if (job <= 0) {
         const QString why = spooler.lastError().trimmed();
         throw PrintError(QStringLiteral("เครื่องพิมพ์ %1 ไม่รับงานพิมพ์").arg(destination) +

@@ -27,9 +27,11 @@ class PrintSpooler
     virtual ~PrintSpooler() = default;
     // The name of the default destination; empty when there is none.
     virtual QString defaultDestination() = 0;
-    // Submits a PDF file; returns the job id, 0 when the spooler refused it
+    // Submits a PDF file to be printed on paper of the given name ("A4",
+    // "Legal", "Letter"); returns the job id, 0 when the spooler refused it
     // (lastError() then says why).
-    virtual int submit(const QString &destination, const QString &pdfFile, const QString &title) = 0;
+    virtual int submit(const QString &destination, const QString &pdfFile, const QString &title,
+                       const QString &media) = 0;
     virtual QString lastError() const = 0;
 };
 
@@ -40,14 +42,15 @@ class CupsSpooler : public PrintSpooler
 {
   public:
     QString defaultDestination() override;
-    int submit(const QString &destination, const QString &pdfFile, const QString &title) override;
+    int submit(const QString &destination, const QString &pdfFile, const QString &title,
+               const QString &media) override;
     QString lastError() const override { return m_lastError; }
 
   private:
     QString m_lastError;
 };
 
-// Submits a PDF file to the spooler's default destination and returns the job
-// id. Throws PrintError when there is no destination or the job is refused;
-// a refused print is never reported as done.
-int SpoolPdf(PrintSpooler &spooler, const QString &pdfFile, const QString &title);
+// Submits a PDF file to the spooler's default destination, on paper of the
+// given name, and returns the job id. Throws PrintError when there is no
+// destination or the job is refused; a refused print is never reported as done.
+int SpoolPdf(PrintSpooler &spooler, const QString &pdfFile, const QString &title, const QString &media);

@@ -19,6 +19,20 @@ QPageLayout fullPageLayout(const ReportPage &page)
                        QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
+// The paper's name as the spooler knows it.
+QString mediaName(ReportPaper paper)
+{
+    switch (paper) {
+    case ReportPaper::Legal:
+        return QStringLiteral("Legal");
+    case ReportPaper::Letter:
+        return QStringLiteral("Letter");
+    case ReportPaper::A4:
+        break;
+    }
+    return QStringLiteral("A4");
+}
+
 } // namespace
 
 void WriteReportPdf(const PreparedReport &report, const QString &file, const PageRange &range,
@@ -52,5 +66,5 @@ int PrintReport(PrintSpooler &spooler, const PreparedReport &report, const PageR
     const QString file = dir.filePath(QStringLiteral("print.pdf"));
     WriteReportPdf(report, file, range, shiftMm);
     // The spooler has read the file once the job is submitted.
-    return SpoolPdf(spooler, file, title);
+    return SpoolPdf(spooler, file, title, mediaName(report.page.paper));
 }

@@ -15,9 +15,9 @@ class FakeSpooler : public PrintSpooler
     QStringList submitted;
 
     QString defaultDestination() override { return destination; }
-    int submit(const QString &to, const QString &pdfFile, const QString &title) override
+    int submit(const QString &to, const QString &pdfFile, const QString &title, const QString &media) override
     {
-        submitted << to + QLatin1Char('|') + pdfFile + QLatin1Char('|') + title;
+        submitted << to + QLatin1Char('|') + pdfFile + QLatin1Char('|') + title + QLatin1Char('|') + media;
         return jobId;
     }
     QString lastError() const override { return jobId > 0 ? QString() : refusal; }
@@ -47,11 +47,13 @@ TEST(SpoolPdf, ADocumentReachesTheDefaultDestinationOrTheFailureIsSaid)
         spooler.jobId = c.jobId;
         spooler.refusal = c.refusal;
         if (c.expectedJob > 0) {
-            EXPECT_EQ(SpoolPdf(spooler, QStringLiteral("/tmp/a.pdf"), QStringLiteral("รายงาน")),
+            EXPECT_EQ(SpoolPdf(spooler, QStringLiteral("/tmp/a.pdf"), QStringLiteral("รายงาน"),
+                               QStringLiteral("Legal")),
                       c.expectedJob);
         } else {
             try {
-                SpoolPdf(spooler, QStringLiteral("/tmp/a.pdf"), QStringLiteral("รายงาน"));
+                SpoolPdf(spooler, QStringLiteral("/tmp/a.pdf"), QStringLiteral("รายงาน"),
+                         QStringLiteral("Legal"));
                 ADD_FAILURE() << "a failed print was reported as done";
             } catch (const PrintError &e) {
                 EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.messagePart)))
@@ -60,7 +62,7 @@ TEST(SpoolPdf, ADocumentReachesTheDefaultDestinationOrTheFailureIsSaid)
         }
         EXPECT_EQ(spooler.submitted.size(), c.submissions);
         if (c.submissions > 0) {
-            EXPECT_EQ(spooler.submitted[0], QStringLiteral("PDF|/tmp/a.pdf|รายงาน"));
+            EXPECT_EQ(spooler.submitted[0], QStringLiteral("PDF|/tmp/a.pdf|รายงาน|Legal"));
         }
     }
 }

@@ -129,9 +129,11 @@ class KeepingSpooler : public PrintSpooler
     QString destination = QStringLiteral("PDF");
     int jobId = 5;
     QString keptCopy;
+    QString media;
     QString defaultDestination() override { return destination; }
-    int submit(const QString &, const QString &pdfFile, const QString &) override
+    int submit(const QString &, const QString &pdfFile, const QString &, const QString &paper) override
     {
+        media = paper;
         QFile::copy(pdfFile, keptCopy);
         return jobId;
     }
@@ -147,6 +149,12 @@ TEST(PrintReport, SubmitsTheRenderedPagesOrSaysWhyNot)
     const PreparedReport report = squares(5, ReportPaper::A4, ReportOrientation::Portrait);
     EXPECT_EQ(PrintReport(spooler, report, {3, 5}, QStringLiteral("รายชื่อ")), 5);
     EXPECT_EQ(pdfInfo(spooler.keptCopy, QStringLiteral("Pages")).toInt(), 3);
+    EXPECT_EQ(spooler.media, QStringLiteral("A4"));
+    QFile::remove(spooler.keptCopy);
+    EXPECT_EQ(PrintReport(spooler, squares(1, ReportPaper::Legal, ReportOrientation::Landscape), {1, 1},
+                          QStringLiteral("ใบเช็กชื่อ")),
+              5);
+    EXPECT_EQ(spooler.media, QStringLiteral("Legal")) << "the report's paper, not the printer's default";
 
     spooler.jobId = 0;
     EXPECT_THROW(PrintReport(spooler, report, {1, 1}, QStringLiteral("รายชื่อ")), PrintError);

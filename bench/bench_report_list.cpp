@@ -73,15 +73,15 @@ class BareList
   public:
     explicit BareList(QPainter &painter) : m_painter(painter)
     {
-        ReportFontSpec spec;
-        spec.family = QStringLiteral("AngsanaUPC");
-        spec.pixelSize = 19;
-        m_text = ReportFonts::font(spec);
-        spec.pixelSize = 29;
-        spec.bold = true;
-        m_school = ReportFonts::font(spec);
-        spec.pixelSize = 24;
-        m_title = ReportFonts::font(spec);
+        ReportFontSpec fontSpec;
+        fontSpec.family = QStringLiteral("AngsanaUPC");
+        fontSpec.pixelSize = 19;
+        m_text = ReportFonts::font(fontSpec);
+        fontSpec.pixelSize = 29;
+        fontSpec.bold = true;
+        m_school = ReportFonts::font(fontSpec);
+        fontSpec.pixelSize = 24;
+        m_title = ReportFonts::font(fontSpec);
     }
 
     void header(const QString &school, const QString &title, int count)

@@ -29,19 +29,19 @@ QRectF boxMm(double left, double top, double width, double height)
 
 ReportFontSpec font(double pixelSize, bool bold = false)
 {
-    ReportFontSpec spec;
-    spec.family = QStringLiteral("AngsanaUPC");
-    spec.pixelSize = pixelSize;
-    spec.bold = bold;
-    return spec;
+    ReportFontSpec fontSpec;
+    fontSpec.family = QStringLiteral("AngsanaUPC");
+    fontSpec.pixelSize = pixelSize;
+    fontSpec.bold = bold;
+    return fontSpec;
 }
 
 ReportLabel *label(ReportBand &band, const QRectF &box, const QString &caption, Qt::Alignment alignment,
-                   const ReportFontSpec &spec = font(19))
+                   const ReportFontSpec &fontSpec = font(19))
 {
     auto *item = band.add<ReportLabel>(box, caption);
     item->setAlignment(alignment | Qt::AlignVCenter);
-    item->setFont(spec);
+    item->setFont(fontSpec);
     return item;
 }
 

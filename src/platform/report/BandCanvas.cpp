@@ -18,13 +18,13 @@ const QPaintDevice *referenceDevice()
     return &device;
 }
 
-QString fontKey(const ReportFontSpec &spec)
+QString fontKey(const ReportFontSpec &fontSpec)
 {
     return QStringLiteral("%1|%2|%3|%4")
-        .arg(spec.family)
-        .arg(spec.pixelSize, 0, 'g', 10)
-        .arg(int(spec.bold))
-        .arg(int(spec.italic));
+        .arg(fontSpec.family)
+        .arg(fontSpec.pixelSize, 0, 'g', 10)
+        .arg(int(fontSpec.bold))
+        .arg(int(fontSpec.italic));
 }
 
 double alignedX(const QRectF &box, double width, Qt::Alignment alignment)
@@ -79,9 +79,9 @@ double layoutFactor(const QTextLayout &layout, double pixelSize)
 
 TextShaper::TextShaper(const ReportFontSpec &reportFont) : m_reportFont(reportFont) {}
 
-ReportFontSpec TextShaper::complete(const ReportFontSpec &spec) const
+ReportFontSpec TextShaper::complete(const ReportFontSpec &fontSpec) const
 {
-    ReportFontSpec full = spec;
+    ReportFontSpec full = fontSpec;
     if (full.family.isEmpty())
         full.family = m_reportFont.family;
     if (full.pixelSize <= 0)
@@ -89,16 +89,16 @@ ReportFontSpec TextShaper::complete(const ReportFontSpec &spec) const
     return full;
 }
 
-const QFont &TextShaper::font(const ReportFontSpec &spec)
+const QFont &TextShaper::font(const ReportFontSpec &fontSpec)
 {
-    const QString key = fontKey(spec);
+    const QString key = fontKey(fontSpec);
     auto it = m_fonts.find(key);
     if (it == m_fonts.end())
-        it = m_fonts.insert(key, ReportFonts::font(spec));
+        it = m_fonts.insert(key, ReportFonts::font(fontSpec));
     return *it;
 }
 
-TextPrimitive TextShaper::shape(const QRectF &box, const QString &text, const ReportFontSpec &spec,
+TextPrimitive TextShaper::shape(const QRectF &box, const QString &text, const ReportFontSpec &fontSpec,
                                 Qt::Alignment alignment)
 {
     TextPrimitive primitive;
@@ -106,7 +106,7 @@ TextPrimitive TextShaper::shape(const QRectF &box, const QString &text, const Re
     primitive.text = text;
     if (text.isEmpty())
         return primitive;
-    const QFont &laidOutFont = font(complete(spec));
+    const QFont &laidOutFont = font(complete(fontSpec));
     QTextLayout layout(text, laidOutFont, referenceDevice());
     QTextOption option;
     option.setUseDesignMetrics(true);

@@ -14,16 +14,16 @@ class TextShaper
   public:
     explicit TextShaper(const ReportFontSpec &reportFont);
 
-    // The report's font filled into what a spec leaves open.
-    ReportFontSpec complete(const ReportFontSpec &spec) const;
+    // The report's font filled into what a fontSpec leaves open.
+    ReportFontSpec complete(const ReportFontSpec &fontSpec) const;
     // One line of text laid out in a box (page units): aligned horizontally
     // by `alignment`, at the box's top unless it asks for the vertical centre
     // or bottom; marked clipped when wider than the box.
-    TextPrimitive shape(const QRectF &box, const QString &text, const ReportFontSpec &spec,
+    TextPrimitive shape(const QRectF &box, const QString &text, const ReportFontSpec &fontSpec,
                         Qt::Alignment alignment);
 
   private:
-    const QFont &font(const ReportFontSpec &spec);
+    const QFont &font(const ReportFontSpec &fontSpec);
 
     ReportFontSpec m_reportFont;
     QHash<QString, QFont> m_fonts;

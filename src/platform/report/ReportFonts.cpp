@@ -42,19 +42,19 @@ bool ReportFonts::installed(const QString &family)
     return QFontDatabase::families().contains(family, Qt::CaseInsensitive);
 }
 
-QFont ReportFonts::font(const ReportFontSpec &spec)
+QFont ReportFonts::font(const ReportFontSpec &fontSpec)
 {
-    return font(spec, &ReportFonts::installed);
+    return font(fontSpec, &ReportFonts::installed);
 }
 
-QFont ReportFonts::font(const ReportFontSpec &spec, const HasFamily &hasFamily)
+QFont ReportFonts::font(const ReportFontSpec &fontSpec, const HasFamily &hasFamily)
 {
-    const Choice choice = choose(spec.family, hasFamily);
+    const Choice choice = choose(fontSpec.family, hasFamily);
     QFont font(choice.family);
     // Points at 96 dots per inch: 0.75 point per report unit.
-    font.setPointSizeF(spec.pixelSize * choice.scale * 0.75);
-    font.setBold(spec.bold);
-    font.setItalic(spec.italic);
+    font.setPointSizeF(fontSpec.pixelSize * choice.scale * 0.75);
+    font.setBold(fontSpec.bold);
+    font.setItalic(fontSpec.italic);
     font.setHintingPreference(QFont::PreferNoHinting);
     font.setKerning(true);
     return font;

@@ -36,8 +36,8 @@ class ReportFonts
     // A font for laying out text at the reference resolution (96 dots per
     // inch): the chosen face, scaled, with hinting off so that the shapes
     // and advances are the same at any output resolution.
-    static QFont font(const ReportFontSpec &spec);
-    static QFont font(const ReportFontSpec &spec, const HasFamily &hasFamily);
+    static QFont font(const ReportFontSpec &fontSpec);
+    static QFont font(const ReportFontSpec &fontSpec, const HasFamily &hasFamily);
 
     // Whether the font database holds a face of this family.
     static bool installed(const QString &family);

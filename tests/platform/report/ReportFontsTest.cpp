@@ -32,9 +32,9 @@ TEST(ReportFontsTest, ChoosesTheNamedFaceFirstElseItsScaledStandIn)
 }
 
 // The width of a text laid out in a font.
-double textWidth(const ReportFontSpec &spec, const QString &text)
+double textWidth(const ReportFontSpec &fontSpec, const QString &text)
 {
-    TextShaper shaper(spec);
+    TextShaper shaper(fontSpec);
     const TextPrimitive shaped = shaper.shape(QRectF(0, 0, 1000, 40), text, {}, Qt::AlignLeft);
     QRectF bounds;
     for (const QGlyphRun &run : shaped.runs)

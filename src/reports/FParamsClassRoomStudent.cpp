@@ -2,6 +2,7 @@
 
 #include "core/data/DataModule.h"
 #include "platform/dataset/Query.h"
+#include "reports/ParamsLookups.h"
 
 namespace
 {
@@ -11,36 +12,6 @@ const char *PanelColor = "#44484F";
 const char *OuterPen = "#FFCD4A";
 const char *InnerPen = "#A4D1FF";
 
-Query *lookupQuery(QObject *owner, const QString &name, const QStringList &lines)
-{
-    auto *query = new Query(DM ? DM->DBConnection.get() : nullptr, owner);
-    query->setObjectName(name);
-    query->setSql(lines);
-    query->setReadOnly(true);
-    return query;
-}
-
-DataSource *setUpLookup(QObject *owner, DBLookupCombo *combo, Query *list, const QString &key,
-                        const QString &shown)
-{
-    auto *source = new DataSource(list, owner);
-    combo->setListSource(source);
-    combo->setKeyField(key);
-    combo->setListFields({shown});
-    combo->setImmediatePost(true);
-    return source;
-}
-
-// Opens a look-up when it is closed, moves to its first row and gives that
-// row's key (null for an empty list).
-QVariant firstKey(Query *query, const QString &key)
-{
-    if (!query->isActive())
-        query->open();
-    query->first();
-    return query->isEmpty() ? QVariant() : query->fieldByName(key)->value();
-}
-
 } // namespace
 
 TFrameParamsClassRoomStudent::TFrameParamsClassRoomStudent(QWidget *owner) : TFrameMasterParams(owner)
@@ -48,20 +19,16 @@ TFrameParamsClassRoomStudent::TFrameParamsClassRoomStudent(QWidget *owner) : TFr
     setupUi(this);
     ApplyLook();
 
-    QueryBClass = lookupQuery(this, QStringLiteral("QueryBClass"),
-                              {QStringLiteral("SELECT ClassID, ClassSName, CurriculumID, ClassName"),
-                               QStringLiteral("FROM RegBClass"), QStringLiteral("WHERE ActiveStatus = 1"),
-                               QStringLiteral("ORDER BY ClassID")});
-    QueryBRoom = lookupQuery(this, QStringLiteral("QueryBRoom"),
-                             {QStringLiteral("SELECT RoomID, RoomName"), QStringLiteral("FROM RegBRoom"),
-                              QStringLiteral("WHERE ActiveStatus = 1"), QStringLiteral("ORDER BY RoomID")});
-    QueryBTerm = lookupQuery(this, QStringLiteral("QueryBTerm"),
-                             {QStringLiteral("SELECT TermID, TermName"), QStringLiteral("FROM RegBTerm"),
-                              QStringLiteral("WHERE ActiveStatus = 1"), QStringLiteral("ORDER BY TermID")});
-    DSBClass =
-        setUpLookup(this, EditClass, QueryBClass, QStringLiteral("ClassID"), QStringLiteral("ClassSName"));
-    DSBRoom = setUpLookup(this, EditRoom, QueryBRoom, QStringLiteral("RoomID"), QStringLiteral("RoomName"));
-    DSBTerm = setUpLookup(this, EditTerm, QueryBTerm, QStringLiteral("TermID"), QStringLiteral("TermName"));
+    // This panel's class list also carries the hidden ClassName.
+    QueryBClass = ParamsLookups::newClassLookup(this, {QStringLiteral("ClassName")});
+    QueryBRoom = ParamsLookups::newRoomLookup(this);
+    QueryBTerm = ParamsLookups::newTermLookup(this);
+    DSBClass = ParamsLookups::bindLookup(this, EditClass, QueryBClass, QStringLiteral("ClassID"),
+                                         QStringLiteral("ClassSName"));
+    DSBRoom = ParamsLookups::bindLookup(this, EditRoom, QueryBRoom, QStringLiteral("RoomID"),
+                                        QStringLiteral("RoomName"));
+    DSBTerm = ParamsLookups::bindLookup(this, EditTerm, QueryBTerm, QStringLiteral("TermID"),
+                                        QStringLiteral("TermName"));
 
     connect(EditF1, &QRadioButton::clicked, this, [this] { EditF1Click(); });
     connect(EditF2, &QRadioButton::clicked, this, [this] { EditF2Click(); });
@@ -85,9 +52,9 @@ void TFrameParamsClassRoomStudent::ApplyLook()
 
 void TFrameParamsClassRoomStudent::FormShow()
 {
-    EditTerm->setKeyValue(firstKey(QueryBTerm, QStringLiteral("TermID")));
-    EditClass->setKeyValue(firstKey(QueryBClass, QStringLiteral("ClassID")));
-    EditRoom->setKeyValue(firstKey(QueryBRoom, QStringLiteral("RoomID")));
+    ParamsLookups::chooseFirst(QueryBTerm, EditTerm);
+    ParamsLookups::chooseFirst(QueryBClass, EditClass);
+    ParamsLookups::chooseFirst(QueryBRoom, EditRoom);
     EditYear->setValue(DM ? DM->AcademicYear : 0);
     EditYear->setFocus();
 }

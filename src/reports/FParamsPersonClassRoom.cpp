@@ -5,6 +5,7 @@
 #include "core/ui/FDialogFindPerson.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Query.h"
+#include "reports/ParamsLookups.h"
 
 #include <QKeyEvent>
 
@@ -16,33 +17,6 @@ const char *PanelColor = "#44484F";
 const char *OuterPen = "#FFCD4A";
 const char *InnerPen = "#A4D1FF";
 
-Query *lookupQuery(QObject *owner, const QString &name, const QStringList &lines)
-{
-    auto *query = new Query(DM ? DM->DBConnection.get() : nullptr, owner);
-    query->setObjectName(name);
-    query->setSql(lines);
-    query->setReadOnly(true);
-    return query;
-}
-
-void setUpLookup(DBLookupCombo *combo, DataSource *source, const QString &key, const QString &shown)
-{
-    combo->setListSource(source);
-    combo->setKeyField(key);
-    combo->setListFields({shown});
-    combo->setImmediatePost(true);
-}
-
-// Opens a look-up when it is closed, moves to its first row and gives that
-// row's key (null for an empty list).
-QVariant firstKey(Query *query, const QString &key)
-{
-    if (!query->isActive())
-        query->open();
-    query->first();
-    return query->isEmpty() ? QVariant() : query->fieldByName(key)->value();
-}
-
 } // namespace
 
 TFrameParamsPersonClassRoom::TFrameParamsPersonClassRoom(QWidget *owner) : TFrameMasterParams(owner)
@@ -50,18 +24,13 @@ TFrameParamsPersonClassRoom::TFrameParamsPersonClassRoom(QWidget *owner) : TFram
     setupUi(this);
     ApplyLook();
 
-    QueryBClass = lookupQuery(this, QStringLiteral("QueryBClass"),
-                              {QStringLiteral("SELECT ClassID, ClassSName, CurriculumID"),
-                               QStringLiteral("FROM RegBClass"), QStringLiteral("WHERE ActiveStatus = 1"),
-                               QStringLiteral("ORDER BY ClassID")});
-    QueryBRoom = lookupQuery(this, QStringLiteral("QueryBRoom"),
-                             {QStringLiteral("SELECT RoomID, RoomName"), QStringLiteral("FROM RegBRoom"),
-                              QStringLiteral("WHERE ActiveStatus = 1"), QStringLiteral("ORDER BY RoomID")});
+    QueryBClass = ParamsLookups::newClassLookup(this);
+    QueryBRoom = ParamsLookups::newRoomLookup(this);
     const QString name =
         DM ? DM->Dialect().concat(DM->Dialect().concat(QStringLiteral("FirstName"), QStringLiteral("'  '")),
                                   QStringLiteral("LastName"))
            : QStringLiteral("FirstName+'  '+LastName");
-    QueryFind = lookupQuery(
+    QueryFind = ParamsLookups::newLookup(
         this, QStringLiteral("QueryFind"),
         {QStringLiteral("SELECT PersonID, PersonCode, %1 As PersonName").arg(name),
          QStringLiteral("FROM ComMPerson"),
@@ -69,12 +38,10 @@ TFrameParamsPersonClassRoom::TFrameParamsPersonClassRoom(QWidget *owner) : TFram
     QueryFind->paramByName(QStringLiteral("PersonID")).setType(ParamType::Integer);
     QueryFind->paramByName(QStringLiteral("PersonCode")).setType(ParamType::Text);
 
-    DSBClass = new DataSource(this);
-    DSBClass->setDataSet(QueryBClass);
-    DSBRoom = new DataSource(this);
-    DSBRoom->setDataSet(QueryBRoom);
-    setUpLookup(EditClass, DSBClass, QStringLiteral("ClassID"), QStringLiteral("ClassSName"));
-    setUpLookup(EditRoom, DSBRoom, QStringLiteral("RoomID"), QStringLiteral("RoomName"));
+    DSBClass = ParamsLookups::bindLookup(this, EditClass, QueryBClass, QStringLiteral("ClassID"),
+                                         QStringLiteral("ClassSName"));
+    DSBRoom = ParamsLookups::bindLookup(this, EditRoom, QueryBRoom, QStringLiteral("RoomID"),
+                                        QStringLiteral("RoomName"));
 
     findPerson = [this](int personType) { return (new TFormDialogFindPerson(this))->Execute(personType); };
     showDataNotFound = [this] { (new TFormDialogDataNotFound(this))->Execute(); };
@@ -104,8 +71,8 @@ void TFrameParamsPersonClassRoom::ApplyLook()
 void TFrameParamsPersonClassRoom::FormShow()
 {
     PersonID = -1;
-    EditClass->setKeyValue(firstKey(QueryBClass, QStringLiteral("ClassID")));
-    EditRoom->setKeyValue(firstKey(QueryBRoom, QStringLiteral("RoomID")));
+    ParamsLookups::chooseFirst(QueryBClass, EditClass);
+    ParamsLookups::chooseFirst(QueryBRoom, EditRoom);
     EditYear->setValue(DM ? DM->AcademicYear : 0);
     EditPerson->setFocus();
 }

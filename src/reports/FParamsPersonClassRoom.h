@@ -12,9 +12,6 @@ class Query;
 // or through the find dialog) or every student of a class room of a year.
 // The reports read the controls directly; `EditPrintPerson` checked means
 // one student, `PersonID` (-1 for none).
-//
-// The class and room look-ups live in this panel for now; the other panels
-// hold the same look-ups of their own.
 class TFrameParamsPersonClassRoom : public TFrameMasterParams, public Ui::TFrameParamsPersonClassRoom
 {
     Q_OBJECT

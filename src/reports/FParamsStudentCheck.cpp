@@ -5,6 +5,7 @@
 #include "platform/dataset/Query.h"
 #include "platform/widgets/ExceptionReport.h"
 #include "platform/widgets/Look.h"
+#include "reports/ParamsLookups.h"
 
 namespace
 {
@@ -13,14 +14,6 @@ namespace
 constexpr quint32 OuterPen = 4902399;
 constexpr quint32 InnerPen = 16765348;
 constexpr quint32 TitleColour = 4902399;
-
-// Moves a look-up to its first row and shows that row's key in the combo
-// (none when the list is empty).
-void chooseFirst(Query *lookup, DBLookupCombo *combo, const QString &keyField)
-{
-    lookup->first();
-    combo->setKeyValue(lookup->isEmpty() ? QVariant() : lookup->fieldByName(keyField)->value());
-}
 
 } // namespace
 
@@ -36,42 +29,19 @@ TFrameParamsStudentCheck::TFrameParamsStudentCheck(QWidget *owner) : TFrameMaste
     connect(EditEng, &QRadioButton::clicked, this, &TFrameParamsStudentCheck::EditEngClick);
 }
 
-Query *TFrameParamsStudentCheck::makeLookup(const QStringList &sql)
-{
-    auto *query = new Query(DM->DBConnection.get(), this);
-    query->setSql(sql);
-    query->setReadOnly(true);
-    return query;
-}
-
 void TFrameParamsStudentCheck::setUpLookups()
 {
-    QueryBRoom = makeLookup({QStringLiteral("SELECT RoomID, RoomName"), QStringLiteral("FROM RegBRoom"),
-                             QStringLiteral("WHERE ActiveStatus = 1"), QStringLiteral("ORDER BY RoomID")});
-    QueryBTerm = makeLookup({QStringLiteral("SELECT TermID, TermName"), QStringLiteral("FROM RegBTerm"),
-                             QStringLiteral("WHERE ActiveStatus = 1"), QStringLiteral("ORDER BY TermID")});
+    QueryBRoom = ParamsLookups::newRoomLookup(this);
+    QueryBTerm = ParamsLookups::newTermLookup(this);
+    // This panel's class list also carries the hidden ClassName and ClassNameEng.
     QueryBClass =
-        makeLookup({QStringLiteral("SELECT ClassID, ClassSName, CurriculumID, ClassName, ClassNameEng"),
-                    QStringLiteral("FROM RegBClass"), QStringLiteral("WHERE ActiveStatus = 1"),
-                    QStringLiteral("ORDER BY ClassID")});
-    DSBClass = new DataSource(QueryBClass, this);
-    DSBRoom = new DataSource(QueryBRoom, this);
-    DSBTerm = new DataSource(QueryBTerm, this);
-
-    const struct {
-        DBLookupCombo *combo;
-        DataSource *source;
-        const char *key;
-        const char *shown;
-    } combos[] = {{EditClass, DSBClass, "ClassID", "ClassSName"},
-                  {EditRoom, DSBRoom, "RoomID", "RoomName"},
-                  {EditTerm, DSBTerm, "TermID", "TermName"}};
-    for (const auto &c : combos) {
-        c.combo->setListSource(c.source);
-        c.combo->setKeyField(QLatin1String(c.key));
-        c.combo->setListFields({QLatin1String(c.shown)});
-        c.combo->setImmediatePost(true);
-    }
+        ParamsLookups::newClassLookup(this, {QStringLiteral("ClassName"), QStringLiteral("ClassNameEng")});
+    DSBClass = ParamsLookups::bindLookup(this, EditClass, QueryBClass, QStringLiteral("ClassID"),
+                                         QStringLiteral("ClassSName"));
+    DSBRoom = ParamsLookups::bindLookup(this, EditRoom, QueryBRoom, QStringLiteral("RoomID"),
+                                        QStringLiteral("RoomName"));
+    DSBTerm = ParamsLookups::bindLookup(this, EditTerm, QueryBTerm, QStringLiteral("TermID"),
+                                        QStringLiteral("TermName"));
 }
 
 void TFrameParamsStudentCheck::setUpLook()
@@ -112,9 +82,9 @@ void TFrameParamsStudentCheck::FormShow()
             if (!lookup->isActive())
                 lookup->open();
         }
-        chooseFirst(QueryBClass, EditClass, QStringLiteral("ClassID"));
-        chooseFirst(QueryBRoom, EditRoom, QStringLiteral("RoomID"));
-        chooseFirst(QueryBTerm, EditTerm, QStringLiteral("TermID"));
+        ParamsLookups::chooseFirst(QueryBClass, EditClass);
+        ParamsLookups::chooseFirst(QueryBRoom, EditRoom);
+        ParamsLookups::chooseFirst(QueryBTerm, EditTerm);
     });
     EditYear->setValue(DM->AcademicYear);
     EditYear->setFocus();

@@ -12,10 +12,6 @@ class Query;
 //   0 portrait Thai, 1 landscape Thai, 2 portrait English, 3 landscape English.
 // No English sheet exists; slots 2 and 3 stay empty and the preview frame
 // refuses to run them.
-//
-// The look-up queries (terms, classes, rooms) and the filling of their
-// defaults are kept in this unit; the other panels have look-ups of the same
-// kind and may later share them.
 class TFrameParamsStudentCheck : public TFrameMasterParams, public Ui::TFrameParamsStudentCheck
 {
     Q_OBJECT
@@ -45,7 +41,6 @@ class TFrameParamsStudentCheck : public TFrameMasterParams, public Ui::TFramePar
     void FormShow() override;
 
   private:
-    Query *makeLookup(const QStringList &sql);
     void setUpLookups();
     void setUpLook();
     // A portrait choice: 0 in Thai, 2 in English.

@@ -2,17 +2,8 @@
 
 #include "core/data/DataModule.h"
 #include "platform/dataset/Query.h"
+#include "reports/ParamsLook.h"
 #include "reports/ParamsLookups.h"
-
-namespace
-{
-
-// The panel colours: the panel face, the outer frame, the inner frame.
-const char *PanelColor = "#44484F";
-const char *OuterPen = "#FFCD4A";
-const char *InnerPen = "#A4D1FF";
-
-} // namespace
 
 TFrameParamsClassRoomStudent::TFrameParamsClassRoomStudent(QWidget *owner) : TFrameMasterParams(owner)
 {
@@ -36,18 +27,14 @@ TFrameParamsClassRoomStudent::TFrameParamsClassRoomStudent(QWidget *owner) : TFr
 
 void TFrameParamsClassRoomStudent::ApplyLook()
 {
-    const QString face = QStringLiteral("background-color: %1;").arg(QLatin1String(PanelColor));
-    for (QFrame *panel : {PanelClassRoom, Panel1, PanelOrder, PanelLecturer})
-        panel->setStyleSheet(
-            QStringLiteral("QFrame#%1 { %2 } QLabel, QRadioButton { color: white; font: 11px \"Tahoma\"; } "
-                           "QLabel:disabled { color: #b4b4b4; }")
-                .arg(panel->objectName(), face));
-    for (QFrame *shape : {ShapeClassRoom, ShapePanel1, ShapeOrder, ShapeLecturer})
-        shape->setStyleSheet(QStringLiteral("border: 1px solid %1;").arg(QLatin1String(OuterPen)));
-    for (QFrame *shape : {ShapeClassRoomInner, ShapePanel1Inner, ShapeOrderInner})
-        shape->setStyleSheet(QStringLiteral("border: 1px solid %1;").arg(QLatin1String(InnerPen)));
+    for (QWidget *panel : {PanelClassRoom, Panel1, PanelOrder, PanelLecturer})
+        ParamsLook::styleCaptionedGroup(panel);
+    for (QWidget *frame : {ShapeClassRoom, ShapePanel1, ShapeOrder, ShapeLecturer})
+        ParamsLook::styleOuterFrame(frame);
+    for (QWidget *frame : {ShapeClassRoomInner, ShapePanel1Inner, ShapeOrderInner})
+        ParamsLook::styleInnerFrame(frame);
     for (QLabel *title : {TitleClassRoom, Title1, TitleOrder})
-        title->setStyleSheet(QStringLiteral("color: %1; %2").arg(QLatin1String(OuterPen), face));
+        ParamsLook::styleTitle(title);
 }
 
 void TFrameParamsClassRoomStudent::FormShow()

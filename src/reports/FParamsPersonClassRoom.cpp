@@ -5,19 +5,10 @@
 #include "core/ui/FDialogFindPerson.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Query.h"
+#include "reports/ParamsLook.h"
 #include "reports/ParamsLookups.h"
 
 #include <QKeyEvent>
-
-namespace
-{
-
-// The panel colours: the panel face, the outer frame, the inner frame.
-const char *PanelColor = "#44484F";
-const char *OuterPen = "#FFCD4A";
-const char *InnerPen = "#A4D1FF";
-
-} // namespace
 
 TFrameParamsPersonClassRoom::TFrameParamsPersonClassRoom(QWidget *owner) : TFrameMasterParams(owner)
 {
@@ -54,18 +45,14 @@ TFrameParamsPersonClassRoom::TFrameParamsPersonClassRoom(QWidget *owner) : TFram
 
 void TFrameParamsPersonClassRoom::ApplyLook()
 {
-    const QString face = QStringLiteral("background-color: %1;").arg(QLatin1String(PanelColor));
-    for (QFrame *panel : {PanelSelect, PanelPerson, PanelClassRoom})
-        panel->setStyleSheet(
-            QStringLiteral("QFrame#%1 { %2 } QLabel, QRadioButton { color: white; font: 11px \"Tahoma\"; } "
-                           "QLabel:disabled { color: #b4b4b4; }")
-                .arg(panel->objectName(), face));
-    for (QFrame *shape : {ShapeSelect, ShapePerson, ShapeClassRoom})
-        shape->setStyleSheet(QStringLiteral("border: 1px solid %1;").arg(QLatin1String(OuterPen)));
-    for (QFrame *shape : {ShapePersonInner, ShapeClassRoomInner})
-        shape->setStyleSheet(QStringLiteral("border: 1px solid %1;").arg(QLatin1String(InnerPen)));
+    for (QWidget *panel : {PanelSelect, PanelPerson, PanelClassRoom})
+        ParamsLook::styleCaptionedGroup(panel);
+    for (QWidget *frame : {ShapeSelect, ShapePerson, ShapeClassRoom})
+        ParamsLook::styleOuterFrame(frame);
+    for (QWidget *frame : {ShapePersonInner, ShapeClassRoomInner})
+        ParamsLook::styleInnerFrame(frame);
     for (QLabel *title : {TitlePerson, TitleClassRoom})
-        title->setStyleSheet(QStringLiteral("color: %1; %2").arg(QLatin1String(OuterPen), face));
+        ParamsLook::styleTitle(title);
 }
 
 void TFrameParamsPersonClassRoom::FormShow()

@@ -5,17 +5,8 @@
 #include "platform/dataset/Query.h"
 #include "platform/widgets/ExceptionReport.h"
 #include "platform/widgets/Look.h"
+#include "reports/ParamsLook.h"
 #include "reports/ParamsLookups.h"
-
-namespace
-{
-
-// The colours of the groups ($BBGGRR as designed).
-constexpr quint32 OuterPen = 4902399;
-constexpr quint32 InnerPen = 16765348;
-constexpr quint32 TitleColour = 4902399;
-
-} // namespace
 
 TFrameParamsStudentCheck::TFrameParamsStudentCheck(QWidget *owner) : TFrameMasterParams(owner)
 {
@@ -56,14 +47,14 @@ void TFrameParamsStudentCheck::setUpLook()
                   {PanelLecturer, nullptr, nullptr}};
     Look::stylePanel(this, Look::back());
     for (const auto &g : groups) {
-        Look::styleBox(g.panel, Look::back(), Look::fromBgr(OuterPen));
+        // The panel is its own outer frame here.
+        Look::styleBox(g.panel, Look::back(), ParamsLook::outerPen());
         if (g.inner) {
-            Look::styleBox(g.inner, QColor(), Look::fromBgr(InnerPen));
+            ParamsLook::styleInnerFrame(g.inner);
             g.inner->lower();
         }
         if (g.title) {
-            g.title->setStyleSheet(QStringLiteral("color: %1; background: %2;")
-                                       .arg(Look::css(Look::fromBgr(TitleColour)), Look::css(Look::back())));
+            ParamsLook::styleTitle(g.title);
             g.title->adjustSize();
         }
     }

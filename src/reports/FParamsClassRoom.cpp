@@ -18,10 +18,8 @@ TFrameParamsClassRoom::TFrameParamsClassRoom(QWidget *owner) : TFrameMasterParam
     QueryBRoom = ParamsLookups::newRoomLookup(this);
     // Made like the other panels' term look-ups, never listed nor opened here.
     QueryBTerm = ParamsLookups::newTermLookup(this);
-    DSBClass = ParamsLookups::bindLookup(this, EditClass, QueryBClass, QStringLiteral("ClassID"),
-                                         QStringLiteral("ClassSName"));
-    DSBRoom = ParamsLookups::bindLookup(this, EditRoom, QueryBRoom, QStringLiteral("RoomID"),
-                                        QStringLiteral("RoomName"));
+    DSBClass = ParamsLookups::bindClasses(this, EditClass, QueryBClass);
+    DSBRoom = ParamsLookups::bindRooms(this, EditRoom, QueryBRoom);
     DSBTerm = new DataSource(QueryBTerm, this);
 }
 

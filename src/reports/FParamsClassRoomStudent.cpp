@@ -14,12 +14,9 @@ TFrameParamsClassRoomStudent::TFrameParamsClassRoomStudent(QWidget *owner) : TFr
     QueryBClass = ParamsLookups::newClassLookup(this, {QStringLiteral("ClassName")});
     QueryBRoom = ParamsLookups::newRoomLookup(this);
     QueryBTerm = ParamsLookups::newTermLookup(this);
-    DSBClass = ParamsLookups::bindLookup(this, EditClass, QueryBClass, QStringLiteral("ClassID"),
-                                         QStringLiteral("ClassSName"));
-    DSBRoom = ParamsLookups::bindLookup(this, EditRoom, QueryBRoom, QStringLiteral("RoomID"),
-                                        QStringLiteral("RoomName"));
-    DSBTerm = ParamsLookups::bindLookup(this, EditTerm, QueryBTerm, QStringLiteral("TermID"),
-                                        QStringLiteral("TermName"));
+    DSBClass = ParamsLookups::bindClasses(this, EditClass, QueryBClass);
+    DSBRoom = ParamsLookups::bindRooms(this, EditRoom, QueryBRoom);
+    DSBTerm = ParamsLookups::bindTerms(this, EditTerm, QueryBTerm);
 
     connect(EditF1, &QRadioButton::clicked, this, [this] { EditF1Click(); });
     connect(EditF2, &QRadioButton::clicked, this, [this] { EditF2Click(); });

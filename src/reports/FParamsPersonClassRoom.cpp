@@ -29,10 +29,8 @@ TFrameParamsPersonClassRoom::TFrameParamsPersonClassRoom(QWidget *owner) : TFram
     QueryFind->paramByName(QStringLiteral("PersonID")).setType(ParamType::Integer);
     QueryFind->paramByName(QStringLiteral("PersonCode")).setType(ParamType::Text);
 
-    DSBClass = ParamsLookups::bindLookup(this, EditClass, QueryBClass, QStringLiteral("ClassID"),
-                                         QStringLiteral("ClassSName"));
-    DSBRoom = ParamsLookups::bindLookup(this, EditRoom, QueryBRoom, QStringLiteral("RoomID"),
-                                        QStringLiteral("RoomName"));
+    DSBClass = ParamsLookups::bindClasses(this, EditClass, QueryBClass);
+    DSBRoom = ParamsLookups::bindRooms(this, EditRoom, QueryBRoom);
 
     findPerson = [this](int personType) { return (new TFormDialogFindPerson(this))->Execute(personType); };
     showDataNotFound = [this] { (new TFormDialogDataNotFound(this))->Execute(); };

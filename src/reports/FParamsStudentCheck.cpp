@@ -27,12 +27,9 @@ void TFrameParamsStudentCheck::setUpLookups()
     // This panel's class list also carries the hidden ClassName and ClassNameEng.
     QueryBClass =
         ParamsLookups::newClassLookup(this, {QStringLiteral("ClassName"), QStringLiteral("ClassNameEng")});
-    DSBClass = ParamsLookups::bindLookup(this, EditClass, QueryBClass, QStringLiteral("ClassID"),
-                                         QStringLiteral("ClassSName"));
-    DSBRoom = ParamsLookups::bindLookup(this, EditRoom, QueryBRoom, QStringLiteral("RoomID"),
-                                        QStringLiteral("RoomName"));
-    DSBTerm = ParamsLookups::bindLookup(this, EditTerm, QueryBTerm, QStringLiteral("TermID"),
-                                        QStringLiteral("TermName"));
+    DSBClass = ParamsLookups::bindClasses(this, EditClass, QueryBClass);
+    DSBRoom = ParamsLookups::bindRooms(this, EditRoom, QueryBRoom);
+    DSBTerm = ParamsLookups::bindTerms(this, EditTerm, QueryBTerm);
 }
 
 void TFrameParamsStudentCheck::setUpLook()

@@ -9,6 +9,24 @@
 namespace ParamsLookups
 {
 
+namespace
+{
+
+// Lists list in combo through a new source owned by owner: the combo keeps
+// keyField, shows listField and posts each choice at once.
+DataSource *bindLookup(QObject *owner, DBLookupCombo *combo, Query *list, const QString &keyField,
+                       const QString &listField)
+{
+    auto *source = new DataSource(list, owner);
+    combo->setListSource(source);
+    combo->setKeyField(keyField);
+    combo->setListFields({listField});
+    combo->setImmediatePost(true);
+    return source;
+}
+
+} // namespace
+
 Query *newLookup(QObject *owner, const QString &name, const QStringList &sql)
 {
     auto *query = new Query(DM ? DM->DBConnection.get() : nullptr, owner);
@@ -43,15 +61,19 @@ Query *newTermLookup(QObject *owner)
                       QStringLiteral("WHERE ActiveStatus = 1"), QStringLiteral("ORDER BY TermID")});
 }
 
-DataSource *bindLookup(QObject *owner, DBLookupCombo *combo, Query *list, const QString &keyField,
-                       const QString &listField)
+DataSource *bindClasses(QObject *owner, DBLookupCombo *combo, Query *classes)
 {
-    auto *source = new DataSource(list, owner);
-    combo->setListSource(source);
-    combo->setKeyField(keyField);
-    combo->setListFields({listField});
-    combo->setImmediatePost(true);
-    return source;
+    return bindLookup(owner, combo, classes, QStringLiteral("ClassID"), QStringLiteral("ClassSName"));
+}
+
+DataSource *bindRooms(QObject *owner, DBLookupCombo *combo, Query *rooms)
+{
+    return bindLookup(owner, combo, rooms, QStringLiteral("RoomID"), QStringLiteral("RoomName"));
+}
+
+DataSource *bindTerms(QObject *owner, DBLookupCombo *combo, Query *terms)
+{
+    return bindLookup(owner, combo, terms, QStringLiteral("TermID"), QStringLiteral("TermName"));
 }
 
 void chooseFirst(Query *list, DBLookupCombo *combo)

@@ -28,10 +28,12 @@ Query *newRoomLookup(QObject *owner);
 // The active terms by TermID: TermID, TermName.
 Query *newTermLookup(QObject *owner);
 
-// Lists list in combo through a new source owned by owner, which it returns:
-// the combo keeps keyField and shows listField, and posts each choice at once.
-DataSource *bindLookup(QObject *owner, DBLookupCombo *combo, Query *list, const QString &keyField,
-                       const QString &listField);
+// Each lists its look-up in combo through a new source owned by owner, which
+// it returns: the combo keeps the ID and shows the short name, and posts each
+// choice at once.
+DataSource *bindClasses(QObject *owner, DBLookupCombo *combo, Query *classes);
+DataSource *bindRooms(QObject *owner, DBLookupCombo *combo, Query *rooms);
+DataSource *bindTerms(QObject *owner, DBLookupCombo *combo, Query *terms);
 
 // Opens list when it is closed, moves to its first row and shows that row's
 // key (the combo's key field) in combo; no key for an empty list.

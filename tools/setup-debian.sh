@@ -1,19 +1,19 @@
 #!/usr/bin/env bash
 # Installs what the program needs on Debian 12 and builds it into build/.
 # With --tests it also installs what only the tests use (the formatter the
-# source check runs).
+# source check runs, the bar-code reader the bar-code tests decode with).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libqt6opengl6-dev qt6-charts-dev libqt6sql6-sqlite libqt6sql6-odbc tdsodbc libgl1-mesa-dev
-  libsodium-dev libcups2-dev
+  libsodium-dev libcups2-dev libzint-dev
   googletest libgtest-dev
   xvfb xauth fonts-thai-tlwg
 )
 if [ "${1:-}" = "--tests" ]; then
-  packages+=(clang-format-14 poppler-utils)
+  packages+=(clang-format-14 poppler-utils zbar-tools)
 fi
 missing=()
 for p in "${packages[@]}"; do

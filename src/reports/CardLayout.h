@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+class DbConnection;
+
+// The sides of the identity card, as stored in VrkTCardDesignDetail.SideID.
+enum class CardSide { Front = 0, Back = 1 };
+
+// One element of the card design: where it goes on its side (card pixels,
+// 1/96 inch, origin top left of the side), its print size and whether it is
+// printed. `stored` tells whether a detail row exists; without one the
+// element carries its default place, size 14 and is shown.
+struct CardElement {
+    CardSide side = CardSide::Front;
+    int number = 0;
+    int left = 0;
+    int top = 0;
+    int width = 0; // the designer's box, for the default layout
+    int height = 0;
+    int fontSize = 14;
+    bool active = true;
+    bool stored = false;
+    QString caption; // the designer's label caption
+};
+
+// The placement model of the card design with CardID 1: 21 front elements
+// (0-20) and 12 back elements (1-12). The designer shows every element (at
+// its default place when it has no row); the print leaves out elements
+// without a row (see printed()).
+class CardLayout
+{
+  public:
+    static constexpr int SideWidth = 329;
+    static constexpr int SideHeight = 208;
+    static constexpr int FrontOffset = 328; // the front's left edge in a card pair
+    static constexpr int PhotoNumber = 14;
+    static constexpr int LogoNumber = 15;
+
+    // The elements at their default places, all shown, size 14.
+    static CardLayout defaults();
+    // Reads the detail rows of CardID 1 over the defaults.
+    static CardLayout read(DbConnection *connection);
+
+    const QList<CardElement> &elements() const { return m_elements; }
+    const CardElement *find(CardSide side, int number) const;
+
+    // Whether the print shows the element: a row is needed; front element 0
+    // is shown whenever it has one, the others when active.
+    static bool printed(const CardElement &element);
+    // The element's left edge within a card pair (back left, front right).
+    static int pairLeft(const CardElement &element);
+
+  private:
+    QList<CardElement> m_elements;
+};

@@ -1,0 +1,241 @@
+#include "reports/ReportCard.h"
+#include "reports/FParamsPersonClassRoom.h"
+
+#include "platform/report/ReportBarcode.h"
+#include "platform/report/ReportTestSupport.h"
+#include "support/DataModuleFixture.h"
+
+#include <QBuffer>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace
+{
+
+using report_test::render;
+using report_test::summary;
+
+QByteArray jpegBlob(QColor color, QSize size = {8, 8})
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG");
+    return bytes;
+}
+
+// Six students of class ป.1 (ClassID 4), room 1, in 2566, and one of room 2.
+// Orders 1, 1, 2, 3, 4, 5; the first two differ by gender (102 is 1, 101 is
+// 2) and code. Only 102 has a photo and a birth date.
+struct ReportCardTest : DataModuleFixture {
+    std::unique_ptr<TFrameParamsPersonClassRoom> panel;
+    TReportCard report;
+
+    void SetUp() override
+    {
+        DataModuleFixture::SetUp();
+        exec("UPDATE ComMSchool SET SchoolCode = '1234'");
+        exec("UPDATE VrkMCardDesign SET SchoolName = 'บ้านทดสอบ', IssueDate = '2023-12-31', ExpiryDate = NULL "
+             "WHERE CardID = 1");
+        exec("INSERT INTO ComMPerson (PersonID, PersonTypeID, PersonCode, FirstName, LastName, GenderID, "
+             "BirthDate) VALUES "
+             "(31, 0, '102', 'ก', 'หนึ่ง', 1, '2010-06-05'), (32, 0, '101', 'ข', 'สอง', 2, NULL), "
+             "(33, 0, '103', 'ค', 'สาม', 1, NULL), (34, 0, '104', 'ง', 'สี่', 1, NULL), "
+             "(35, 0, '105', 'จ', 'ห้า', 1, NULL), (36, 0, '106', 'ฉ', 'หก', 1, NULL), "
+             "(37, 0, '107', 'ช', 'เจ็ด', 1, NULL)");
+        exec("INSERT INTO RegTClassRoom (PersonID, AcademicYear, ClassID, RoomID, OrderNumber) VALUES "
+             "(31, 2566, 4, 1, 1), (32, 2566, 4, 1, 1), (33, 2566, 4, 1, 2), (34, 2566, 4, 1, 3), "
+             "(35, 2566, 4, 1, 4), (36, 2566, 4, 1, 5), (37, 2566, 4, 2, 1)");
+        exec("INSERT INTO ComMPersonPicture (PersonID, Picture) VALUES (31, ?)", {jpegBlob(Qt::red)});
+        dm.AcademicYear = 2566;
+        panel = std::make_unique<TFrameParamsPersonClassRoom>();
+        panel->showDataNotFound = [] {};
+        panel->ShowPanel();
+    }
+
+    PreparedReport preparePerson(int personId)
+    {
+        panel->findPerson = [personId](int) { return personId; };
+        panel->BtnFindClick();
+        report.PrepareReport(panel.get(), nullptr);
+        return report.Prepare();
+    }
+
+    PreparedReport prepareRoom(int roomId = 1)
+    {
+        panel->EditPrintRoom->click();
+        panel->EditClass->selectKey(4);
+        panel->EditRoom->selectKey(roomId);
+        report.PrepareReport(panel.get(), nullptr);
+        return report.Prepare();
+    }
+
+    // The detail bands of a prepared report, page by page.
+    static std::vector<const PrintedBand *> details(const PreparedReport &prepared, int page)
+    {
+        std::vector<const PrintedBand *> bands;
+        for (const PrintedBand &band : prepared.pages.at(size_t(page)).bands)
+            if (band.kind == BandKind::Detail)
+                bands.push_back(&band);
+        return bands;
+    }
+
+    // Where a text starting with `start` was printed, relative to its band;
+    // (-1, -1) when it was not.
+    static QPointF textAt(const PrintedBand &band, const QString &start)
+    {
+        for (const Primitive &p : band.primitives)
+            if (const auto *text = std::get_if<TextPrimitive>(&p); text && text->text.startsWith(start))
+                return text->box.topLeft() - band.rect.topLeft();
+        return {-1, -1};
+    }
+
+    static int images(const PrintedBand &band)
+    {
+        return int(std::count_if(band.primitives.begin(), band.primitives.end(), [](const Primitive &p) {
+            return std::holds_alternative<ImagePrimitive>(p);
+        }));
+    }
+};
+
+TEST_F(ReportCardTest, ElementsFollowTheirDetailRows)
+{
+    exec("DELETE FROM VrkTCardDesignDetail");
+    exec("INSERT INTO VrkTCardDesignDetail (CardID, SideID, LabelIndex, PostLeft, PostTop, FontSize, "
+         "ActiveStatus) VALUES "
+         "(1, 0, 0, 10, 4, 16, 0), (1, 0, 2, 10, 30, 12, 1), (1, 0, 3, 20, 40, 14, 0), "
+         "(1, 1, 3, 10, 50, 18, 1)");
+    const PreparedReport prepared = preparePerson(31);
+    ASSERT_EQ(prepared.pageCount(), 1);
+    const auto bands = details(prepared, 0);
+    ASSERT_EQ(bands.size(), 1u);
+    const PrintedBand &band = *bands[0];
+    EXPECT_EQ(textAt(band, "ก หนึ่ง"), QPointF(338, 4));
+    const QStringList texts = summary(prepared.pages[0]).filter("Detail:");
+    ASSERT_EQ(texts.size(), 1);
+    // Front 0 (inactive but always printed), front 2, back 3; nothing else:
+    // no row means no print, and front 3 is switched off.
+    EXPECT_EQ(texts[0].mid(7).split('|').size(), 3) << texts[0].toStdString();
+    EXPECT_EQ(textAt(band, "102"), QPointF(338, 30));
+    EXPECT_EQ(textAt(band, "บ้านทดสอบ"), QPointF(10, 50));
+    EXPECT_EQ(report.QLFT[0]->box().topLeft(), QPointF(338, 4));
+    EXPECT_TRUE(report.QLFT[0]->isVisible());
+    EXPECT_FALSE(report.QLFT[3]->isVisible());
+    EXPECT_DOUBLE_EQ(report.QLBT[3]->font().pixelSize, 24); // 18 pt
+    EXPECT_EQ(images(band), 0);                             // no photo row
+}
+
+TEST_F(ReportCardTest, FourPairsToAPageInOrder)
+{
+    const PreparedReport prepared = prepareRoom();
+    ASSERT_EQ(prepared.pageCount(), 2);
+    EXPECT_EQ(details(prepared, 0).size(), 4u);
+    EXPECT_EQ(details(prepared, 1).size(), 2u);
+    const QStringList codes = {"101", "102", "103", "104", "105", "106"};
+    for (int i = 0; i < codes.size(); ++i) {
+        const PrintedBand &band = *details(prepared, i / 4)[size_t(i % 4)];
+        EXPECT_EQ(textAt(band, codes[i]).x(), 328 + 66) << i;
+    }
+    EXPECT_EQ(prepared.page.leftMm, 15);
+    EXPECT_EQ(prepared.page.topMm, 10);
+
+    dm.GenderSorting = 1; // gender 1 before 2, then the code
+    const PreparedReport byGender = prepareRoom();
+    EXPECT_EQ(textAt(*details(byGender, 0)[0], "102").x(), 394);
+    EXPECT_GT(textAt(*details(byGender, 0)[1], "101").x(), 0);
+}
+
+TEST_F(ReportCardTest, DateTextsAndPhotos)
+{
+    const PreparedReport prepared = prepareRoom();
+    const auto bands = details(prepared, 0);
+    const PrintedBand &first = *bands[1]; // 102, with photo and birth date
+    EXPECT_GT(textAt(first, QStringLiteral("วันเกิด 5 มิถุนายน 2553")).x(), 0);
+    EXPECT_GT(textAt(first, QStringLiteral("วันที่ออกบัตร 31/12/66")).x(), 0);
+    EXPECT_EQ(report.QLBT[2]->caption(), QStringLiteral("วันที่หมดอายุ "));
+    EXPECT_EQ(images(first), 1);
+    EXPECT_EQ(images(*bands[0]), 0); // 101 has no photo
+    EXPECT_GT(textAt(*bands[0], QStringLiteral("วันเกิด")).x(), 0);
+
+    exec("UPDATE VrkTCardDesignDetail SET ActiveStatus = 0 WHERE SideID = 0 AND LabelIndex = 14");
+    EXPECT_EQ(images(*details(prepareRoom(), 0)[1]), 0);
+}
+
+TEST_F(ReportCardTest, BackgroundsLieBeneathWhenSwitchedOn)
+{
+    exec("UPDATE VrkMCardDesign SET CardBackStatus = 1, CardBackPicture = ?, CardFrontStatus = 1, "
+         "CardFrontPicture = NULL",
+         {jpegBlob(Qt::blue)});
+    const PreparedReport prepared = preparePerson(32);
+    const PrintedBand &band = *details(prepared, 0)[0];
+    ASSERT_EQ(images(band), 1);
+    const auto &image = std::get<ImagePrimitive>(band.primitives.front());
+    EXPECT_EQ(image.target.translated(-band.rect.topLeft()), QRectF(0, 0, 329, 208));
+}
+
+// The texts of the Code 39 symbols zbarimg finds in an image, one a line.
+QString decode(const QImage &image)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("card.png"));
+    if (!image.save(path)) {
+        ADD_FAILURE() << "cannot save " << path.toStdString();
+        return {};
+    }
+    QProcess zbar;
+    zbar.start(QStringLiteral("zbarimg"),
+               {QStringLiteral("--raw"), QStringLiteral("-q"), QStringLiteral("-Sdisable"),
+                QStringLiteral("-Scode39.enable"), path});
+    if (!zbar.waitForStarted()) {
+        ADD_FAILURE() << "zbarimg does not run (Debian package zbar-tools)";
+        return {};
+    }
+    zbar.waitForFinished(60000);
+    return QString::fromLatin1(zbar.readAllStandardOutput()).trimmed();
+}
+
+TEST_F(ReportCardTest, BarCodesCarrySchoolAndStudentCodeOrFallBackToText)
+{
+    // Only the back bar code, so that one symbol is on the page.
+    exec("UPDATE VrkTCardDesignDetail SET ActiveStatus = 0 WHERE SideID = 0 AND LabelIndex = 7");
+    const PreparedReport prepared = preparePerson(31);
+    EXPECT_FALSE(report.QLBT[5]->isVisible());
+    EXPECT_TRUE(report.BackBarcode->isVisible());
+    const double dpi = 300;
+    const QImage page = render(prepared, 0, dpi);
+    const QRectF band = details(prepared, 0)[0]->rect;
+    EXPECT_EQ(decode(page.copy(report_test::deviceArea(band.adjusted(0, 150, -340, 0), dpi, 40))),
+              QStringLiteral("1234102"));
+
+    exec("UPDATE ComMPerson SET PersonCode = 'ก12' WHERE PersonID = 32");
+    const PreparedReport refused = preparePerson(32);
+    EXPECT_FALSE(report.BackBarcode->isVisible());
+    EXPECT_GT(textAt(*details(refused, 0)[0], QStringLiteral("1234ก12")).x(), 0);
+}
+
+TEST_F(ReportCardTest, CutMarksAreDottedAtTheCardEdges)
+{
+    const PreparedReport prepared = preparePerson(32);
+    const PrintedBand &band = *details(prepared, 0)[0];
+    QList<QLineF> lines;
+    for (const Primitive &p : band.primitives)
+        if (const auto *line = std::get_if<LinePrimitive>(&p)) {
+            EXPECT_EQ(line->pen.style(), Qt::DotLine);
+            lines << line->line.translated(-band.rect.topLeft());
+        }
+    ASSERT_EQ(lines.size(), 12);
+    for (const double x : {0.0, 328.0, 656.0})
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [x](const QLineF &l) { return qAbs(l.x1() - x) < 1 && l.x1() == l.x2(); }),
+                  2)
+            << x;
+    for (const double y : {0.0, 207.0})
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [y](const QLineF &l) { return qAbs(l.y1() - y) < 1 && l.y1() == l.y2(); }),
+                  3)
+            << y;
+}
+
+} // namespace

@@ -3,6 +3,7 @@
 #include "reports/FParamsClassRoom.h"
 #include "reports/FParamsPersonClassRoom.h"
 #include "reports/FParamsStudentCheck.h"
+#include "reports/ReportCard.h"
 #include "reports/ReportStudentCheck.h"
 #include "reports/ReportStudentCheckLan.h"
 #include "reports/ReportStudentHistory.h"
@@ -33,6 +34,13 @@ ReportSetFactory ReportSetFor(int reportId)
             set.params = new TFrameParamsStudentCheck(owner);
             set.reports[0] = new TReportStudentCheck(owner);
             set.reports[1] = new TReportStudentCheckLan(owner);
+            return set;
+        };
+    case 2231: // "พิมพ์บัตรนักเรียน"
+        return [](QWidget *owner) {
+            ReportSet set;
+            set.params = new TFrameParamsPersonClassRoom(owner);
+            set.reports[0] = new TReportCard(owner);
             return set;
         };
     default:

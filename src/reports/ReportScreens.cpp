@@ -5,7 +5,8 @@
 
 void RegisterReportScreens()
 {
-    for (const int id : {ReportIds::StudentHistory, ReportIds::StudentList, ReportIds::StudentCheck}) {
+    for (const int id : {ReportIds::StudentHistory, ReportIds::StudentList, ReportIds::StudentCheck,
+                         ReportIds::StudentCard}) {
         if (!ReportSetFor(id))
             continue;
         ScreenRegistry::Register(

@@ -6,6 +6,7 @@ namespace ReportIds
 constexpr int StudentHistory = 2101;
 constexpr int StudentList = 2102;
 constexpr int StudentCheck = 2104;
+constexpr int StudentCard = 2231;
 } // namespace ReportIds
 
 // Registers the preview frame of each report id that has a report set, so

@@ -376,7 +376,6 @@ TEST_F(PreviewFrameTest, ClosingFreesTheCurrentReportAndThePanel)
 TEST_F(PreviewFrameTest, EachReportIdOpensItsPanelAndReports)
 {
     RegisterReportScreens();
-    EXPECT_FALSE(ScreenRegistry::Find(2231));
     const struct {
         int id;
         const char *caption;
@@ -386,6 +385,7 @@ TEST_F(PreviewFrameTest, EachReportIdOpensItsPanelAndReports)
         {ReportIds::StudentHistory, "ประวัตินักเรียน", "TFrameParamsPersonClassRoom", 1},
         {ReportIds::StudentList, "รายชื่อและเลขประชาชน", "TFrameParamsClassRoom", 1},
         {ReportIds::StudentCheck, "ใบเช็กชื่อนักเรียน", "TFrameParamsStudentCheck", 2},
+        {ReportIds::StudentCard, "พิมพ์บัตรนักเรียน", "TFrameParamsPersonClassRoom", 1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.caption);

@@ -7,6 +7,8 @@
 #include "platform/report/ThaiDate.h"
 #include "reports/FParamsPersonClassRoom.h"
 
+#include <stdexcept>
+
 namespace
 {
 
@@ -35,11 +37,18 @@ const TextSource BackTexts[] = {
 const QString Approver = QStringLiteral("ผู้อนุมัติ........................");
 const QString CardFont = QStringLiteral("CordiaUPC");
 
-// A picture blob decoded as JPEG; a null image for an empty or broken blob.
+// A picture blob decoded as JPEG; a null image for an empty blob. A blob
+// that is not a JPEG picture throws, so that the user learns of it.
 QImage jpeg(const Field *field)
 {
     const QByteArray bytes = field ? field->asBytes() : QByteArray();
-    return bytes.isEmpty() ? QImage() : QImage::fromData(bytes, "JPEG");
+    if (bytes.isEmpty())
+        return {};
+    QImage image = QImage::fromData(bytes, "JPEG");
+    if (image.isNull())
+        throw std::runtime_error(
+            QStringLiteral("อ่านรูปภาพ %1 แบบ JPEG ไม่ได้").arg(field->fieldName()).toStdString());
+    return image;
 }
 
 double pixels(double points)

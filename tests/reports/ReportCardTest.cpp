@@ -175,6 +175,19 @@ TEST_F(ReportCardTest, BackgroundsLieBeneathWhenSwitchedOn)
     EXPECT_EQ(image.target.translated(-band.rect.topLeft()), QRectF(0, 0, 329, 208));
 }
 
+TEST_F(ReportCardTest, APictureThatIsNotJpegIsAnError)
+{
+    exec("UPDATE ComMPersonPicture SET Picture = ? WHERE PersonID = 31", {QByteArray("not a picture")});
+    panel->findPerson = [](int) { return 31; };
+    panel->BtnFindClick();
+    report.PrepareReport(panel.get(), nullptr);
+    EXPECT_THROW(report.Prepare(), std::runtime_error);
+
+    exec("UPDATE VrkMCardDesign SET CardLogoPicture = ?", {QByteArray("not a picture")});
+    TReportCard fresh; // the design row is read once per report
+    EXPECT_THROW(fresh.PrepareReport(panel.get(), nullptr), std::runtime_error);
+}
+
 // The texts of the Code 39 symbols zbarimg finds in an image, one a line.
 QString decode(const QImage &image)
 {

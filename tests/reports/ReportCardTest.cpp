@@ -5,6 +5,8 @@
 #include "platform/report/ReportTestSupport.h"
 #include "support/DataModuleFixture.h"
 
+#include "support/ZbarDecode.h"
+
 #include <QBuffer>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -188,27 +190,6 @@ TEST_F(ReportCardTest, APictureThatIsNotJpegIsAnError)
     EXPECT_THROW(fresh.PrepareReport(panel.get(), nullptr), std::runtime_error);
 }
 
-// The texts of the Code 39 symbols zbarimg finds in an image, one a line.
-QString decode(const QImage &image)
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("card.png"));
-    if (!image.save(path)) {
-        ADD_FAILURE() << "cannot save " << path.toStdString();
-        return {};
-    }
-    QProcess zbar;
-    zbar.start(QStringLiteral("zbarimg"),
-               {QStringLiteral("--raw"), QStringLiteral("-q"), QStringLiteral("-Sdisable"),
-                QStringLiteral("-Scode39.enable"), path});
-    if (!zbar.waitForStarted()) {
-        ADD_FAILURE() << "zbarimg does not run (Debian package zbar-tools)";
-        return {};
-    }
-    zbar.waitForFinished(60000);
-    return QString::fromLatin1(zbar.readAllStandardOutput()).trimmed();
-}
-
 TEST_F(ReportCardTest, BarCodesCarrySchoolAndStudentCodeOrFallBackToText)
 {
     // Only the back bar code, so that one symbol is on the page.
@@ -219,7 +200,7 @@ TEST_F(ReportCardTest, BarCodesCarrySchoolAndStudentCodeOrFallBackToText)
     const double dpi = 300;
     const QImage page = render(prepared, 0, dpi);
     const QRectF band = details(prepared, 0)[0]->rect;
-    EXPECT_EQ(decode(page.copy(report_test::deviceArea(band.adjusted(0, 150, -340, 0), dpi, 40))),
+    EXPECT_EQ(decodeCode39(page.copy(report_test::deviceArea(band.adjusted(0, 150, -340, 0), dpi, 40))),
               QStringLiteral("1234102"));
 
     exec("UPDATE ComMPerson SET PersonCode = 'ก12' WHERE PersonID = 32");

@@ -4,6 +4,8 @@
 
 #include "ReportTestSupport.h"
 
+#include "support/ZbarDecode.h"
+
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -48,28 +50,6 @@ struct BarcodePage {
     }
 };
 
-// The texts of the Code 39 symbols zbarimg finds in an image, one a line.
-// A missing zbarimg fails the test.
-QString decode(const QImage &image)
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("code.png"));
-    if (!image.save(path)) {
-        ADD_FAILURE() << "cannot save " << path.toStdString();
-        return {};
-    }
-    QProcess zbar;
-    zbar.start(QStringLiteral("zbarimg"),
-               {QStringLiteral("--raw"), QStringLiteral("-q"), QStringLiteral("-Sdisable"),
-                QStringLiteral("-Scode39.enable"), path});
-    if (!zbar.waitForStarted()) {
-        ADD_FAILURE() << "zbarimg does not run (Debian package zbar-tools)";
-        return {};
-    }
-    zbar.waitForFinished(60000);
-    return QString::fromLatin1(zbar.readAllStandardOutput()).trimmed();
-}
-
 // The widths of the bars and of the spaces between them, left to right, in
 // report units, from the rectangles a prepared page holds.
 std::vector<double> elementWidths(const PreparedReport &prepared)
@@ -107,7 +87,7 @@ TEST(ReportBarcodeTest, ZbarReadsTheTextBack)
     for (const auto &c : cases) {
         BarcodePage page(QString::fromLatin1(c.text), c.printSize);
         ASSERT_TRUE(page.barcode->error().isEmpty()) << c.text;
-        EXPECT_EQ(decode(page.image(c.dpi)).toStdString(), c.text)
+        EXPECT_EQ(decodeCode39(page.image(c.dpi)).toStdString(), c.text)
             << c.printSize << " pt at " << c.dpi << " dpi";
     }
 }
@@ -171,7 +151,7 @@ TEST(ReportBarcodeTest, TextsCode39CannotHoldAreRefusedAndDrawNothing)
     // and an accepted text clears a refusal
     EXPECT_TRUE(page.barcode->setText(QStringLiteral("12345")));
     EXPECT_TRUE(page.barcode->error().isEmpty());
-    EXPECT_EQ(decode(page.image(300)), QStringLiteral("12345"));
+    EXPECT_EQ(decodeCode39(page.image(300)), QStringLiteral("12345"));
 }
 
 } // namespace

@@ -1,0 +1,5 @@
+#include "transfer/ImportThread.h"
+
+TImportThread::TImportThread(bool) {}
+
+void TImportThread::run() {}

@@ -151,6 +151,7 @@ class TableCopy
     {
         for (unsigned i = 0; i < table->num_cols; ++i)
             m_columns.push_back(static_cast<MdbColumn *>(g_ptr_array_index(table->columns, i)));
+        mdb_set_bind_size(mdb, m_bindSize);
         for (unsigned i = 0; i < table->num_cols; ++i)
             bind(i);
     }
@@ -340,6 +341,9 @@ bool isUserTable(MdbCatalogEntry *entry)
 
 void copyTable(MdbCatalogEntry *entry, SqliteCopy &out, std::size_t &bindSize)
 {
+    // libmdb reads the table's definition into buffers of its default bind
+    // size; a smaller bind size (--bind-size) applies to the rows only.
+    mdb_set_bind_size(entry->mdb, std::max<std::size_t>(bindSize, MDB_BIND_SIZE));
     MdbTable table(mdb_read_table(entry));
     if (!table || !mdb_read_columns(table.get()))
         fail("อ่านโครงสร้างตาราง " + std::string(entry->object_name) + " ไม่ได้");
@@ -361,7 +365,6 @@ void copyFile(const char *source, const char *target, std::size_t bindSize)
     if (!mdb)
         fail(std::string("เปิดแฟ้ม ") + source + " ไม่ได้: ไม่ใช่แฟ้ม Access หรือแฟ้มเสียหาย");
     useDeclaredCodePage(mdb.get());
-    mdb_set_bind_size(mdb.get(), bindSize);
     if (!mdb_read_catalog(mdb.get(), MDB_TABLE))
         fail(std::string("อ่านรายชื่อตารางของแฟ้ม ") + source + " ไม่ได้");
 

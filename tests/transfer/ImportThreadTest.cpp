@@ -523,6 +523,35 @@ TEST_F(TransferTest, SourceStaysByteForByte)
     EXPECT_EQ(beside, QStringList{QStringLiteral("Old.mdb")});
 }
 
+// Real Access files of another layout: read through the converter, every
+// table the engine asks for is missing, nothing is written, the file stays.
+TEST_F(TransferTest, AccessFileOfAnotherLayoutEndsWithFailedOpenLines)
+{
+    for (const char *name : {"jet3-nwind.mdb", "jet4-dates.mdb", "ace12-assets.accdb"}) {
+        SCOPED_TRACE(name);
+        source = sourceDir.filePath(QString::fromLatin1(name));
+        ASSERT_TRUE(
+            QFile::copy(QStringLiteral(VORN_TESTDATA_DIR "/access/") + QString::fromLatin1(name), source));
+        const QByteArray before = fileHash(source);
+        {
+            QMutexLocker lock(&dm.ProgressLock);
+            dm.Log.clear();
+            dm.LogCount = 0;
+        }
+        setFlags(true, true, true, true);
+        run();
+        EXPECT_EQ(dm.StatusText, QStringLiteral("การโอนสิ้นสุด"));
+        ASSERT_FALSE(dm.Log.isEmpty());
+        EXPECT_EQ(dm.Log.first(),
+                  QStringLiteral("0: ไม่สามารถเปิดตารางข้อมูล SELECT DatabaseVersion FROM SysMConfig"));
+        EXPECT_GT(linesWith(QStringLiteral("ไม่สามารถเปิดตารางข้อมูล SELECT * FROM RegBClass")).size(), 0);
+        EXPECT_EQ(count(QStringLiteral("ComMPerson")), 0);
+        EXPECT_EQ(fileHash(source), before);
+        QFile::remove(source);
+        EXPECT_EQ(QDir(sourceDir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+}
+
 // The starters' way: the busy guard, a worker at low priority that frees
 // itself and clears the flag last.
 TEST_F(TransferTest, StartGuardsTheBusyFlagAndRunsAtLowPriority)

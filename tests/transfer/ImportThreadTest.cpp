@@ -426,6 +426,21 @@ TEST_F(TransferTest, RefusedRowIsLoggedAndUndoesNothingElse)
     EXPECT_EQ(linesWith(QStringLiteral("จัดเก็บไม่ได้")).size(), 1);
 }
 
+// A version rule that cannot read its value fails its own row only.
+TEST_F(TransferTest, VersionRuleFailureFailsOnlyItsRow)
+{
+    makeSource(23);
+    onSource(source, {QStringLiteral("UPDATE RegTEducation SET CauseID = 'x' WHERE PersonID = 1002")});
+    setFlags(false, false, true, false);
+    run();
+    EXPECT_EQ(dm.StatusText, QStringLiteral("การโอนสิ้นสุด"));
+    const QStringList failed = linesWith(QStringLiteral("จัดเก็บไม่ได้"));
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_TRUE(failed.first().endsWith(QStringLiteral(": รหัสS00002 จัดเก็บไม่ได้")));
+    EXPECT_EQ(count(QStringLiteral("RegTEducation")), 3);
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM RegTEducation WHERE CauseID = 1")).toInt(), 3);
+}
+
 TEST_F(TransferTest, ErrorEscapingAStepStopsTheRunAndKeepsWhatWasWritten)
 {
     makeSource(24);
@@ -563,6 +578,14 @@ TEST_F(TransferTest, StartGuardsTheBusyFlagAndRunsAtLowPriority)
     EXPECT_FALSE(TImportThread::Start(dm, 0));
     dm.ThreadRunning = false;
 
+    {
+        setFlags(false, false, false, false); // no step, so no pause
+        TImportThread started(false, &dm);
+        EXPECT_EQ(started.priority(), QThread::LowPriority);
+        started.wait();
+    }
+    dm.ThreadRunning = false;
+    setFlags(false, false, true, false);
     ASSERT_TRUE(TImportThread::Start(dm, 0));
     EXPECT_TRUE(dm.ThreadRunning.load());
     QElapsedTimer timer;

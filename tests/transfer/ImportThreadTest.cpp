@@ -597,4 +597,33 @@ TEST_F(TransferTest, StartGuardsTheBusyFlagAndRunsAtLowPriority)
     EXPECT_EQ(count(QStringLiteral("ComMPerson")), 4);
 }
 
+// The screens go on writing through their own connection while a run goes
+// on: neither side meets a busy database.
+TEST_F(TransferTest, ScreensKeepWritingDuringARun)
+{
+    SourceDatabase::School school;
+    school.students = 300;
+    makeSource(24, school);
+    setFlags(true, true, true, true);
+    dm.oldDBConnection->setSettings(TImportThread::FileSource(source));
+    ASSERT_TRUE(TImportThread::Start(dm, 0));
+    int written = 0;
+    QSqlQuery q(dm.DBConnection->database());
+    ASSERT_TRUE(
+        q.prepare(QStringLiteral("INSERT INTO SchBAreaType (AreaTypeID, AreaTypeName) VALUES (?, 'x')")));
+    QElapsedTimer timer;
+    timer.start();
+    while (dm.ThreadRunning.load() && timer.elapsed() < 120000) {
+        q.addBindValue(1000 + written);
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        ++written;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+    }
+    EXPECT_GT(written, 0);
+    EXPECT_EQ(dm.StatusText, QStringLiteral("การโอนสิ้นสุด"));
+    EXPECT_EQ(count(QStringLiteral("RegTTranscript")), 300 * 3 * 2);
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM SchBAreaType WHERE AreaTypeID >= 1000")).toInt(),
+              written);
+}
+
 } // namespace

@@ -478,3 +478,19 @@ TEST_F(SystemDesignCardTest, ThePrintPlacesElementsWhereTheDesignerLeftThem)
     EXPECT_EQ(report.QLBT[4]->box().topLeft(), QPointF(8, 165));
     EXPECT_FALSE(report.QLBT[3]->isVisible());
 }
+
+TEST_F(SystemDesignCardTest, ACancelKeepsTheSurfacesForTheNextPost)
+{
+    exec("UPDATE VrkTCardDesignDetail SET ActiveStatus = 0 WHERE SideID = 0 AND LabelIndex = 7");
+    TFrameSystemDesignCard *frame = open();
+    drag(frame->CardLabel(F, 1), {-70, 0});
+    nav(NavigatorButton::Cancel)->click();
+    EXPECT_EQ(frame->QueryCard->state(), DataSetState::Browse);
+    EXPECT_EQ(at(frame, F, 1), QPoint(-4, 28)) << "off the side, and kept";
+    EXPECT_EQ(detail(0, 1), "66,28,14,1");
+
+    click(frame->BtnUp); // nothing selected: only starts an edit
+    nav(NavigatorButton::Post)->click();
+    EXPECT_EQ(detail(0, 1), "-4,28,14,1");
+    EXPECT_EQ(detail(0, 7), "8,142,14,0") << "a stored off stays off";
+}

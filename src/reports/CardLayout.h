@@ -24,7 +24,8 @@ struct CardElement {
     int fontSize = 14;
     bool active = true;
     bool stored = false;
-    QString caption; // the designer's label caption
+    QString caption;      // the designer's label caption
+    QString checkCaption; // the caption of its on/off box; empty for front 0, which has none
 };
 
 // The placement model of the card design with CardID 1: 21 front elements

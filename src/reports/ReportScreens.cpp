@@ -2,9 +2,11 @@
 
 #include "core/ui/ScreenRegistry.h"
 #include "reports/FPreview.h"
+#include "reports/FSystemDesignCard.h"
 
 void RegisterReportScreens()
 {
+    ScreenRegistry::Register<TFrameSystemDesignCard>();
     for (const int id : {ReportIds::StudentHistory, ReportIds::StudentList, ReportIds::StudentCheck,
                          ReportIds::StudentCard}) {
         if (!ReportSetFor(id))

@@ -916,6 +916,7 @@ void Query::writeRecord(const std::vector<Query *> &details, std::vector<Written
                 detail->writePendingRows(written);
         for (Query *detail : details)
             detail->writeAsDetail(written);
+        runEvent(writeWithRow);
         transaction.commit();
     } catch (...) {
         m_buffer = typed;

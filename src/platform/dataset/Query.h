@@ -144,6 +144,12 @@ class Query : public QObject
     std::function<void(Query &)> beforeRefresh, afterRefresh;
     std::function<void(Query &)> onCalcFields;
     std::function<void(Query &, const DatabaseError &, DataAction &)> onPostError, onEditError, onDeleteError;
+    // Writes that belong with this data set's row but are not rows of it (rows
+    // of other tables that a screen keeps beside it): run inside the row's
+    // transaction, after the row and its details are written and before the
+    // commit. Whatever it throws rolls the whole record back and goes on as an
+    // error of the write; the row keeps its state and the user's values.
+    std::function<void(Query &)> writeWithRow;
 
   signals:
     void stateChanged();

@@ -370,3 +370,45 @@ TEST_F(QueryMasterDetailTest, AnExistingMasterAndItsEditedDetailIsSavedAsOne)
 }
 
 } // namespace
+
+TEST_F(QueryMasterDetailTest, RowsWrittenWithTheRowShareItsTransaction)
+{
+    // The master's row and the rows its handler writes beside it (one mark of
+    // another query, not a linked detail) are stored together or not at all.
+    const struct {
+        const char *label;
+        const char *name;
+        const char *subject; // none breaks NOT NULL
+    } cases[] = {{"a failing write stores nothing", "ไม่เก็บ", nullptr}, {"all stored", "เก็บ", "EN101"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        const bool stores = c.subject != nullptr;
+        auto other = open(QStringLiteral("SELECT * FROM Mark WHERE MarkID = 3"));
+        master->writeWithRow = [&](Query &) {
+            other->edit();
+            if (stores)
+                other->fieldByName(QStringLiteral("Subject"))->setAsString(QString::fromUtf8(c.subject));
+            else
+                other->fieldByName(QStringLiteral("Subject"))->clear();
+            other->post();
+        };
+        master->first();
+        master->edit();
+        mf("Name")->setAsString(QString::fromUtf8(c.name));
+        if (stores) {
+            master->post();
+        } else {
+            EXPECT_THROW(master->post(), DatabaseError);
+            other->cancel();
+        }
+        EXPECT_FALSE(db.inTransaction());
+        EXPECT_EQ(one(QStringLiteral("SELECT Name FROM Person WHERE PersonID = 1")),
+                  stores ? QString::fromUtf8(c.name) : QStringLiteral("สมชาย"));
+        EXPECT_EQ(one(QStringLiteral("SELECT Subject FROM Mark WHERE MarkID = 3")),
+                  stores ? QStringLiteral("EN101") : QStringLiteral("TH101"));
+        EXPECT_EQ(master->state(), stores ? DataSetState::Browse : DataSetState::Edit);
+        EXPECT_EQ(mf("Name")->asString(), QString::fromUtf8(c.name));
+        if (!stores)
+            master->cancel();
+    }
+}

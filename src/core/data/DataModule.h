@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -47,7 +48,8 @@ class TDM : public QObject
     // --- run-time members
     QString WebServiceURL;
     CardReaderContext *CardReader = nullptr;
-    bool ThreadRunning = false;
+    // Set by a starter before a worker exists, cleared by the worker as its last action.
+    std::atomic<bool> ThreadRunning{false};
     bool TransferBasic = false;
     bool TransferStudents = false;
     bool TransferTeachers = false;

@@ -1,16 +1,23 @@
 #pragma once
 
+#include "platform/dataset/DatabaseError.h"
 #include "platform/dataset/DbConnection.h"
 #include "platform/dataset/Query.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QStringList>
 #include <QThread>
+#include <QVariantList>
 #include <QVariantMap>
+#include <functional>
 #include <memory>
 
 class TDM;
 class QTemporaryDir;
 class QSqlQuery;
+struct KeyedCopy;
+struct TargetRow;
 
 // The transfer engine's worker: copies a database of the family (the source,
 // configured on TDM.oldDBConnection) into the program's own (the database of
@@ -25,13 +32,20 @@ class QSqlQuery;
 //       or TImportThread::SqlServerSource(server, database, user, password)
 //   if (!TImportThread::Start(dm)) show TImportThread::BusyMessage();
 //   then a 1000 ms timer mirrors the progress members until
-//   dm.ThreadRunning is clear.
+//   dm.ThreadRunning is clear. A run that stopped on an error ends with
+//   StatusText == FailedText(); its bars should not be shown complete.
 //
 // The source is never written: a file source is an Access file (read through
 // AccessCopy into a temporary SQLite copy) or a SQLite file of this program
 // (copied with its write-ahead log into a temporary folder); the engine works
 // on that copy only. SQL Server is read through ODBC. The program's own
 // database file is refused as a source.
+//
+// Writes go through the worker's own connection to the target, in
+// transactions of BatchSize rows with a savepoint per row: a refused row is
+// rolled back alone and logged, and every exit of a step commits what it
+// wrote. Names read from the source reach the target's SQL only as the
+// target's own column names, quoted.
 class TImportThread : public QThread
 {
     Q_OBJECT
@@ -53,6 +67,8 @@ class TImportThread : public QThread
     static bool Start(TDM &dm, int pauseMs = 1000);
     // The message a starter shows when Start refuses.
     static QString BusyMessage();
+    // The status text of a run that stopped on an error.
+    static QString FailedText();
     // Starts a suspended thread at QThread::LowPriority.
     void Resume();
     // The thread deletes itself (deleteLater) once it has finished.
@@ -62,6 +78,10 @@ class TImportThread : public QThread
     int PauseMs = 1000;
     // Rows written per transaction.
     int BatchSize = 300;
+    // Called before each source row of a keyed copy is written, with the
+    // target table and the row's number; an exception thrown here escapes
+    // the step (tests use it to stop a run in the middle).
+    std::function<void(const QString &table, int row)> BeforeRow;
 
     // The source's layout version, read at the start of the run; 0 when unknown.
     int OldDatabaseVersion = 0;
@@ -77,26 +97,93 @@ class TImportThread : public QThread
     // Reopens query with the statement and values; on failure appends
     // "<LogCount>: ไม่สามารถเปิดตารางข้อมูล <statement>" without counting it.
     bool OpenSQL(Query *query, const QString &sql, const QVariantMap &params = {});
-    // The named field of the first row of the statement on the target; "" when
-    // there is no row or the statement fails.
-    QString LookupValue(const QString &fieldName, const QString &sql, const QVariantMap &params = {});
+    // The named field of the first row of the statement (positional
+    // parameters) on the target; "" when there is no row or the statement fails.
+    QString LookupValue(const QString &fieldName, const QString &sql, const QVariantList &params = {});
+
+    // --- the curriculum text of sources older than layout 17
+    // Each byte of code-page-874 text as \'hh, a line feed as "\par\n", a
+    // carriage return dropped.
+    static QByteArray TextToRtf(const QByteArray &text);
+    // The RTF text of the requirements and grading texts (code page 874)
+    // under their two headings.
+    static QByteArray BuildCurriculumRtf(const QByteArray &requirements, const QByteArray &grading);
 
   protected:
     void run() override;
 
   private:
-    friend class TransferStep;
+    class Batch;
+
     void RunTransfer();
     bool openSource();
     bool openTarget();
     void closeConnections();
     void setStatus(int position, const QString &text);
+    void setStepMax(int max);
+    void setStepPosition(int position);
     void pause();
+    QString statusText();
+    void logOpenFailure(const QString &sql);
+
+    // the steps
+    void CopyReferenceTables();
+    void CopyParameters(const QString &baseText);
+    void CopyCardDesignDetails();
+    void CopyUsers();
+    void CopyUserPermits();
+    void CopySchool();
+    void CopySchoolDetail(const QString &table, const QStringList &key);
+    void CopyPersons(int personType);
+    void CopyPersonPictures(int personType);
+    void CopyAddresses(int personType);
+    void CopyStudents();
+    void CopyEducations();
+    void CopyNameChanges();
+    void CopyClassRooms();
+    void CopySubjects();
+    void CopyTranscripts();
+    void CopyCourses();
+    void CopyCourseDetails();
+    void CopyHeadRooms();
+    void CopyTeachers();
+    void CopyTeacherKnowledge();
+    void CopyTeacherGraduates();
+    void CopyTeaching();
+
+    // the keyed row copy and its parts
+    void runKeyedCopy(const KeyedCopy &copy);
+    void copyRows(const KeyedCopy &copy);
+    void copyRow(const KeyedCopy &copy, const struct TableInfo &table, Batch &batch);
+    // One value of the current source row into the target row; a column the
+    // target lacks or a value it cannot take is skipped silently.
+    void CopyFieldValue(TargetRow &row, const QString &targetField, const QString &sourceField);
+    void setTargetValue(TargetRow &row, const QString &column, const QVariant &value);
+    // A version rule's write: throws DatabaseError when the target lacks the column.
+    void setRuleValue(TargetRow &row, const QString &column, int value);
+    // A write the target refused: its message as a numbered line.
+    void QueryNewPostError(const DatabaseError &error);
+    QString sourceText(const QString &field) const;
+    QVariant sourceValue(const QString &field) const;
+    int sourceInteger(const QString &field) const; // throws when the field is missing
+    const struct TableInfo *targetTable(const QString &table);
+    QSqlQuery &prepared(const QString &sql);
+    // The statement selecting the key of the target rows whose columns equal
+    // the values; keyColumns receives the columns it returns.
+    QString selection(const struct TableInfo &table, const QStringList &columns,
+                      QStringList &keyColumns) const;
+    // The key of the first target row the selection returns; false when none.
+    // Throws DatabaseError when the selection fails.
+    bool findTargetRow(const QString &sql, int keyCount, const QVariantList &values, QVariantList &key);
+    void writeTargetRow(const TargetRow &row, const QStringList &keyColumns, const QVariantList &key);
+    QVariant parameter(const QVariant &value) const;
+    QString quoted(const QString &name) const;
 
     TDM *m_dm = nullptr;
     std::unique_ptr<QTemporaryDir> m_sourceCopy;
     std::unique_ptr<DbConnection> m_source;
     std::unique_ptr<DbConnection> m_target;
-    std::unique_ptr<Query> QueryLookup;
     std::unique_ptr<Query> QueryOld;
+    QHash<QString, QSqlQuery *> m_statements;
+    Batch *m_batch = nullptr;
 };

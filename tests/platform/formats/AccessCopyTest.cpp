@@ -1,0 +1,541 @@
+// The Access reader against real Access files (JET3, JET4, ACE12), checked
+// value by value against mdb-export run with the same code page.
+
+#include "platform/formats/AccessCopy.h"
+#include "platform/dataset/FieldKind.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMap>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QVariant>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+const QString nwind = QStringLiteral("jet3-nwind.mdb");
+const QString dates = QStringLiteral("jet4-dates.mdb");
+const QString assets = QStringLiteral("ace12-assets.accdb");
+
+QString testFile(const QString &name)
+{
+    return QStringLiteral(VORN_TESTDATA_DIR "/access/") + name;
+}
+
+#define SKIP_WITHOUT_ACCESS_FILES()                                                                          \
+    do {                                                                                                     \
+        if (!QFile::exists(testFile(nwind)) || QStandardPaths::findExecutable("mdb-export").isEmpty())       \
+            GTEST_SKIP() << "the Access test files or mdb-export are missing";                               \
+    } while (0)
+
+QByteArray sha256(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+// A copy of a test file with some header bytes XOR-ed, for the header's
+// masked fields (code page, encoding key).
+QString patchedCopy(const QTemporaryDir &dir, const QString &name, int offset, QByteArray mask)
+{
+    QFile source(testFile(name));
+    if (!source.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray bytes = source.readAll();
+    for (int i = 0; i < mask.size(); ++i)
+        bytes[offset + i] = char(bytes[offset + i] ^ mask[i]);
+    const QString path = dir.filePath(QStringLiteral("patched-") + name);
+    QFile target(path);
+    if (!target.open(QIODevice::WriteOnly) || target.write(bytes) != bytes.size())
+        return {};
+    return path;
+}
+
+// ---- mdb-export's CSV ------------------------------------------------------
+
+struct Cell {
+    QString text;
+    bool quoted = false;
+    bool isNull() const { return !quoted && text.isEmpty(); }
+};
+using CsvRow = QList<Cell>;
+
+// RFC 4180 as mdb-export writes it: quoted fields may hold doubled quotes and
+// line breaks.
+QList<CsvRow> parseCsv(const QString &text)
+{
+    QList<CsvRow> rows;
+    CsvRow row;
+    Cell cell;
+    bool inQuotes = false;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (inQuotes) {
+            if (c == u'"' && i + 1 < text.size() && text[i + 1] == u'"') {
+                cell.text += c;
+                ++i;
+            } else if (c == u'"') {
+                inQuotes = false;
+            } else {
+                cell.text += c;
+            }
+        } else if (c == u'"') {
+            inQuotes = true;
+            cell.quoted = true;
+        } else if (c == u',') {
+            row << cell;
+            cell = Cell();
+        } else if (c == u'\n') {
+            row << cell;
+            rows << row;
+            row.clear();
+            cell = Cell();
+        } else {
+            cell.text += c;
+        }
+    }
+    if (!row.isEmpty() || !cell.text.isEmpty())
+        rows << (row << cell);
+    return rows;
+}
+
+QByteArray runTool(const QString &tool, const QStringList &arguments, const QString &charset)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("MDB_JET3_CHARSET"), charset);
+    process.setProcessEnvironment(environment);
+    process.start(tool, arguments);
+    process.waitForFinished(60000);
+    return process.readAllStandardOutput();
+}
+
+QList<CsvRow> mdbExport(const QString &file, const QString &table, const QString &charset)
+{
+    const QString format = QStringLiteral("%Y-%m-%d %H:%M:%S");
+    const QStringList arguments{QStringLiteral("-b"),
+                                QStringLiteral("hex"),
+                                QStringLiteral("-D"),
+                                format,
+                                QStringLiteral("-T"),
+                                format,
+                                file,
+                                table};
+    return parseCsv(QString::fromUtf8(runTool(QStringLiteral("mdb-export"), arguments, charset)));
+}
+
+QStringList mdbTables(const QString &file, const QString &charset)
+{
+    const QByteArray out = runTool(QStringLiteral("mdb-tables"), {QStringLiteral("-1"), file}, charset);
+    return QString::fromUtf8(out).split(u'\n', Qt::SkipEmptyParts);
+}
+
+// ---- the copy --------------------------------------------------------------
+
+struct ColumnInfo {
+    QString name;
+    QString type;
+};
+
+// The converter's output, read through a plain SQLite connection.
+class Copy
+{
+  public:
+    explicit Copy(const QString &path) : m_name(QStringLiteral("access-copy-%1").arg(++s_count))
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        m_open = db.open();
+    }
+    ~Copy() { QSqlDatabase::removeDatabase(m_name); }
+
+    bool isOpen() const { return m_open; }
+
+    QStringList tables() const
+    {
+        return column(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY rowid"));
+    }
+
+    QList<ColumnInfo> columns(const QString &table) const
+    {
+        QList<ColumnInfo> result;
+        QSqlQuery q(QSqlDatabase::database(m_name));
+        q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quoted(table)));
+        while (q.next())
+            result.push_back({q.value(1).toString(), q.value(2).toString()});
+        return result;
+    }
+
+    QList<QVariantList> rows(const QString &table) const
+    {
+        QList<QVariantList> result;
+        QSqlQuery q(QSqlDatabase::database(m_name));
+        q.exec(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(quoted(table)));
+        while (q.next()) {
+            QVariantList row;
+            for (int i = 0; i < q.record().count(); ++i)
+                row << q.value(i);
+            result << row;
+        }
+        return result;
+    }
+
+    QStringList column(const QString &sql) const
+    {
+        QStringList result;
+        QSqlQuery q(QSqlDatabase::database(m_name));
+        q.exec(sql);
+        while (q.next())
+            result << q.value(0).toString();
+        return result;
+    }
+
+    static QString quoted(const QString &name)
+    {
+        return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
+    }
+
+  private:
+    static inline int s_count = 0;
+    QString m_name;
+    bool m_open = false;
+};
+
+class AccessCopyTest : public ::testing::Test
+{
+  protected:
+    // Runs the converter; the copy lands in the temporary folder.
+    AccessCopy::Result convert(const QString &source, const QString &copyName = QStringLiteral("copy.sqlite"),
+                               const QStringList &options = {})
+    {
+        const QString target = dir.filePath(copyName);
+        if (options.isEmpty())
+            return AccessCopy::toSqlite(source, target);
+        return AccessCopy::runConverter(AccessCopy::converterPath(), options, source, target, 60000);
+    }
+    QString copyPath(const QString &copyName = QStringLiteral("copy.sqlite")) const
+    {
+        return dir.filePath(copyName);
+    }
+
+    QTemporaryDir dir;
+};
+
+// Dates that mdb-export prints wrongly: it formats no date before
+// 1899-12-30 or after about 2700 and prints "1900-01-00" instead.
+// Key: table, row number (from 1), column.
+using Expected = QMap<QString, QString>;
+QString key(const QString &table, int row, const QString &column)
+{
+    return QStringLiteral("%1/%2/%3").arg(table).arg(row).arg(column);
+}
+
+Expected datesPrintedWrongly()
+{
+    Expected expected;
+    const QString table = QStringLiteral("DateTest");
+    const QStringList columns{QStringLiteral("DateTimeCol"), QStringLiteral("DateCol"),
+                              QStringLiteral("TimeCol")};
+    const QStringList year9999{"9999-01-01 00:00:00", "9999-01-01 00:00:00", "9999-01-01 00:00:00"};
+    const QStringList before1900{"1898-01-01 00:00:00", "1899-01-01 00:00:00"};
+    const QStringList before1000{"0632-01-01 00:00:00", "0633-01-01 00:00:00", "0634-01-01 00:00:00"};
+    for (int i = 0; i < 3; ++i) {
+        expected[key(table, 2, columns[i])] = year9999[i];
+        expected[key(table, 4, columns[i])] = before1000[i];
+    }
+    for (int i = 0; i < 2; ++i)
+        expected[key(table, 3, columns[i])] = before1900[i];
+    return expected;
+}
+
+// One value of the copy against mdb-export's cell for it.
+void expectSameValue(const ColumnInfo &column, const QVariant &value, const Cell &cell, const QString &where)
+{
+    const QByteArray at = where.toUtf8();
+    if (column.type != QLatin1String("BLOB")) {
+        ASSERT_EQ(value.isNull(), cell.isNull()) << at.constData() << " " << cell.text.toStdString();
+        if (value.isNull())
+            return;
+    }
+    const FieldKind kind = parseDeclaredType(column.type).kind;
+    if (kind == FieldKind::Float) {
+        const double expected = cell.text.toDouble();
+        EXPECT_NEAR(value.toDouble(), expected, 1e-6 * std::max(1.0, std::abs(expected))) << at.constData();
+    } else if (isIntegerKind(kind)) {
+        EXPECT_EQ(value.toLongLong(), cell.text.toLongLong()) << at.constData();
+    } else if (kind == FieldKind::Blob) {
+        EXPECT_EQ(value.toByteArray().toHex().toUpper(), cell.text.toUtf8().toUpper()) << at.constData();
+    } else {
+        EXPECT_EQ(value.toString(), cell.text) << at.constData();
+    }
+}
+
+// Every table of the copy, in the file's order, with mdb-export's header,
+// row count and values; `expected` replaces the values mdb-export gets wrong.
+void expectSameAsExport(const QString &file, const QString &copyPath, const QString &charset,
+                        const Expected &expected = {})
+{
+    Copy copy(copyPath);
+    ASSERT_TRUE(copy.isOpen());
+    const QStringList tables = mdbTables(file, charset);
+    ASSERT_FALSE(tables.isEmpty());
+    EXPECT_EQ(copy.tables(), tables);
+    for (const QString &table : tables) {
+        const QList<CsvRow> exported = mdbExport(file, table, charset);
+        ASSERT_FALSE(exported.isEmpty()) << table.toStdString();
+        const QList<ColumnInfo> columns = copy.columns(table);
+        QStringList names;
+        for (const ColumnInfo &column : columns)
+            names << column.name;
+        QStringList header;
+        for (const Cell &cell : exported.first())
+            header << cell.text;
+        ASSERT_EQ(names, header) << table.toStdString();
+
+        const QList<QVariantList> rows = copy.rows(table);
+        ASSERT_EQ(rows.size(), exported.size() - 1) << table.toStdString();
+        for (int r = 0; r < rows.size(); ++r) {
+            for (int c = 0; c < columns.size(); ++c) {
+                const QString where = key(table, r + 1, columns[c].name);
+                Cell cell = exported[r + 1].value(c);
+                if (expected.contains(where))
+                    cell = Cell{expected[where], true};
+                expectSameValue(columns[c], rows[r][c], cell, where);
+            }
+        }
+    }
+}
+
+// ---- tests -----------------------------------------------------------------
+
+TEST(AccessCopyFile, RecognisesAccessHeaders)
+{
+    QTemporaryDir dir;
+    const auto write = [&](const QString &name, const QByteArray &bytes) {
+        QFile file(dir.filePath(name));
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+        return file.fileName();
+    };
+    const QByteArray jet = QByteArray("\x00\x01\x00\x00", 4) + "Standard Jet DB" + QByteArray(13, '\0');
+    const QByteArray ace = QByteArray("\x00\x01\x00\x00", 4) + "Standard ACE DB" + QByteArray(13, '\0');
+    const struct {
+        QString path;
+        bool access;
+    } cases[] = {
+        {write("jet.mdb", jet), true},
+        {write("ace.accdb", ace), true},
+        {write("shifted.mdb", QByteArray(1, '\0') + jet), false},
+        {write("short.mdb", jet.left(12)), false},
+        {write("empty.mdb", {}), false},
+        {write("sqlite.mdb", QByteArray("SQLite format 3\0", 16) + QByteArray(84, '\0')), false},
+        {dir.filePath("missing.mdb"), false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(AccessCopy::isAccessFile(c.path), c.access) << c.path.toStdString();
+}
+
+TEST_F(AccessCopyTest, TestFilesAreAccessFiles)
+{
+    SKIP_WITHOUT_ACCESS_FILES();
+    for (const QString &name : {nwind, dates, assets})
+        EXPECT_TRUE(AccessCopy::isAccessFile(testFile(name))) << name.toStdString();
+}
+
+TEST_F(AccessCopyTest, EveryTableAndRowAsMdbExportReadsIt)
+{
+    SKIP_WITHOUT_ACCESS_FILES();
+    // The JET3 file declares code page 1252; the later formats store UTF-16.
+    const struct {
+        QString file;
+        QString charset;
+        Expected expected;
+    } cases[] = {
+        {nwind, QStringLiteral("CP1252"), {}},
+        {dates, QStringLiteral("CP1252"), datesPrintedWrongly()},
+        {assets, QStringLiteral("CP1252"), {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        const QString copyName = c.file + QStringLiteral(".sqlite");
+        const AccessCopy::Result result = convert(testFile(c.file), copyName);
+        ASSERT_TRUE(result.ok) << result.error.toStdString();
+        expectSameAsExport(testFile(c.file), copyPath(copyName), c.charset, c.expected);
+    }
+}
+
+TEST_F(AccessCopyTest, TablesRowsAndTypesOfTheCopy)
+{
+    SKIP_WITHOUT_ACCESS_FILES();
+    ASSERT_TRUE(convert(testFile(nwind)).ok);
+    Copy copy(copyPath());
+    EXPECT_EQ(copy.tables().size(), 9);
+    const struct {
+        const char *sql;
+        QString value;
+    } cases[] = {
+        {"SELECT count(*) FROM \"Order Details\"", "2155"},
+        {"SELECT count(*) FROM \"Umsätze\"", "830"},
+        {"SELECT group_concat(type, ' ') FROM pragma_table_info('Employees')",
+         "INT VARCHAR(20) VARCHAR(10) VARCHAR(30) VARCHAR(25) DATETIME DATETIME VARCHAR(60) VARCHAR(15) "
+         "VARCHAR(15) VARCHAR(10) VARCHAR(15) VARCHAR(24) VARCHAR(4) BLOB TEXT INT"},
+        {"SELECT group_concat(type, ' ') FROM pragma_table_info('Order Details')",
+         "INT INT DOUBLE SMALLINT DOUBLE"},
+        {"SELECT type FROM pragma_table_info('Products') WHERE name = 'Discontinued'", "BIT"},
+        {"SELECT BirthDate FROM Employees WHERE EmployeeID = 1", "1948-12-08 00:00:00"},
+        {"SELECT typeof(ReportsTo) FROM Employees WHERE EmployeeID = 2", "null"},
+        {"SELECT UnitPrice FROM \"Order Details\" WHERE OrderID = 10248 AND ProductID = 42", "9.8"},
+        // A picture: an OLE object (Paintbrush) wrapping a bitmap.
+        {"SELECT length(Photo) FROM Employees WHERE EmployeeID = 1", "21626"},
+        {"SELECT instr(Photo, CAST('BM' AS BLOB)) > 0 FROM Employees WHERE EmployeeID = 1", "1"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(copy.column(QString::fromUtf8(c.sql)).value(0), c.value) << c.sql;
+
+    // Every declared type is one the data-set layer reads.
+    for (const QString &table : copy.tables()) {
+        for (const ColumnInfo &column : copy.columns(table))
+            EXPECT_NE(parseDeclaredType(column.type).kind, FieldKind::Unknown) << column.type.toStdString();
+    }
+}
+
+TEST_F(AccessCopyTest, TextOfAFileWithoutCodePageIsThai)
+{
+    SKIP_WITHOUT_ACCESS_FILES();
+    // The header's code page (1252 at 0x3c, masked) XOR-ed to 0: no code page.
+    const QString file = patchedCopy(dir, nwind, 0x3c, QByteArray("\xe4\x04", 2));
+    ASSERT_FALSE(file.isEmpty());
+    const AccessCopy::Result result = convert(file);
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    expectSameAsExport(file, copyPath(), QStringLiteral("CP874"));
+    Copy copy(copyPath());
+    // 0xE4 is "ä" in code page 1252 and "ไ" in 874.
+    EXPECT_TRUE(copy.tables().contains(QStringLiteral("Umsไtze")));
+}
+
+TEST_F(AccessCopyTest, MemoLongerThanTheBindSizeComesOutWhole)
+{
+    SKIP_WITHOUT_ACCESS_FILES();
+    ASSERT_TRUE(convert(testFile(nwind), QStringLiteral("wide.sqlite")).ok);
+    const AccessCopy::Result result =
+        convert(testFile(nwind), QStringLiteral("narrow.sqlite"), {QStringLiteral("--bind-size"), "64"});
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    Copy wide(copyPath(QStringLiteral("wide.sqlite")));
+    Copy narrow(copyPath(QStringLiteral("narrow.sqlite")));
+    EXPECT_GT(wide.column(QStringLiteral("SELECT max(length(Notes)) FROM Employees")).value(0).toInt(), 64);
+    for (const QString &table : wide.tables())
+        EXPECT_EQ(narrow.rows(table), wide.rows(table)) << table.toStdString();
+}
+
+TEST_F(AccessCopyTest, SourceIsLeftByteForByte)
+{
+    SKIP_WITHOUT_ACCESS_FILES();
+    for (const QString &name : {nwind, dates, assets}) {
+        QTemporaryDir folder;
+        const QString source = folder.filePath(name);
+        ASSERT_TRUE(QFile::copy(testFile(name), source));
+        const QByteArray before = sha256(source);
+        ASSERT_TRUE(convert(source, name + QStringLiteral(".sqlite")).ok) << name.toStdString();
+        EXPECT_EQ(sha256(source), before) << name.toStdString();
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{name}) << "no side files";
+    }
+}
+
+TEST_F(AccessCopyTest, UnreadableFilesFailCleanly)
+{
+    SKIP_WITHOUT_ACCESS_FILES();
+    const QString text = dir.filePath(QStringLiteral("text.mdb"));
+    QFile textFile(text);
+    ASSERT_TRUE(textFile.open(QIODevice::WriteOnly));
+    textFile.write("not a database\n");
+    textFile.close();
+    const QString truncated = dir.filePath(QStringLiteral("truncated.mdb"));
+    QFile whole(testFile(nwind));
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    QFile cut(truncated);
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(whole.read(100000));
+    cut.close();
+
+    const QString cases[] = {text, truncated, dir.filePath(QStringLiteral("missing.mdb"))};
+    for (const QString &source : cases) {
+        const AccessCopy::Result result = convert(source);
+        EXPECT_FALSE(result.ok) << source.toStdString();
+        EXPECT_FALSE(result.encrypted);
+        EXPECT_FALSE(result.error.isEmpty());
+        EXPECT_FALSE(QFile::exists(copyPath())) << source.toStdString();
+    }
+}
+
+TEST_F(AccessCopyTest, EncryptedAccdbIsReportedAsSuch)
+{
+    SKIP_WITHOUT_ACCESS_FILES();
+    // A non-zero encoding key in the header (masked at 0x3e) marks an
+    // .accdb encrypted with a password.
+    const QString file = patchedCopy(dir, assets, 0x3e, QByteArray("\x5a", 1));
+    ASSERT_FALSE(file.isEmpty());
+    const AccessCopy::Result result = convert(file);
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.encrypted);
+    EXPECT_TRUE(result.error.contains(QStringLiteral("รหัสผ่าน"))) << result.error.toStdString();
+    EXPECT_FALSE(QFile::exists(copyPath()));
+}
+
+TEST_F(AccessCopyTest, ExistingTargetIsNotTouched)
+{
+    SKIP_WITHOUT_ACCESS_FILES();
+    QFile existing(copyPath());
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.write("keep");
+    existing.close();
+    const AccessCopy::Result result = convert(testFile(dates));
+    EXPECT_FALSE(result.ok);
+    ASSERT_TRUE(existing.open(QIODevice::ReadOnly));
+    EXPECT_EQ(existing.readAll(), "keep");
+}
+
+// A converter that crashes or hangs is a failed result, and what it left is
+// removed.
+TEST_F(AccessCopyTest, CrashingOrHangingConverterFailsCleanly)
+{
+    const QString source = dir.filePath(QStringLiteral("source.mdb"));
+    QFile(source).open(QIODevice::WriteOnly);
+    const struct {
+        const char *script;
+        int timeoutMs;
+    } cases[] = {
+        {"#!/bin/sh\ntouch \"$3\"\nkill -SEGV $$\n", 60000},
+        {"#!/bin/sh\ntouch \"$3\"\nexec sleep 30\n", 300},
+    };
+    for (const auto &c : cases) {
+        const QString program = dir.filePath(QStringLiteral("converter.sh"));
+        QFile::remove(program);
+        QFile file(program);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.script);
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        QElapsedTimer timer;
+        timer.start();
+        const AccessCopy::Result result =
+            AccessCopy::runConverter(program, {}, source, copyPath(), c.timeoutMs);
+        EXPECT_FALSE(result.ok) << c.script;
+        EXPECT_FALSE(result.error.isEmpty());
+        EXPECT_LT(timer.elapsed(), 10000);
+        EXPECT_FALSE(QFile::exists(copyPath())) << c.script;
+    }
+}
+
+} // namespace

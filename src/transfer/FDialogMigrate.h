@@ -50,8 +50,10 @@ class TFormDialogMigrate : public TFormMasterDialog, public Ui::TFormDialogMigra
     // Where the old file went, once moved.
     QString UpgradeCopy;
 
-  protected:
+    // Escape and the close button do nothing while the engine runs.
     void reject() override;
+
+  protected:
     void closeEvent(QCloseEvent *event) override;
 
   private:

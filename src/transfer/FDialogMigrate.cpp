@@ -52,24 +52,29 @@ void TFormDialogMigrate::Execute(int current, int required)
 {
     LabelCur->setNum(current);
     LabelReq->setNum(required);
+    ShowCentred();
+}
+
+bool TFormDialogMigrate::ExecuteTakeover(const QString &accessFile)
+{
+    Label1->setText(QStringLiteral("นำข้อมูลจากแฟ้ม Microsoft Access เข้าสู่โปรแกรม"));
+    Label2->setText(QStringLiteral("แฟ้มฐานข้อมูลที่พบคือแฟ้ม Microsoft Access"));
+    LabelCur->setText(QFileInfo(accessFile).fileName());
+    LabelReq->setNum(RequiredDatabaseVersion);
+    LabelMsg->setText(QStringLiteral("ท่านต้องการนำข้อมูลจากแฟ้มนี้เข้าสู่ฐานข้อมูลใหม่หรือไม่ ?"));
+    ShowCentred();
+    return m_takenOver;
+}
+
+void TFormDialogMigrate::ShowCentred()
+{
+    // In the middle of the screen: it comes at start-up, before the main window.
     if (QScreen *screen = this->screen()) {
         if (layout())
             layout()->activate();
         move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
     }
     ShowModal();
-}
-
-bool TFormDialogMigrate::ExecuteTakeover(const QString &accessFile)
-{
-    m_takeover = true;
-    Label1->setText(QStringLiteral("นำข้อมูลจากแฟ้ม Microsoft Access เข้าสู่โปรแกรม"));
-    Label2->setText(QStringLiteral("แฟ้มฐานข้อมูลที่พบคือแฟ้ม Microsoft Access"));
-    LabelCur->setText(QFileInfo(accessFile).fileName());
-    LabelMsg->setText(QStringLiteral("ท่านต้องการนำข้อมูลจากแฟ้มนี้เข้าสู่ฐานข้อมูลใหม่หรือไม่ ?"));
-    Execute(0, RequiredDatabaseVersion);
-    LabelCur->setText(QFileInfo(accessFile).fileName()); // Execute showed the number
-    return m_takenOver;
 }
 
 bool TFormDialogMigrate::Running() const
@@ -149,6 +154,7 @@ void TFormDialogMigrate::Timer1Timer()
         }
         LabelStatus->setText(DM->StatusText);
         RichEdit->setPlainText(DM->Log.join(QLatin1Char('\n')));
+        RichEdit->moveCursor(QTextCursor::End);
     }
     if (running)
         return;

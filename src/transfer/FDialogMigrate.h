@@ -58,11 +58,11 @@ class TFormDialogMigrate : public TFormMasterDialog, public Ui::TFormDialogMigra
 
   private:
     bool Running() const;
+    void ShowCentred();
     void ShowProblem(const QString &text);
     // After a run from an Access file that could not be opened: when the
     // file is password-protected, says so and puts it back. True then.
     bool PutBackEncrypted();
 
-    bool m_takeover = false;
     bool m_takenOver = false;
 };

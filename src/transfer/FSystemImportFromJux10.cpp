@@ -121,4 +121,5 @@ void TFrameSystemImportFromJux10::Timer1Timer()
     }
     LabelStatus->setText(DM->StatusText);
     RichEdit->setPlainText(DM->Log.join(QLatin1Char('\n')));
+    RichEdit->moveCursor(QTextCursor::End);
 }

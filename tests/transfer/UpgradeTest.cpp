@@ -79,6 +79,7 @@ struct UpgradeTest : ::testing::Test {
     struct Run {
         bool closedWhileRunning = false;
         bool triedWhileRunning = false;
+        QString shownVersions; // the two version labels as first shown
         QString log;
     };
     Run upgrade(const std::function<void(TFormDialogMigrate *)> &execute)
@@ -90,6 +91,7 @@ struct UpgradeTest : ::testing::Test {
         dialog->now = [] { return StartTime; };
         DialogDriver driver;
         driver.whenShown<TFormDialogMigrate>(dialog, [&run](TFormDialogMigrate *d) {
+            run.shownVersions = d->LabelCur->text() + " / " + d->LabelReq->text();
             d->BtnOk->click();
             auto *poll = new QTimer(d);
             QObject::connect(poll, &QTimer::timeout, d, [&run, d, poll] {
@@ -126,6 +128,7 @@ TEST_F(UpgradeTest, FromVersion23NothingStillInTheLogIsLost)
               "นักเรียน1"); // the file itself does not hold it yet
 
     const Run run = upgrade([](TFormDialogMigrate *d) { d->Execute(23, RequiredDatabaseVersion); });
+    EXPECT_EQ(run.shownVersions, "23 / 24");
     EXPECT_TRUE(run.triedWhileRunning);
     EXPECT_FALSE(run.closedWhileRunning);
 
@@ -214,6 +217,7 @@ TEST_F(AccessTakeoverTest, AFileOfAnotherLayoutIsKeptAsTheUpgradeCopy)
     dm.DataModuleCreate();
 
     EXPECT_TRUE(takenOver);
+    EXPECT_EQ(run.shownVersions, "Jux10DB.mdb / 24");
     EXPECT_EQ(fileHash(copyName()), originalHash);
     EXPECT_TRUE(run.log.contains("ไม่สามารถเปิดตารางข้อมูล")) << run.log.toStdString();
     EXPECT_TRUE(startupErrors.isEmpty()) << startupErrors.join('\n').toStdString();

@@ -225,4 +225,35 @@ TEST_F(AccessTakeoverTest, AFileOfAnotherLayoutIsKeptAsTheUpgradeCopy)
               QString::number(RequiredDatabaseVersion));
 }
 
+TEST_F(AccessTakeoverTest, APasswordProtectedFileIsPutBackWithAHint)
+{
+    // An .accdb whose masked header carries an encoding key.
+    ASSERT_TRUE(QFile::remove(db.path()));
+    QFile sample(QStringLiteral(VORN_TESTDATA_DIR) + "/access/ace12-assets.accdb");
+    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+    QByteArray bytes = sample.readAll();
+    bytes[0x3e] = char(bytes[0x3e] ^ 0x11);
+    QFile encrypted(db.path());
+    ASSERT_TRUE(encrypted.open(QIODevice::WriteOnly));
+    encrypted.write(bytes);
+    encrypted.close();
+    originalHash = fileHash(db.path());
+
+    bool takenOver = true;
+    Run run;
+    dm.AccessTakeoverDialog = [&](const QString &file) {
+        run = upgrade([&](TFormDialogMigrate *d) { takenOver = d->ExecuteTakeover(file); });
+        return takenOver;
+    };
+    dm.DataModuleCreate();
+
+    EXPECT_FALSE(takenOver);
+    EXPECT_TRUE(run.log.contains("รหัสผ่าน")) << run.log.toStdString();
+    EXPECT_TRUE(run.log.contains("แฟ้มเดิมถูกนำกลับไว้ที่เดิมแล้ว")) << run.log.toStdString();
+    EXPECT_EQ(fileHash(db.path()), originalHash);
+    EXPECT_EQ(QDir(db.dir()).entryList(QDir::Files), QStringList({"DBM.mdb", "Jux10DB.mdb"}));
+    EXPECT_TRUE(dm.EndRequested());
+    EXPECT_EQ(startupErrors.size(), 1);
+}
+
 } // namespace

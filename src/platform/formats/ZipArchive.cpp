@@ -97,7 +97,7 @@ bool list(const QString &zipPath, QVector<Entry> &entries, QString &error)
 {
     entries.clear();
     int code = 0;
-    zip_t *archive = zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    zip_t *archive = zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY, &code);
     if (!archive) {
         error = openErrorText(code);
         return false;
@@ -122,7 +122,7 @@ bool list(const QString &zipPath, QVector<Entry> &entries, QString &error)
 QString extract(const QString &zipPath, int index, const QString &destFile, const Progress &progress)
 {
     int code = 0;
-    zip_t *archive = zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    zip_t *archive = zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY, &code);
     if (!archive)
         return openErrorText(code);
     QString why;

@@ -3,6 +3,7 @@
 #include "core/data/DataModule.h"
 #include "platform/formats/AccessCopy.h"
 #include "platform/widgets/Look.h"
+#include "transfer/DatabaseArchive.h"
 #include "transfer/DatabaseFiles.h"
 #include "transfer/ImportThread.h"
 
@@ -13,6 +14,7 @@
 #include <QMutexLocker>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <memory>
 
 namespace
 {
@@ -79,7 +81,7 @@ void TFormDialogMigrate::ShowCentred()
 
 bool TFormDialogMigrate::Running() const
 {
-    return Timer1->isActive();
+    return Timer1->isActive() || m_probing;
 }
 
 void TFormDialogMigrate::reject()
@@ -159,20 +161,38 @@ void TFormDialogMigrate::Timer1Timer()
     if (running)
         return;
     Timer1->stop();
-    m_takenOver = !PutBackEncrypted();
+    if (LabelStatus->text() == QString::fromUtf8(SourceNotOpened) && AccessCopy::isAccessFile(UpgradeCopy))
+        ProbeEncrypted();
+    else
+        Finish(false);
+}
+
+void TFormDialogMigrate::ProbeEncrypted()
+{
+    m_probing = true;
+    auto encrypted = std::make_shared<bool>(false);
+    const QString file = UpgradeCopy;
+    DatabaseArchive::RunInBackground(
+        this,
+        [file, encrypted] {
+            QTemporaryDir scratch;
+            *encrypted = AccessCopy::toSqlite(file, scratch.filePath(QStringLiteral("probe.db"))).encrypted;
+        },
+        [this, encrypted] {
+            m_probing = false;
+            Finish(*encrypted && PutBackEncrypted());
+        });
+}
+
+void TFormDialogMigrate::Finish(bool putBack)
+{
+    m_takenOver = !putBack;
     BtnCancel->setEnabled(true);
     BtnClose->setEnabled(true);
 }
 
 bool TFormDialogMigrate::PutBackEncrypted()
 {
-    if (LabelStatus->text() != QString::fromUtf8(SourceNotOpened) || !AccessCopy::isAccessFile(UpgradeCopy))
-        return false;
-    QTemporaryDir scratch;
-    const AccessCopy::Result probe =
-        AccessCopy::toSqlite(UpgradeCopy, scratch.filePath(QStringLiteral("probe.db")));
-    if (!probe.encrypted)
-        return false;
     const QString original = DM->DatabaseFile;
     const QString why = DatabaseFiles::PutBack(*DM, UpgradeCopy);
     ShowProblem(QStringLiteral("แฟ้ม %1 เป็นแฟ้ม Microsoft Access ที่ตั้งรหัสผ่านไว้ โปรแกรมจึงอ่านข้อมูลไม่ได้ "

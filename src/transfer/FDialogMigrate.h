@@ -60,9 +60,15 @@ class TFormDialogMigrate : public TFormMasterDialog, public Ui::TFormDialogMigra
     bool Running() const;
     void ShowCentred();
     void ShowProblem(const QString &text);
-    // After a run from an Access file that could not be opened: when the
-    // file is password-protected, says so and puts it back. True then.
+    // After a run from an Access file that could not be opened, finds out on
+    // a worker whether the file is password-protected; the dialog stays
+    // unclosable meanwhile.
+    void ProbeEncrypted();
+    // The file is password-protected: says so and puts it back. True when done.
     bool PutBackEncrypted();
+    // Lets the dialog be closed; putBack: the original was put back.
+    void Finish(bool putBack);
 
+    bool m_probing = false;
     bool m_takenOver = false;
 };

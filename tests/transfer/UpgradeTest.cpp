@@ -95,7 +95,7 @@ struct UpgradeTest : ::testing::Test {
             d->BtnOk->click();
             auto *poll = new QTimer(d);
             QObject::connect(poll, &QTimer::timeout, d, [&run, d, poll] {
-                if (d->Timer1->isActive()) {
+                if (!d->BtnCancel->isEnabled()) { // the transfer runs
                     if (!run.triedWhileRunning) {
                         run.triedWhileRunning = true;
                         d->close();

@@ -184,6 +184,5 @@ class TImportThread : public QThread
     std::unique_ptr<DbConnection> m_source;
     std::unique_ptr<DbConnection> m_target;
     std::unique_ptr<Query> QueryOld;
-    QHash<QString, QSqlQuery *> m_statements;
-    Batch *m_batch = nullptr;
+    QHash<QString, QSqlQuery *> m_statements; // prepared on the target, by text
 };

@@ -13,14 +13,9 @@
 class TImportThread::Batch
 {
   public:
-    explicit Batch(TImportThread &engine) : m_engine(engine)
-    {
-        m_engine.m_batch = this;
-        begin();
-    }
+    explicit Batch(TImportThread &engine) : m_engine(engine) { begin(); }
     ~Batch()
     {
-        m_engine.m_batch = nullptr;
         if (m_open) {
             try {
                 commit();

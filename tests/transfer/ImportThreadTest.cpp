@@ -426,6 +426,21 @@ TEST_F(TransferTest, RefusedRowIsLoggedAndUndoesNothingElse)
     EXPECT_EQ(linesWith(QStringLiteral("จัดเก็บไม่ได้")).size(), 1);
 }
 
+// A version rule that cannot read its value fails its own row only.
+TEST_F(TransferTest, VersionRuleFailureFailsOnlyItsRow)
+{
+    makeSource(23);
+    onSource(source, {QStringLiteral("UPDATE RegTEducation SET CauseID = 'x' WHERE PersonID = 1002")});
+    setFlags(false, false, true, false);
+    run();
+    EXPECT_EQ(dm.StatusText, QStringLiteral("การโอนสิ้นสุด"));
+    const QStringList failed = linesWith(QStringLiteral("จัดเก็บไม่ได้"));
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_TRUE(failed.first().endsWith(QStringLiteral(": รหัสS00002 จัดเก็บไม่ได้")));
+    EXPECT_EQ(count(QStringLiteral("RegTEducation")), 3);
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM RegTEducation WHERE CauseID = 1")).toInt(), 3);
+}
+
 TEST_F(TransferTest, ErrorEscapingAStepStopsTheRunAndKeepsWhatWasWritten)
 {
     makeSource(24);
@@ -523,6 +538,35 @@ TEST_F(TransferTest, SourceStaysByteForByte)
     EXPECT_EQ(beside, QStringList{QStringLiteral("Old.mdb")});
 }
 
+// Real Access files of another layout: read through the converter, every
+// table the engine asks for is missing, nothing is written, the file stays.
+TEST_F(TransferTest, AccessFileOfAnotherLayoutEndsWithFailedOpenLines)
+{
+    for (const char *name : {"jet3-nwind.mdb", "jet4-dates.mdb", "ace12-assets.accdb"}) {
+        SCOPED_TRACE(name);
+        source = sourceDir.filePath(QString::fromLatin1(name));
+        ASSERT_TRUE(
+            QFile::copy(QStringLiteral(VORN_TESTDATA_DIR "/access/") + QString::fromLatin1(name), source));
+        const QByteArray before = fileHash(source);
+        {
+            QMutexLocker lock(&dm.ProgressLock);
+            dm.Log.clear();
+            dm.LogCount = 0;
+        }
+        setFlags(true, true, true, true);
+        run();
+        EXPECT_EQ(dm.StatusText, QStringLiteral("การโอนสิ้นสุด"));
+        ASSERT_FALSE(dm.Log.isEmpty());
+        EXPECT_EQ(dm.Log.first(),
+                  QStringLiteral("0: ไม่สามารถเปิดตารางข้อมูล SELECT DatabaseVersion FROM SysMConfig"));
+        EXPECT_GT(linesWith(QStringLiteral("ไม่สามารถเปิดตารางข้อมูล SELECT * FROM RegBClass")).size(), 0);
+        EXPECT_EQ(count(QStringLiteral("ComMPerson")), 0);
+        EXPECT_EQ(fileHash(source), before);
+        QFile::remove(source);
+        EXPECT_EQ(QDir(sourceDir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+}
+
 // The starters' way: the busy guard, a worker at low priority that frees
 // itself and clears the flag last.
 TEST_F(TransferTest, StartGuardsTheBusyFlagAndRunsAtLowPriority)
@@ -534,6 +578,14 @@ TEST_F(TransferTest, StartGuardsTheBusyFlagAndRunsAtLowPriority)
     EXPECT_FALSE(TImportThread::Start(dm, 0));
     dm.ThreadRunning = false;
 
+    {
+        setFlags(false, false, false, false); // no step, so no pause
+        TImportThread started(false, &dm);
+        EXPECT_EQ(started.priority(), QThread::LowPriority);
+        started.wait();
+    }
+    dm.ThreadRunning = false;
+    setFlags(false, false, true, false);
     ASSERT_TRUE(TImportThread::Start(dm, 0));
     EXPECT_TRUE(dm.ThreadRunning.load());
     QElapsedTimer timer;
@@ -543,6 +595,35 @@ TEST_F(TransferTest, StartGuardsTheBusyFlagAndRunsAtLowPriority)
     EXPECT_FALSE(dm.ThreadRunning.load());
     EXPECT_EQ(dm.StatusText, QStringLiteral("การโอนสิ้นสุด"));
     EXPECT_EQ(count(QStringLiteral("ComMPerson")), 4);
+}
+
+// The screens go on writing through their own connection while a run goes
+// on: neither side meets a busy database.
+TEST_F(TransferTest, ScreensKeepWritingDuringARun)
+{
+    SourceDatabase::School school;
+    school.students = 300;
+    makeSource(24, school);
+    setFlags(true, true, true, true);
+    dm.oldDBConnection->setSettings(TImportThread::FileSource(source));
+    ASSERT_TRUE(TImportThread::Start(dm, 0));
+    int written = 0;
+    QSqlQuery q(dm.DBConnection->database());
+    ASSERT_TRUE(
+        q.prepare(QStringLiteral("INSERT INTO SchBAreaType (AreaTypeID, AreaTypeName) VALUES (?, 'x')")));
+    QElapsedTimer timer;
+    timer.start();
+    while (dm.ThreadRunning.load() && timer.elapsed() < 120000) {
+        q.addBindValue(1000 + written);
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        ++written;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+    }
+    EXPECT_GT(written, 0);
+    EXPECT_EQ(dm.StatusText, QStringLiteral("การโอนสิ้นสุด"));
+    EXPECT_EQ(count(QStringLiteral("RegTTranscript")), 300 * 3 * 2);
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM SchBAreaType WHERE AreaTypeID >= 1000")).toInt(),
+              written);
 }
 
 } // namespace

@@ -51,6 +51,24 @@ bool isPlainName(const QString &name)
            !name.contains(QLatin1Char(':')) && name != QLatin1String(".") && name != QLatin1String("..");
 }
 
+// integrity_check passes and every one of the tables is there; empty then.
+QString checkOpenCopy(const QSqlDatabase &db, const QStringList &tables)
+{
+    QSqlQuery check(db);
+    if (!check.exec(QStringLiteral("PRAGMA integrity_check")) || !check.next() ||
+        check.value(0).toString() != QLatin1String("ok"))
+        return QStringLiteral("ฐานข้อมูลในแฟ้มสำรองเสียหาย");
+    QSet<QString> present;
+    QSqlQuery names(db);
+    names.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
+    while (names.next())
+        present.insert(names.value(0).toString().toLower());
+    for (const QString &table : tables)
+        if (!present.contains(table.toLower()))
+            return QStringLiteral("ฐานข้อมูลในแฟ้มสำรองไม่ใช่ฐานข้อมูลของโปรแกรม (ไม่มีตาราง %1)").arg(table);
+    return {};
+}
+
 // Runs integrity_check and looks for the tables on a read-only, immutable
 // connection (no locks, no side files). Empty when the copy passes.
 QString checkSqliteCopy(const QString &file, const QStringList &tables)
@@ -62,24 +80,7 @@ QString checkSqliteCopy(const QString &file, const QStringList &tables)
         db.setDatabaseName(QStringLiteral("file:") + QString::fromLatin1(QUrl::toPercentEncoding(file, "/")) +
                            QStringLiteral("?mode=ro&immutable=1"));
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY"));
-        QSqlQuery check(db);
-        if (!db.open() || !check.exec(QStringLiteral("PRAGMA integrity_check")) || !check.next() ||
-            check.value(0).toString() != QLatin1String("ok")) {
-            problem = QStringLiteral("ฐานข้อมูลในแฟ้มสำรองเสียหาย");
-        } else {
-            QSet<QString> present;
-            QSqlQuery names(db);
-            names.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
-            while (names.next())
-                present.insert(names.value(0).toString().toLower());
-            for (const QString &table : tables)
-                if (!present.contains(table.toLower())) {
-                    problem =
-                        QStringLiteral("ฐานข้อมูลในแฟ้มสำรองไม่ใช่ฐานข้อมูลของโปรแกรม (ไม่มีตาราง %1)").arg(table);
-                    break;
-                }
-        }
-        check = QSqlQuery();
+        problem = db.open() ? checkOpenCopy(db, tables) : QStringLiteral("ฐานข้อมูลในแฟ้มสำรองเสียหาย");
         db.close();
     }
     QSqlDatabase::removeDatabase(name);

@@ -9,6 +9,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libqt6opengl6-dev qt6-charts-dev libqt6sql6-sqlite libqt6sql6-odbc tdsodbc libgl1-mesa-dev
   libsodium-dev libcups2-dev libzint-dev
+  libzip-dev
   mdbtools-dev libsqlite3-dev
   googletest libgtest-dev
   xvfb xauth fonts-thai-tlwg

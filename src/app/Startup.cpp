@@ -13,6 +13,7 @@
 #include "platform/widgets/ExceptionReport.h"
 #include "records/RecordScreens.h"
 #include "reports/ReportScreens.h"
+#include "transfer/TransferScreens.h"
 
 #include <QDir>
 #include <QMessageBox>
@@ -20,12 +21,10 @@
 void InstallProgramDialogs(TDM &dm)
 {
     dm.ConnectionDialog = [](const QString &reason) { return (new TFormDialogDBConfig())->Execute(reason); };
-    // Until the upgrade can transfer the data, a file database of another
-    // version gets the same notice as a server database.
     dm.DatabaseVersionDialog = [](int current, int required) {
         (new TFormDialogDatabaseVersion())->Execute(current, required);
     };
-    dm.MigrateDialog = dm.DatabaseVersionDialog;
+    InstallTransferDialogs(dm); // the upgrade and the takeover of an Access file
     dm.LoginDialog = [] { return (new TFormLogin())->Execute(); };
     dm.StartupErrorDialog = [](const QString &message) {
         QMessageBox::critical(nullptr, QString::fromUtf8(ProgramTitle), message);
@@ -43,6 +42,7 @@ void RegisterScreens()
     RegisterCoreScreens();
     RegisterRecordScreens();
     RegisterReportScreens();
+    RegisterTransferScreens();
 }
 
 int RunProgram(int &argc, char **argv)

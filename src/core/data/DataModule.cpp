@@ -110,6 +110,17 @@ void TDM::DataModuleCreate()
     Log.clear();
     StatusText.clear();
 
+    ReadConfig();
+    if (Provider == ProviderAccess && AccessTakeoverDialog &&
+        DatabaseFileCheck::kindOf(DatabaseFile) == DatabaseFileCheck::Kind::Access &&
+        !AccessTakeoverDialog(DatabaseFile)) {
+        if (StartupErrorDialog)
+            StartupErrorDialog(QStringLiteral("โปรแกรมใช้แฟ้ม Microsoft Access \"%1\" เป็นฐานข้อมูลโดยตรงไม่ได้ "
+                                              "แฟ้มนี้ไม่ได้ถูกแก้ไข โปรแกรมจะปิดลง")
+                                   .arg(DatabaseFile));
+        RequestEnd();
+        return;
+    }
     Connect();
     if (EndRequested())
         return;

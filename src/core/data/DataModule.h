@@ -95,6 +95,9 @@ class TDM : public QObject
     std::function<void(int current, int required)> MigrateDialog;         // the file database: the upgrade
     std::function<int()> LoginDialog;                                     // the signed-in user's id or -1
     std::function<void(const QString &message)> StartupErrorDialog;
+    // A real Access file where the file database should be: offers to take it
+    // over; false ends the program with the file untouched.
+    std::function<bool(const QString &accessFile)> AccessTakeoverDialog;
     // Font families registered from the program's Fonts folder.
     QStringList RegisteredFontFamilies;
 

@@ -38,8 +38,9 @@ constexpr std::size_t shortBufferSize = 64 * 1024;
 // libmdb copies an OLE value's pages into its column's buffer, one chunk of
 // up to 64 times its default bind size at a time.
 constexpr std::size_t oleBufferSize = MDB_BIND_SIZE * 64 + MDB_PGSIZE;
-// A memo's text can need this many bytes before libmdb's bind size is
-// raised; a memo longer than the ceiling is refused rather than cut.
+// libmdb's bind size caps the UTF-8 bytes of one text value. It starts here
+// and is raised for a longer memo; a memo that would need more than the
+// ceiling is refused rather than cut.
 constexpr std::size_t initialBindSize = 1024 * 1024;
 constexpr std::size_t bindSizeCeiling = std::size_t(1) << 31;
 

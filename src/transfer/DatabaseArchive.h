@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/dataset/DbConnection.h"
+#include "platform/formats/ZipArchive.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QObject;
+
+// The file work of backup and restore, without widgets; each call may run on
+// a worker thread. Texts returned are Thai, for the user's log.
+namespace DatabaseArchive
+{
+
+// Writes a consistent copy of the database (SQLite's VACUUM INTO on a
+// connection of its own, so writes of other connections meanwhile are either
+// wholly in it or not at all) into a temporary file beside the database, and
+// zips that under the database file's name into zipPath. An archive already
+// at zipPath is replaced only by a complete new one. Empty, or why it failed.
+QString Backup(const ConnectionSettings &database, const QString &zipPath,
+               const ZipArchive::Progress &progress = {});
+
+// What PrepareRestore found.
+struct RestoreCandidate {
+    QString file;    // the extracted and checked copy, beside the database; empty on failure
+    QString problem; // why nothing can be restored; empty when file is set
+};
+
+// Takes from the archive only the entry named as the database file, and only
+// when it is a plain file under a plain name (no folder, no absolute path, no
+// link); everything else in the archive is ignored. The entry is extracted
+// to a temporary file beside the database and checked: an SQLite header
+// (an Access file is pointed to the import screen), integrity_check, and
+// every one of the given tables present. A copy that fails a check is
+// removed. Nothing else is written.
+RestoreCandidate PrepareRestore(const QString &zipPath, const QString &databaseFile,
+                                const QStringList &tables, const ZipArchive::Progress &progress = {});
+
+// The tables of the program's layout in the open database.
+QStringList LayoutTables(const DbConnection &database);
+
+// Runs work on a thread of its own, then done on receiver's thread; done is
+// not called when receiver is gone by then.
+void RunInBackground(QObject *receiver, std::function<void()> work, std::function<void()> done);
+
+} // namespace DatabaseArchive

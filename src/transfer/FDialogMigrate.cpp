@@ -1,0 +1,208 @@
+#include "transfer/FDialogMigrate.h"
+
+#include "core/data/DataModule.h"
+#include "platform/formats/AccessCopy.h"
+#include "platform/widgets/Look.h"
+#include "transfer/DatabaseArchive.h"
+#include "transfer/DatabaseFiles.h"
+#include "transfer/ImportThread.h"
+
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QLayout>
+#include <QMessageBox>
+#include <QMutexLocker>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace
+{
+
+const char *const SourceNotOpened = "ไม่สามารถเปิดแฟ้มข้อมูลดังกล่าวได้";
+
+} // namespace
+
+TFormDialogMigrate::TFormDialogMigrate(QWidget *owner) : TFormMasterDialog(owner)
+{
+    Ui::TFormDialogMigrate::setupUi(Content());
+    setWindowTitle(QStringLiteral("ปรับปรุงรุ่นของฐานข้อมูล"));
+    resize(547, 367);
+    const QString caption = QStringLiteral("color: %1;").arg(Look::css(Look::captionText()));
+    for (QLabel *label : {Label1, Label3, Label6})
+        label->setStyleSheet(caption);
+    const QString number = caption + QStringLiteral(" font-weight: bold;");
+    LabelCur->setStyleSheet(number);
+    LabelReq->setStyleSheet(number);
+    for (QPushButton *button : {BtnOk, BtnCancel, BtnExit})
+        button->setStyleSheet(Look::buttonStyle());
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, &TFormDialogMigrate::Timer1Timer);
+    connect(BtnOk, &QPushButton::clicked, this, &TFormDialogMigrate::BtnOkClick);
+    connect(BtnCancel, &QPushButton::clicked, this, &TFormMasterDialog::BtnCloseClick);
+    connect(BtnExit, &QPushButton::clicked, this, &TFormMasterDialog::BtnCloseClick);
+    notice = [this](const QString &text) {
+        QMessageBox::information(this, QString(), text, QMessageBox::Ok);
+    };
+}
+
+TFormDialogMigrate::~TFormDialogMigrate() = default;
+
+void TFormDialogMigrate::Execute(int current, int required)
+{
+    LabelCur->setNum(current);
+    LabelReq->setNum(required);
+    ShowCentred();
+}
+
+bool TFormDialogMigrate::ExecuteTakeover(const QString &accessFile)
+{
+    Label1->setText(QStringLiteral("นำข้อมูลจากแฟ้ม Microsoft Access เข้าสู่โปรแกรม"));
+    Label2->setText(QStringLiteral("แฟ้มฐานข้อมูลที่พบคือแฟ้ม Microsoft Access"));
+    LabelCur->setText(QFileInfo(accessFile).fileName());
+    LabelReq->setNum(RequiredDatabaseVersion);
+    LabelMsg->setText(QStringLiteral("ท่านต้องการนำข้อมูลจากแฟ้มนี้เข้าสู่ฐานข้อมูลใหม่หรือไม่ ?"));
+    ShowCentred();
+    return m_takenOver;
+}
+
+void TFormDialogMigrate::ShowCentred()
+{
+    // In the middle of the screen: it comes at start-up, before the main window.
+    if (QScreen *screen = this->screen()) {
+        if (layout())
+            layout()->activate();
+        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    }
+    ShowModal();
+}
+
+bool TFormDialogMigrate::Running() const
+{
+    return Timer1->isActive() || m_probing;
+}
+
+void TFormDialogMigrate::reject()
+{
+    if (!Running())
+        TFormMasterDialog::reject();
+}
+
+void TFormDialogMigrate::closeEvent(QCloseEvent *event)
+{
+    if (Running())
+        event->ignore();
+    else
+        TFormMasterDialog::closeEvent(event);
+}
+
+void TFormDialogMigrate::ShowProblem(const QString &text)
+{
+    LabelStatus->setText(text);
+    RichEdit->append(text);
+}
+
+void TFormDialogMigrate::BtnOkClick()
+{
+    BtnExit->hide();
+    BtnOk->hide();
+    LabelMsg->hide();
+    UpgradeCopy = DatabaseFiles::UpgradeCopyName(DM->AppDir, now());
+    const QString why = DatabaseFiles::MoveAside(*DM, UpgradeCopy);
+    if (!why.isEmpty()) {
+        UpgradeCopy.clear();
+        ShowProblem(why);
+        return;
+    }
+    {
+        QMutexLocker lock(&DM->ProgressLock);
+        DM->LogCount = 0;
+        DM->Log.clear();
+    }
+    RichEdit->clear();
+    DM->TransferBasic = DM->TransferStudents = DM->TransferTeachers = DM->TransferSchool = true;
+    DM->oldDBConnection->setSettings(TImportThread::FileSource(UpgradeCopy));
+    StartImportThread();
+}
+
+void TFormDialogMigrate::StartImportThread()
+{
+    if (!TImportThread::Start(*DM, PauseMs)) {
+        notice(TImportThread::BusyMessage());
+        return;
+    }
+    BtnCancel->setEnabled(false);
+    BtnClose->setEnabled(false);
+    Timer1->start();
+}
+
+void TFormDialogMigrate::Timer1Timer()
+{
+    const bool running = DM->ThreadRunning.load();
+    {
+        QMutexLocker lock(&DM->ProgressLock);
+        if (running) {
+            ProgressBarTotal->setMaximum(DM->TotalMax);
+            ProgressBarTotal->setValue(DM->TotalPosition);
+            ProgressBarProcess->setMaximum(DM->StepMax);
+            ProgressBarProcess->setValue(DM->StepPosition);
+        } else {
+            ProgressBarTotal->setMaximum(10);
+            ProgressBarTotal->setValue(10);
+            ProgressBarProcess->setMaximum(10);
+            ProgressBarProcess->setValue(10);
+        }
+        LabelStatus->setText(DM->StatusText);
+        RichEdit->setPlainText(DM->Log.join(QLatin1Char('\n')));
+        RichEdit->moveCursor(QTextCursor::End);
+    }
+    if (running)
+        return;
+    Timer1->stop();
+    if (LabelStatus->text() == QString::fromUtf8(SourceNotOpened) && AccessCopy::isAccessFile(UpgradeCopy))
+        ProbeEncrypted();
+    else
+        Finish(false);
+}
+
+void TFormDialogMigrate::ProbeEncrypted()
+{
+    m_probing = true;
+    auto encrypted = std::make_shared<bool>(false);
+    const QString file = UpgradeCopy;
+    DatabaseArchive::RunInBackground(
+        this,
+        [file, encrypted] {
+            QTemporaryDir scratch;
+            *encrypted = AccessCopy::toSqlite(file, scratch.filePath(QStringLiteral("probe.db"))).encrypted;
+        },
+        [this, encrypted] {
+            m_probing = false;
+            Finish(*encrypted && PutBackEncrypted());
+        });
+}
+
+void TFormDialogMigrate::Finish(bool putBack)
+{
+    m_takenOver = !putBack;
+    BtnCancel->setEnabled(true);
+    BtnClose->setEnabled(true);
+}
+
+bool TFormDialogMigrate::PutBackEncrypted()
+{
+    const QString original = DM->DatabaseFile;
+    const QString why = DatabaseFiles::PutBack(*DM, UpgradeCopy);
+    ShowProblem(QStringLiteral("แฟ้ม %1 เป็นแฟ้ม Microsoft Access ที่ตั้งรหัสผ่านไว้ โปรแกรมจึงอ่านข้อมูลไม่ได้ "
+                               "ให้เปิดแฟ้มด้วย Microsoft Access ยกเลิกรหัสผ่านของฐานข้อมูลแล้วบันทึก "
+                               "จากนั้นเริ่มโปรแกรมใหม่")
+                    .arg(QFileInfo(original).fileName()));
+    if (why.isEmpty())
+        ShowProblem(QStringLiteral("แฟ้มเดิมถูกนำกลับไว้ที่เดิมแล้ว"));
+    else
+        ShowProblem(why);
+    UpgradeCopy.clear();
+    return true;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "core/ui/Fmasterframe.h"
+#include "ui_FSystemBackup.h"
+
+#include <QString>
+#include <functional>
+
+// The backup screen of the System menu: writes a consistent copy of the
+// program's file database into a zip archive the user chooses. The copy and
+// the archive are made on a worker thread; the screen shows the percent done
+// and a numbered log, and a failure is logged as such, never as completed.
+class TFrameSystemBackup : public TFrameMasterFrame, public Ui::TFrameSystemBackup
+{
+    Q_OBJECT
+
+  public:
+    static constexpr int ModuleId = 5101;
+
+    explicit TFrameSystemBackup(QWidget *owner = nullptr);
+    ~TFrameSystemBackup() override;
+
+    void OpenFrame(int PermitID) override;
+    void BtnTransferClick();
+
+    // Adds "<count>: text" to the log pane, counting from 1 each time the
+    // screen is shown.
+    void AddLog(const QString &text);
+    int LogCount = 0;
+
+    // A backup is being written.
+    bool Busy() const { return m_busy; }
+
+    // The save dialog: the chosen archive's path, or empty when cancelled.
+    // Replaced in tests.
+    std::function<QString()> chooseFile;
+
+  signals:
+    // A backup has ended, written or not.
+    void Finished();
+
+  private:
+    void Done(const QString &why);
+
+    bool m_busy = false;
+};

@@ -1,0 +1,125 @@
+#include "transfer/FSystemImportFromJux10.h"
+
+#include "core/data/DataModule.h"
+#include "core/settings/FDialogSQLConfig.h"
+#include "platform/widgets/Look.h"
+#include "transfer/ImportThread.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QMutexLocker>
+
+namespace
+{
+
+QString askSourceFile(QWidget *parent)
+{
+    QFileDialog dialog(parent, QStringLiteral("เลือกแฟ้มข้อมูล Microsoft Access"));
+    dialog.setObjectName(QStringLiteral("OpenDialogDB"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters({QStringLiteral("Microsoft Access Files 2003 (*.mdb)"),
+                           QStringLiteral("Microsoft Access Files 2007 (*.accdb)")});
+    dialog.setDefaultSuffix(QStringLiteral("mdb"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+} // namespace
+
+TFrameSystemImportFromJux10::TFrameSystemImportFromJux10(QWidget *owner) : TFrameMasterFrame(owner)
+{
+    setupUi(this);
+    BtnTransfer->setStyleSheet(Look::buttonStyle());
+    const QString caption = QStringLiteral("color: %1;").arg(Look::css(Look::captionText()));
+    for (QLabel *label : {Label1, Label3, Label6, Label7})
+        label->setStyleSheet(caption);
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, &TFrameSystemImportFromJux10::Timer1Timer);
+    connect(BtnTransfer, &QPushButton::clicked, this, &TFrameSystemImportFromJux10::BtnTransferClick);
+
+    chooseFile = [this] { return askSourceFile(this); };
+    askSqlServer = [this](QString &server, QString &database, QString &user, QString &password) {
+        return (new TFormDialogSQLConfig(this))->Execute(server, database, user, password);
+    };
+    notice = [this](const QString &text) {
+        QMessageBox::information(this, QString(), text, QMessageBox::Ok);
+    };
+}
+
+TFrameSystemImportFromJux10::~TFrameSystemImportFromJux10() = default;
+
+void TFrameSystemImportFromJux10::OpenFrame(int PermitID)
+{
+    if (PermitID == 1)
+        BtnTransfer->setEnabled(false);
+    OpenWorkFrame(PermitID, nullptr);
+}
+
+void TFrameSystemImportFromJux10::BtnTransferClick()
+{
+    if (DM->ThreadRunning.load()) {
+        notice(TImportThread::BusyMessage());
+        return;
+    }
+    {
+        QMutexLocker lock(&DM->ProgressLock);
+        DM->LogCount = 0;
+        DM->Log.clear();
+    }
+    RichEdit->clear();
+    DM->TransferBasic = EditBasic->isChecked();
+    DM->TransferStudents = EditStudent->isChecked();
+    DM->TransferTeachers = EditCheacher->isChecked();
+    DM->TransferSchool = EditSchool->isChecked();
+
+    if (EditAccess->isChecked()) {
+        const QString file = chooseFile();
+        if (file.isEmpty()) {
+            LabelStatus->setText(QStringLiteral("ไม่พบแฟ้มข้อมูลดังกล่าว"));
+            return;
+        }
+        DM->oldDBConnection->setSettings(TImportThread::FileSource(file));
+    } else {
+        QString server, database, user, password;
+        if (!askSqlServer(server, database, user, password)) {
+            LabelStatus->setText(QStringLiteral("ไม่สามารถติดต่อฐานข้อมูลดังกล่าวได้"));
+            return;
+        }
+        DM->oldDBConnection->setSettings(TImportThread::SqlServerSource(server, database, user, password));
+    }
+    StartImportThread();
+}
+
+void TFrameSystemImportFromJux10::StartImportThread()
+{
+    if (!TImportThread::Start(*DM, PauseMs)) {
+        notice(TImportThread::BusyMessage());
+        return;
+    }
+    Timer1->start();
+}
+
+void TFrameSystemImportFromJux10::Timer1Timer()
+{
+    const bool running = DM->ThreadRunning.load();
+    QMutexLocker lock(&DM->ProgressLock);
+    if (running) {
+        ProgressBarTotal->setMaximum(DM->TotalMax);
+        ProgressBarTotal->setValue(DM->TotalPosition);
+        ProgressBarProcess->setMaximum(DM->StepMax);
+        ProgressBarProcess->setValue(DM->StepPosition);
+    } else {
+        Timer1->stop();
+        ProgressBarTotal->setMaximum(10);
+        ProgressBarTotal->setValue(10);
+        ProgressBarProcess->setMaximum(10);
+        ProgressBarProcess->setValue(10);
+    }
+    LabelStatus->setText(DM->StatusText);
+    RichEdit->setPlainText(DM->Log.join(QLatin1Char('\n')));
+    RichEdit->moveCursor(QTextCursor::End);
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/ui/Fmasterframe.h"
+#include "ui_FSystemImportFromJux10.h"
+
+#include <QString>
+#include <QTimer>
+#include <functional>
+
+// The import screen of the System menu: takes over another database of the
+// family (an Access file, another installation's file of this program, or a
+// SQL Server database) into the program's own. It configures the source on
+// TDM.oldDBConnection, starts the transfer engine and mirrors its progress
+// members once a second until the run ends. It keeps no data of its own.
+class TFrameSystemImportFromJux10 : public TFrameMasterFrame, public Ui::TFrameSystemImportFromJux10
+{
+    Q_OBJECT
+
+  public:
+    static constexpr int ModuleId = 5201;
+
+    explicit TFrameSystemImportFromJux10(QWidget *owner = nullptr);
+    ~TFrameSystemImportFromJux10() override;
+
+    void OpenFrame(int PermitID) override;
+    // Starts a run from the chosen source, or only shows the busy message
+    // while one is going on (nothing is then touched).
+    void BtnTransferClick();
+    // The engine's start with the busy guard.
+    void StartImportThread();
+    // Mirrors the progress members; once the run has ended, shows full bars
+    // and stops.
+    void Timer1Timer();
+
+    QTimer *Timer1 = nullptr;
+    // The engine's pause after each status text, in milliseconds.
+    int PauseMs = 1000;
+
+    // The dialogs, replaced in tests. chooseFile: the source file or empty
+    // when cancelled. askSqlServer: the four settings, true on OK. notice:
+    // the information message.
+    std::function<QString()> chooseFile;
+    std::function<bool(QString &server, QString &database, QString &user, QString &password)> askSqlServer;
+    std::function<void(const QString &)> notice;
+};

@@ -1,0 +1,214 @@
+#include "support/ScreenFixture.h"
+#include "support/ZipWriter.h"
+#include "transfer/FSystemBackup.h"
+#include "transfer/FSystemRestore.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+struct BackupRestoreTest : ScreenFixture {
+    QTemporaryDir out; // where the archives go, away from the database
+
+    QString archive(const QString &name) const { return out.filePath(name); }
+
+    // The value of one row of blood groups, read on the program's connection.
+    QString bloodName(int id)
+    {
+        QSqlQuery q(dm.DBConnection->database());
+        q.exec(QStringLiteral("SELECT BloodName FROM ComBBlood WHERE BloodID = %1").arg(id));
+        return q.next() ? q.value(0).toString() : QStringLiteral("<none>");
+    }
+
+    template <class Frame> static void waitUntilDone(Frame *frame)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (frame->Busy() && clock.elapsed() < 20000)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_FALSE(frame->Busy());
+    }
+
+    template <class Frame> Frame *runOn(const QString &zipPath)
+    {
+        auto *frame = openFrame<Frame>(QStringLiteral("screen"));
+        frame->chooseFile = [zipPath] { return zipPath; };
+        frame->BtnTransfer->click();
+        waitUntilDone(frame);
+        return frame;
+    }
+
+    QStringList logLines(QTextEdit *pane) const { return pane->toPlainText().split(QLatin1Char('\n')); }
+
+    QStringList databaseFolder() const { return QDir(db.dir()).entryList(QDir::Files | QDir::Hidden); }
+};
+
+TEST_F(BackupRestoreTest, RoundTripWhileConnected)
+{
+    exec("INSERT INTO ComBBlood (BloodID, BloodName) VALUES (91, 'ก่อนสำรอง')");
+    // The row lives in the write-ahead log only, as it does while the program runs.
+    ASSERT_TRUE(QFile::exists(db.path() + "-wal"));
+
+    auto *backup = runOn<TFrameSystemBackup>(archive("school.zip"));
+    EXPECT_EQ(logLines(backup->RichEdit), QStringList({"1: การสำรองฐานข้อมูลเสร็จสิ้น"}));
+    EXPECT_EQ(backup->ProgressBarTotal->value(), 100);
+    host->CloseFrame();
+
+    exec("UPDATE ComBBlood SET BloodName = 'หลังสำรอง' WHERE BloodID = 91");
+    exec("INSERT INTO ComBBlood (BloodID, BloodName) VALUES (92, 'ใหม่')");
+
+    auto *restore = runOn<TFrameSystemRestore>(archive("school.zip"));
+    EXPECT_EQ(logLines(restore->RichEdit), QStringList({"1: การนำข้อมูลกลับมายังฐานข้อมูลเสร็จสิ้น"}));
+    ASSERT_TRUE(dm.Connected());
+    EXPECT_EQ(bloodName(91), "ก่อนสำรอง");
+    EXPECT_EQ(bloodName(92), "<none>");
+    // Nothing of the work is left beside the database.
+    for (const QString &file : databaseFolder())
+        EXPECT_TRUE(file.startsWith("Jux10DB.mdb") && !file.contains(".restore") &&
+                    !file.contains(".before-restore") && !file.contains(".backup"))
+            << file.toStdString();
+}
+
+TEST_F(BackupRestoreTest, ASecondBackupReplacesTheArchiveAndAFailureIsNoCompletion)
+{
+    auto *backup = runOn<TFrameSystemBackup>(archive("school.zip"));
+    backup->chooseFile = [this] { return archive("school.zip"); };
+    backup->BtnTransfer->click();
+    waitUntilDone(backup);
+    backup->chooseFile = [this] { return archive("no-such-folder/school.zip"); };
+    backup->BtnTransfer->click();
+    waitUntilDone(backup);
+    backup->chooseFile = [this] { return db.path(); };
+    backup->BtnTransfer->click();
+    waitUntilDone(backup);
+
+    const QStringList lines = logLines(backup->RichEdit);
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines[1], "2: การสำรองฐานข้อมูลเสร็จสิ้น");
+    EXPECT_TRUE(lines[2].startsWith("3: การสำรองฐานข้อมูลไม่สำเร็จ")) << lines[2].toStdString();
+    EXPECT_TRUE(lines[3].startsWith("4: ไม่สามารถเขียนแฟ้มสำรองทับแฟ้มฐานข้อมูลได้")) << lines[3].toStdString();
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList({"school.zip"}));
+    EXPECT_TRUE(dm.Connected());
+    EXPECT_EQ(bloodName(1).isEmpty(), false);
+}
+
+// Archives that must not change anything: each leaves the database as it
+// was, connected, writes nothing outside and nothing beside it.
+TEST_F(BackupRestoreTest, BadOrHostileArchivesLeaveTheDatabaseUntouched)
+{
+    exec("INSERT INTO ComBBlood (BloodID, BloodName) VALUES (91, 'ของเดิม')");
+    runOn<TFrameSystemBackup>(archive("good.zip"));
+    host->CloseFrame();
+    QFile goodFile(archive("good.zip"));
+    ASSERT_TRUE(goodFile.open(QIODevice::ReadOnly));
+    QByteArray corrupt = goodFile.readAll();
+    corrupt[corrupt.size() / 2] = char(corrupt[corrupt.size() / 2] ^ 0x5a);
+
+    QFile access(QStringLiteral(VORN_TESTDATA_DIR) + "/access/jet4-dates.mdb");
+    const QByteArray accessBytes = access.open(QIODevice::ReadOnly) ? access.readAll() : QByteArray("x");
+    QFile templateFile(TemplateDb::templatePath());
+    ASSERT_TRUE(templateFile.open(QIODevice::ReadOnly));
+    QByteArray truncatedDb = templateFile.readAll();
+    truncatedDb.truncate(truncatedDb.size() / 2);
+
+    const QString outside = "vorn-restore-" + QString::number(QCoreApplication::applicationPid());
+    struct Case {
+        const char *label;
+        QVector<ZipItem> items;
+        QByteArray raw; // written as the archive instead of items
+        const char *problem;
+    } cases[] = {
+        {"climbing names", {{"../" + outside, "x"}, {"../Jux10DB.mdb", "x"}}, {}, "ไม่พบแฟ้มฐานข้อมูล"},
+        {"absolute names", {{"/tmp/" + outside, "x"}, {"/tmp/Jux10DB.mdb", "x"}}, {}, "ไม่พบแฟ้มฐานข้อมูล"},
+        {"a link", {{"Jux10DB.mdb", "/etc/passwd", true}}, {}, "ไม่ใช่แฟ้มข้อมูลธรรมดา"},
+        {"a folder", {{"Jux10DB.mdb/", ""}}, {}, "ไม่พบแฟ้มฐานข้อมูล"},
+        {"settings", {{"Config.ini", "[Database]\nProvider=MSSQL\n"}}, {}, "ไม่พบแฟ้มฐานข้อมูล"},
+        {"no database", {{"Jux10DB.mdb", "plain text"}}, {}, "ไม่ใช่ฐานข้อมูลของโปรแกรม"},
+        {"damaged database", {{"Jux10DB.mdb", truncatedDb}}, {}, "เสียหาย"},
+        {"another layout", {{"Jux10DB.mdb", QByteArray()}}, {}, "ไม่ใช่ฐานข้อมูลของโปรแกรม"},
+        {"an Access file", {{"Jux10DB.mdb", accessBytes}}, {}, "นำเข้าจาก Jux10"},
+        {"corrupt archive", {}, corrupt, "เสียหาย"},
+        {"no archive", {}, QByteArray("PK\3\4 but nothing more"), "อ่านแฟ้มสำรอง"},
+    };
+    // "another layout": an SQLite file without the program's tables.
+    {
+        QTemporaryDir other;
+        const QString file = other.filePath("other.db");
+        {
+            QSqlDatabase plain = QSqlDatabase::addDatabase("QSQLITE", "other-layout");
+            plain.setDatabaseName(file);
+            ASSERT_TRUE(plain.open());
+            QSqlQuery(plain).exec("CREATE TABLE Something (ID INT)");
+            plain.close();
+        }
+        QSqlDatabase::removeDatabase("other-layout");
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        cases[7].items[0].content = f.readAll();
+    }
+
+    const QStringList folderBefore = databaseFolder();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString zip = archive(QString::fromUtf8(c.label) + ".zip");
+        if (c.raw.isEmpty()) {
+            ASSERT_TRUE(writeTestZip(zip, c.items));
+        } else {
+            QFile f(zip);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.raw);
+        }
+        auto *restore = runOn<TFrameSystemRestore>(zip);
+        const QStringList lines = logLines(restore->RichEdit);
+        ASSERT_EQ(lines.size(), 1);
+        EXPECT_TRUE(lines[0].startsWith("1: การนำข้อมูลกลับไม่สำเร็จ")) << lines[0].toStdString();
+        EXPECT_TRUE(lines[0].contains(QString::fromUtf8(c.problem))) << lines[0].toStdString();
+        host->CloseFrame();
+
+        EXPECT_TRUE(dm.Connected());
+        EXPECT_EQ(bloodName(91), "ของเดิม");
+        EXPECT_EQ(databaseFolder(), folderBefore);
+        EXPECT_FALSE(QFile::exists(QDir(db.dir()).filePath("../" + outside)));
+        EXPECT_FALSE(QFile::exists("/tmp/" + outside));
+    }
+}
+
+TEST_F(BackupRestoreTest, RestoreIsRefusedWhileATransferRuns)
+{
+    runOn<TFrameSystemBackup>(archive("good.zip"));
+    host->CloseFrame();
+    exec("INSERT INTO ComBBlood (BloodID, BloodName) VALUES (93, 'หลังสำรอง')");
+
+    dm.ThreadRunning = true;
+    auto *restore = openFrame<TFrameSystemRestore>("screen");
+    bool asked = false;
+    restore->chooseFile = [&] {
+        asked = true;
+        return archive("good.zip");
+    };
+    restore->BtnTransfer->click();
+    waitUntilDone(restore);
+    dm.ThreadRunning = false;
+
+    EXPECT_FALSE(asked);
+    EXPECT_TRUE(restore->RichEdit->toPlainText().startsWith("1: มีการถ่ายโอนข้อมูลทำงานอยู่"));
+    EXPECT_EQ(bloodName(93), "หลังสำรอง");
+}
+
+TEST_F(BackupRestoreTest, WithReadOnlyPermitBothButtonsAreOff)
+{
+    exec("INSERT INTO SysMUser (UserID, UserLogin) VALUES (7, 'viewer')");
+    exec("INSERT INTO SysTUserPermit (UserID, ModuleID, PermitID) VALUES (7, 5101, 1), (7, 5102, 1)");
+    dm.UserID = 7;
+    EXPECT_FALSE(openFrame<TFrameSystemBackup>("screen")->BtnTransfer->isEnabled());
+    EXPECT_FALSE(openFrame<TFrameSystemRestore>("screen")->BtnTransfer->isEnabled());
+}
+
+} // namespace

@@ -1,0 +1,183 @@
+// The import screen driven through its widgets: the source choice, the busy
+// guard, the cancel texts, and whole runs mirrored by its timer.
+
+#include "support/ScreenFixture.h"
+#include "support/SourceDatabase.h"
+#include "transfer/FSystemImportFromJux10.h"
+#include "transfer/ImportThread.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMutexLocker>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+struct ImportScreenTest : ScreenFixture {
+    QTemporaryDir otherInstallation;
+    QStringList notices;
+    int filesAsked = 0;
+
+    TFrameSystemImportFromJux10 *open(const QString &file)
+    {
+        auto *frame = openFrame<TFrameSystemImportFromJux10>(QStringLiteral("นำเข้าจาก Jux10"));
+        frame->PauseMs = 0;
+        frame->Timer1->setInterval(50);
+        frame->notice = [this](const QString &text) { notices << text; };
+        frame->chooseFile = [this, file] {
+            ++filesAsked;
+            return file;
+        };
+        return frame;
+    }
+
+    static void waitForTheEnd(TFrameSystemImportFromJux10 *frame)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (frame->Timer1->isActive() && clock.elapsed() < 60000)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_FALSE(frame->Timer1->isActive());
+    }
+
+    QString otherFile()
+    {
+        const QString file = otherInstallation.filePath(QStringLiteral("Jux10DB.mdb"));
+        EXPECT_EQ(SourceDatabase::create(TemplateDb::templatePath(), file, RequiredDatabaseVersion),
+                  QString());
+        EXPECT_EQ(SourceDatabase::fill(file, {}), QString());
+        return file;
+    }
+
+    int students()
+    {
+        QSqlQuery q(dm.DBConnection->database());
+        q.exec(QStringLiteral("SELECT COUNT(*) FROM ComMPerson WHERE PersonCode LIKE 'S%'"));
+        return q.next() ? q.value(0).toInt() : -1;
+    }
+
+    static void expectFullBars(TFrameSystemImportFromJux10 *frame)
+    {
+        for (QProgressBar *bar : {frame->ProgressBarTotal, frame->ProgressBarProcess}) {
+            EXPECT_EQ(bar->maximum(), 10);
+            EXPECT_EQ(bar->value(), 10);
+        }
+    }
+};
+
+TEST_F(ImportScreenTest, RunsFromAnotherInstallationsFileAndStartsEachRunsLogAfresh)
+{
+    auto *frame = open(otherFile());
+    for (QCheckBox *box : {frame->EditStudent, frame->EditCheacher, frame->EditSchool, frame->EditBasic})
+        EXPECT_TRUE(box->isChecked());
+    EXPECT_TRUE(frame->EditAccess->isChecked());
+    EXPECT_EQ(frame->ProgressBarTotal->maximum(), 27);
+
+    frame->BtnTransfer->click();
+    EXPECT_TRUE(frame->Timer1->isActive());
+    waitForTheEnd(frame);
+    EXPECT_EQ(frame->LabelStatus->text(), "การโอนสิ้นสุด");
+    expectFullBars(frame);
+    EXPECT_EQ(students(), 4);
+    EXPECT_EQ(frame->RichEdit->toPlainText(), dm.Log.join('\n'));
+
+    // A second run with nothing chosen: the log pane and the numbering start over.
+    {
+        QMutexLocker lock(&dm.ProgressLock);
+        dm.Log << "99: ค้างจากรอบก่อน";
+        dm.LogCount = 99;
+    }
+    for (QCheckBox *box : {frame->EditStudent, frame->EditCheacher, frame->EditSchool, frame->EditBasic})
+        box->setChecked(false);
+    frame->BtnTransfer->click();
+    waitForTheEnd(frame);
+    EXPECT_EQ(frame->LabelStatus->text(), "การโอนสิ้นสุด");
+    EXPECT_EQ(frame->RichEdit->toPlainText(), "");
+    EXPECT_EQ(dm.LogCount, 0);
+    EXPECT_FALSE(dm.TransferStudents || dm.TransferTeachers || dm.TransferSchool || dm.TransferBasic);
+    EXPECT_EQ(notices, QStringList());
+}
+
+TEST_F(ImportScreenTest, AClickDuringARunOnlyShowsTheBusyMessage)
+{
+    auto *frame = open(otherFile());
+    dm.ThreadRunning = true;
+    {
+        QMutexLocker lock(&dm.ProgressLock);
+        dm.Log = QStringList{"1: กำลังโอน"};
+        dm.LogCount = 1;
+    }
+    dm.TransferStudents = true;
+    frame->EditStudent->setChecked(false);
+    frame->BtnTransfer->click();
+    frame->StartImportThread();
+    dm.ThreadRunning = false;
+
+    EXPECT_EQ(notices, QStringList(2, "This thread is still running.  You are going to hurt yourself!"));
+    EXPECT_EQ(filesAsked, 0);
+    EXPECT_EQ(dm.Log, QStringList{"1: กำลังโอน"});
+    EXPECT_EQ(dm.LogCount, 1);
+    EXPECT_TRUE(dm.TransferStudents);
+    EXPECT_FALSE(frame->Timer1->isActive());
+}
+
+TEST_F(ImportScreenTest, CancelledDialogsStartNothing)
+{
+    struct Case {
+        bool sqlServer;
+        const char *status;
+    } cases[] = {{false, "ไม่พบแฟ้มข้อมูลดังกล่าว"}, {true, "ไม่สามารถติดต่อฐานข้อมูลดังกล่าวได้"}};
+    for (const Case &c : cases) {
+        auto *frame = open(QString());
+        bool serverAsked = false;
+        frame->askSqlServer = [&](QString &, QString &, QString &, QString &) {
+            serverAsked = true;
+            return false;
+        };
+        (c.sqlServer ? frame->EditSQL : frame->EditAccess)->setChecked(true);
+        frame->BtnTransfer->click();
+        EXPECT_EQ(frame->LabelStatus->text(), QString::fromUtf8(c.status));
+        EXPECT_EQ(serverAsked, c.sqlServer);
+        EXPECT_FALSE(dm.ThreadRunning.load());
+        EXPECT_FALSE(frame->Timer1->isActive());
+    }
+}
+
+TEST_F(ImportScreenTest, ASqlServerThatCannotBeReachedEndsAsNotOpened)
+{
+    auto *frame = open(QString());
+    frame->EditSQL->setChecked(true);
+    frame->askSqlServer = [](QString &server, QString &database, QString &user, QString &password) {
+        server = "127.0.0.1,1";
+        database = "Jux10";
+        user = "sa";
+        password = "p}w";
+        return true;
+    };
+    frame->BtnTransfer->click();
+    const ConnectionSettings source = dm.oldDBConnection->settings();
+    EXPECT_EQ(source.kind, DatabaseKind::SqlServer);
+    EXPECT_EQ(source.server, "127.0.0.1,1");
+    EXPECT_EQ(source.databaseName, "Jux10");
+    EXPECT_EQ(source.userName, "sa");
+    EXPECT_EQ(source.password, "p}w");
+    waitForTheEnd(frame);
+    EXPECT_EQ(frame->LabelStatus->text(), "ไม่สามารถเปิดแฟ้มข้อมูลดังกล่าวได้");
+    EXPECT_EQ(frame->RichEdit->toPlainText(), "");
+    expectFullBars(frame);
+}
+
+TEST_F(ImportScreenTest, WithReadOnlyPermitTheButtonIsOff)
+{
+    exec("INSERT INTO SysMUser (UserID, UserLogin) VALUES (7, 'viewer')");
+    exec("INSERT INTO SysTUserPermit (UserID, ModuleID, PermitID) VALUES (7, 5201, 1)");
+    dm.UserID = 7;
+    auto *frame = open(QString());
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_FALSE(frame->BtnTransfer->isEnabled());
+}
+
+} // namespace

@@ -9,6 +9,7 @@
 
 #include <QFileDialog>
 #include <QLocale>
+#include <QMessageBox>
 #include <QSaveFile>
 
 namespace
@@ -32,6 +33,10 @@ double MarginMm(const QString &text, const QString &name)
 } // namespace
 
 std::function<QString(QWidget *owner)> TFrameMasterPreview::ChooseExportFile;
+std::function<void(QWidget *owner, const QStringList &notices)> TFrameMasterPreview::ShowNotices =
+    [](QWidget *owner, const QStringList &notices) {
+        QMessageBox::information(owner, QStringLiteral("ข้อควรทราบ"), notices.join(QLatin1Char('\n')));
+    };
 
 TFrameMasterPreview::TFrameMasterPreview(QWidget *owner)
     : TFrameMasterFrame(owner), m_spooler(std::make_unique<CupsSpooler>())
@@ -107,6 +112,15 @@ void TFrameMasterPreview::SelectCurrentReport()
     CurrentReport = Reports[size_t(SlotOf(ReportIndex))];
 }
 
+PreparedReport TFrameMasterPreview::PrepareCurrentReport()
+{
+    CurrentReport->PrepareReport(Params, QRPreview);
+    PreparedReport prepared = CurrentReport->Prepare();
+    if (!CurrentReport->Notices.isEmpty() && ShowNotices)
+        ShowNotices(this, CurrentReport->Notices);
+    return prepared;
+}
+
 bool TFrameMasterPreview::ReselectReport()
 {
     if (Params && Params->GetReportIndex() != ReportIndex) {
@@ -124,8 +138,7 @@ void TFrameMasterPreview::PreviewReport()
     LastPage = 1;
     if (!ReselectReport())
         return;
-    CurrentReport->PrepareReport(Params, QRPreview);
-    QRPreview->setPages(CurrentReport->Prepare());
+    QRPreview->setPages(PrepareCurrentReport());
     QRPreview->zoomToFit();
     LastPage = QRPreview->pageCount();
     LabelLastPage->setText(QString::number(LastPage));
@@ -144,8 +157,7 @@ void TFrameMasterPreview::PrintReportPages(bool PageRange, const QString &PageTe
     ReportPage &page = CurrentReport->QuickReport.page;
     page.topMm = top;
     page.leftMm = left;
-    CurrentReport->PrepareReport(Params, QRPreview);
-    const PreparedReport prepared = CurrentReport->Prepare();
+    const PreparedReport prepared = PrepareCurrentReport();
     const ::PageRange range = ParsePageRange(!PageRange, PageText, prepared.pageCount());
     PrintReport(*m_spooler, prepared, range, window()->windowTitle());
 }
@@ -159,8 +171,7 @@ void TFrameMasterPreview::ExportReport()
     const QString file = SaveDialog();
     if (file.isEmpty())
         return;
-    CurrentReport->PrepareReport(Params, QRPreview);
-    const PreparedReport prepared = CurrentReport->Prepare();
+    const PreparedReport prepared = PrepareCurrentReport();
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly) || !ReportCsv::write(prepared.pages, out) || !out.commit())
         throw PrintError(QStringLiteral("บันทึกแฟ้ม %1 ไม่ได้: %2").arg(file, out.errorString()));

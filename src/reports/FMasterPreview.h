@@ -75,6 +75,9 @@ class TFrameMasterPreview : public TFrameMasterFrame, public Ui::TFrameMasterPre
     // Chooses the export file (empty: cancelled); replaced in tests. By
     // default the save dialog.
     static std::function<QString(QWidget *owner)> ChooseExportFile;
+    // Shows the prepared report's notices (never empty); replaced in tests.
+    // By default an information message.
+    static std::function<void(QWidget *owner, const QStringList &notices)> ShowNotices;
 
   protected:
     void BtnPreviewClick();
@@ -88,6 +91,8 @@ class TFrameMasterPreview : public TFrameMasterFrame, public Ui::TFrameMasterPre
   private:
     static int SlotOf(int reportIndex);
     void SelectCurrentReport();
+    // Prepares the chosen report and shows its notices, if any.
+    PreparedReport PrepareCurrentReport();
     // Re-selects by the panel's ReportIndex; false (with a message) when the
     // slot chosen is empty.
     bool ReselectReport();

@@ -16,6 +16,13 @@ TFrameMasterReport::TFrameMasterReport(QObject *owner) : QObject(owner)
 void TFrameMasterReport::PrepareReport(TFrameMasterParams *, ReportPreview *preview)
 {
     Preview = preview;
+    Notices.clear();
+}
+
+void TFrameMasterReport::AddNotice(const QString &line)
+{
+    if (!Notices.contains(line))
+        Notices << line;
 }
 
 PreparedReport TFrameMasterReport::Prepare()

@@ -4,6 +4,7 @@
 #include "platform/report/Report.h"
 
 #include <QObject>
+#include <QStringList>
 
 class TFrameMasterParams;
 class ReportPreview;
@@ -35,4 +36,12 @@ class TFrameMasterReport : public QObject
 
     // Builds all pages of the report as it stands.
     PreparedReport Prepare();
+
+    // What the last preparation left out or printed otherwise than the data
+    // asked (a picture that does not decode, a code the bar code cannot
+    // carry), one Thai line each. Emptied by PrepareReport; the preview frame
+    // shows them once the pages are prepared.
+    QStringList Notices;
+    // Adds a line to Notices unless it is there already.
+    void AddNotice(const QString &line);
 };

@@ -7,8 +7,6 @@
 #include "platform/report/ThaiDate.h"
 #include "reports/FParamsPersonClassRoom.h"
 
-#include <stdexcept>
-
 namespace
 {
 
@@ -37,17 +35,15 @@ const TextSource BackTexts[] = {
 const QString Approver = QStringLiteral("ผู้อนุมัติ........................");
 const QString CardFont = QStringLiteral("CordiaUPC");
 
-// A picture blob decoded as JPEG; a null image for an empty blob. A blob
-// that is not a JPEG picture throws, so that the user learns of it.
-QImage jpeg(const Field *field)
+// A picture blob decoded as JPEG; a null image for an empty blob and for a
+// blob that does not decode, which also sets `unreadable`.
+QImage jpeg(const Field *field, bool &unreadable)
 {
     const QByteArray bytes = field ? field->asBytes() : QByteArray();
     if (bytes.isEmpty())
         return {};
     QImage image = QImage::fromData(bytes, "JPEG");
-    if (image.isNull())
-        throw std::runtime_error(
-            QStringLiteral("อ่านรูปภาพ %1 แบบ JPEG ไม่ได้").arg(field->fieldName()).toStdString());
+    unreadable = image.isNull();
     return image;
 }
 
@@ -196,15 +192,32 @@ void TReportCard::LoadCardBackgrounds()
         picture->setImage(on ? image : QImage());
         picture->setVisible(on && !image.isNull());
     };
-    show(QCardBackPicture, flag("CardBackStatus"), jpeg(field("CardBackPicture")));
-    show(QCardFrontPicture, flag("CardFrontStatus"), jpeg(field("CardFrontPicture")));
+    show(QCardBackPicture, flag("CardBackStatus"), DesignPicture(field("CardBackPicture"), "พื้นหลังด้านหลัง"));
+    show(QCardFrontPicture, flag("CardFrontStatus"), DesignPicture(field("CardFrontPicture"), "พื้นหลังด้านหน้า"));
 
     const CardElement *logo = Layout.find(CardSide::Front, CardLayout::LogoNumber);
     const CardElement *photo = Layout.find(CardSide::Front, CardLayout::PhotoNumber);
     QLF15->moveTo(QPointF(CardLayout::pairLeft(*logo), logo->top));
     QLF14->moveTo(QPointF(CardLayout::pairLeft(*photo), photo->top));
-    show(QLF15, logo->stored && logo->active, jpeg(field("CardLogoPicture")));
+    show(QLF15, logo->stored && logo->active, DesignPicture(field("CardLogoPicture"), "ตราสถานศึกษา"));
     PhotoFlag = photo->stored && photo->active;
+}
+
+// A picture of the design; one that does not decode is left out of every
+// card and named in the notices.
+QImage TReportCard::DesignPicture(const Field *field, const char *name)
+{
+    bool unreadable = false;
+    const QImage image = jpeg(field, unreadable);
+    if (unreadable)
+        AddNotice(QStringLiteral("รูป%1ของแบบบัตรอ่านไม่ได้ จึงไม่ได้พิมพ์ลงในบัตร").arg(QString::fromUtf8(name)));
+    return image;
+}
+
+QString TReportCard::CurrentStudent() const
+{
+    return QueryPerson->fieldByName(QStringLiteral("PersonCode"))->asString() + QLatin1Char(' ') +
+           QueryPerson->fieldByName(QStringLiteral("StudentName"))->asString();
 }
 
 void TReportCard::OpenPersons(TFrameMasterParams *Params)
@@ -237,7 +250,11 @@ void TReportCard::OpenPersons(TFrameMasterParams *Params)
 
 void TReportCard::DetailBand1BeforePrint()
 {
-    const QImage photo = PhotoFlag ? jpeg(QueryPerson->fieldByName(QStringLiteral("Picture"))) : QImage();
+    bool unreadable = false;
+    const QImage photo =
+        PhotoFlag ? jpeg(QueryPerson->fieldByName(QStringLiteral("Picture")), unreadable) : QImage();
+    if (unreadable)
+        AddNotice(QStringLiteral("รูปถ่ายของนักเรียน %1 อ่านไม่ได้ จึงพิมพ์บัตรโดยไม่มีรูปถ่าย").arg(CurrentStudent()));
     QLF14->setImage(photo);
     QLF14->setVisible(!photo.isNull());
 
@@ -254,6 +271,9 @@ void TReportCard::DetailBand1BeforePrint()
         barcode->setVisible(on && encoded);
         label->setCaption(code);
         label->setVisible(on && !encoded);
+        if (on && !encoded)
+            AddNotice(QStringLiteral("รหัส %1 ของนักเรียน %2 มีอักษรที่บาร์โค้ดพิมพ์ไม่ได้ จึงพิมพ์เป็นตัวอักษรแทน")
+                          .arg(code, CurrentStudent()));
     };
     setCode(FrontBarcode, QLFT[7], FrontBarcodeOn);
     setCode(BackBarcode, QLBT[5], BackBarcodeOn);

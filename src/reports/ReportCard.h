@@ -3,8 +3,10 @@
 #include "reports/CardLayout.h"
 #include "reports/FMasterReport.h"
 
+#include <QImage>
 #include <array>
 
+class Field;
 class Query;
 class ReportBarcode;
 class ReportLabel;
@@ -59,6 +61,9 @@ class TReportCard : public TFrameMasterReport
     void PlaceCardTexts();
     void LoadCardBackgrounds();
     void OpenPersons(TFrameMasterParams *Params);
+    QImage DesignPicture(const Field *field, const char *name);
+    // The current student's code and name, for the notices.
+    QString CurrentStudent() const;
 
     CardLayout Layout;
     // Whether the design prints bar code front 7 / back 5.

@@ -45,11 +45,14 @@ class StandInReport : public TFrameMasterReport
         QuickReport.setDetailQuery(&m_query);
     }
     int prepared = 0;
+    QString notice; // added on every preparation when not empty
 
     void PrepareReport(TFrameMasterParams *params, ReportPreview *preview) override
     {
         TFrameMasterReport::PrepareReport(params, preview);
         ++prepared;
+        if (!notice.isEmpty())
+            AddNotice(notice);
         m_query.close();
         m_query.setSql(QStringLiteral("WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r "
                                       "WHERE n < %1) SELECT n FROM r")
@@ -142,6 +145,7 @@ class PreviewFrameTest : public ScreenFixture
     void TearDown() override
     {
         TFrameMasterPreview::ChooseExportFile = nullptr;
+        TFrameMasterPreview::ShowNotices = savedShowNotices;
         ScreenFixture::TearDown();
     }
 
@@ -155,6 +159,7 @@ class PreviewFrameTest : public ScreenFixture
     }
 
     QTemporaryDir dir;
+    decltype(TFrameMasterPreview::ShowNotices) savedShowNotices = TFrameMasterPreview::ShowNotices;
     TFrameMasterPreview *frame = nullptr;
     StandInSpooler *spooler = nullptr;
     StandInPanel *panel = nullptr;
@@ -373,6 +378,23 @@ TEST_F(PreviewFrameTest, ClosingFreesTheCurrentReportAndThePanel)
 
 // The three report items open their sets; an id without a set (the card
 // print, still to come) opens nothing, so its menu item stays off.
+TEST_F(PreviewFrameTest, APreparationsNoticesAreShownAfterPreviewAndPrintAlike)
+{
+    QList<QStringList> shown;
+    TFrameMasterPreview::ShowNotices = [&shown](QWidget *, const QStringList &notices) { shown << notices; };
+    frame->BtnPreview->click();
+    EXPECT_TRUE(shown.isEmpty()) << "no notice, no message";
+
+    portrait->notice = QStringLiteral("รูปถ่ายของนักเรียน 101 อ่านไม่ได้");
+    frame->BtnPreview->click();
+    print(true, {});
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[0], QStringList{portrait->notice});
+    EXPECT_EQ(shown[1], QStringList{portrait->notice}) << "each preparation starts its notices afresh";
+    EXPECT_EQ(spooler->submitted.size(), 1) << "a notice does not stop the print";
+    EXPECT_EQ(frame->QRPreview->pageCount(), 7);
+}
+
 TEST_F(PreviewFrameTest, EachReportIdOpensItsPanelAndReports)
 {
     RegisterReportScreens();

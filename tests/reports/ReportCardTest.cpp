@@ -177,17 +177,25 @@ TEST_F(ReportCardTest, BackgroundsLieBeneathWhenSwitchedOn)
     EXPECT_EQ(image.target.translated(-band.rect.topLeft()), QRectF(0, 0, 329, 208));
 }
 
-TEST_F(ReportCardTest, APictureThatIsNotJpegIsAnError)
+TEST_F(ReportCardTest, AnUnreadablePictureIsLeftOutAndNamedWhileTheCardsStillPrint)
 {
+    // Student 102's photo does not decode; 101 has none, which is no notice.
     exec("UPDATE ComMPersonPicture SET Picture = ? WHERE PersonID = 31", {QByteArray("not a picture")});
-    panel->findPerson = [](int) { return 31; };
-    panel->BtnFindClick();
-    report.PrepareReport(panel.get(), nullptr);
-    EXPECT_THROW(report.Prepare(), std::runtime_error);
+    PreparedReport prepared = prepareRoom();
+    EXPECT_EQ(prepared.pageCount(), 2);
+    EXPECT_EQ(images(*details(prepared, 0)[1]), 0) << "102's card has no photo";
+    EXPECT_EQ(report.Notices,
+              QStringList{QStringLiteral("รูปถ่ายของนักเรียน 102 ก หนึ่ง อ่านไม่ได้ จึงพิมพ์บัตรโดยไม่มีรูปถ่าย")});
 
+    // A design picture that does not decode is left out of every card.
+    exec("UPDATE ComMPersonPicture SET Picture = ? WHERE PersonID = 31", {jpegBlob(Qt::red)});
     exec("UPDATE VrkMCardDesign SET CardLogoPicture = ?", {QByteArray("not a picture")});
     TReportCard fresh; // the design row is read once per report
-    EXPECT_THROW(fresh.PrepareReport(panel.get(), nullptr), std::runtime_error);
+    fresh.PrepareReport(panel.get(), nullptr);
+    prepared = fresh.Prepare();
+    EXPECT_EQ(prepared.pageCount(), 2);
+    EXPECT_EQ(images(*details(prepared, 0)[1]), 1) << "102's photo only, no logo";
+    EXPECT_EQ(fresh.Notices, QStringList{QStringLiteral("รูปตราสถานศึกษาของแบบบัตรอ่านไม่ได้ จึงไม่ได้พิมพ์ลงในบัตร")});
 }
 
 TEST_F(ReportCardTest, BarCodesCarrySchoolAndStudentCodeOrFallBackToText)
@@ -203,10 +211,39 @@ TEST_F(ReportCardTest, BarCodesCarrySchoolAndStudentCodeOrFallBackToText)
     EXPECT_EQ(decodeCode39(page.copy(report_test::deviceArea(band.adjusted(0, 150, -340, 0), dpi, 40))),
               QStringLiteral("1234102"));
 
+    EXPECT_TRUE(report.Notices.isEmpty());
+
     exec("UPDATE ComMPerson SET PersonCode = 'ก12' WHERE PersonID = 32");
     const PreparedReport refused = preparePerson(32);
     EXPECT_FALSE(report.BackBarcode->isVisible());
     EXPECT_GT(textAt(*details(refused, 0)[0], QStringLiteral("1234ก12")).x(), 0);
+    EXPECT_EQ(report.Notices, QStringList{QStringLiteral("รหัส 1234ก12 ของนักเรียน ก12 ข สอง "
+                                                         "มีอักษรที่บาร์โค้ดพิมพ์ไม่ได้ จึงพิมพ์เป็นตัวอักษรแทน")});
+}
+
+// A full page of four card pairs at print sizes 12 and 18: zbarimg reads all
+// eight codes from the page at 600 dpi, the backs' column and the fronts'
+// column each holding one code per student.
+TEST_F(ReportCardTest, EveryBarCodeOfAFullPageIsReadAt600Dpi)
+{
+    const QStringList expected = {"1234101", "1234102", "1234103", "1234104"};
+    for (const int size : {12, 18}) {
+        SCOPED_TRACE(size);
+        exec("UPDATE VrkTCardDesignDetail SET FontSize = ? WHERE (SideID = 0 AND LabelIndex = 7) "
+             "OR (SideID = 1 AND LabelIndex = 5)",
+             {size});
+        const PreparedReport prepared = prepareRoom();
+        const auto bands = details(prepared, 0);
+        ASSERT_EQ(bands.size(), 4u);
+        const QImage page = render(prepared, 0, 600);
+        const QRectF pairs = bands.front()->rect.united(bands.back()->rect);
+        for (const double left : {0.0, double(CardLayout::FrontOffset)}) {
+            const QRectF column(pairs.left() + left, pairs.top(), CardLayout::SideWidth, pairs.height());
+            QStringList codes = decodeCode39(page.copy(report_test::deviceArea(column, 600))).split('\n');
+            codes.sort();
+            EXPECT_EQ(codes, expected) << "column at " << left;
+        }
+    }
 }
 
 TEST_F(ReportCardTest, CutMarksAreDottedAtTheCardEdges)

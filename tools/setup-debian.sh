@@ -9,11 +9,13 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libqt6opengl6-dev qt6-charts-dev libqt6sql6-sqlite libqt6sql6-odbc tdsodbc libgl1-mesa-dev
   libsodium-dev libcups2-dev libzint-dev
+  gsoap libgsoap-dev libssl-dev zlib1g-dev ca-certificates
   googletest libgtest-dev
   xvfb xauth fonts-thai-tlwg
 )
 if [ "${1:-}" = "--tests" ]; then
   packages+=(clang-format-14 poppler-utils zbar-tools)
+  packages+=(openssl)
 fi
 missing=()
 for p in "${packages[@]}"; do

@@ -36,6 +36,13 @@ class SoapFault : public std::runtime_error
     using std::runtime_error::runtime_error;
 };
 
+// A wire date of ten characters that is no date.
+class WireDateError : public std::runtime_error
+{
+  public:
+    using std::runtime_error::runtime_error;
+};
+
 // How long a call may take. A call that waits longer fails with a
 // SoapTransportError and leaves nothing changed.
 struct WebServiceTimeouts {

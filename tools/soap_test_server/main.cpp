@@ -14,6 +14,8 @@
 // ChangePassword to ChangePassword.received. With --tls PEM (key and
 // certificate in one file) it speaks https.
 //
+// It ends with the process that started it.
+//
 // Usage: vorn_soap_test_server FIXTURE_DIR [--tls PEM]
 
 #include "IVerifyUserservice.nsmap"
@@ -21,12 +23,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -131,6 +136,10 @@ int main(int argc, char **argv)
         return 2;
     }
     g_fixture = argv[1];
+    // A test that dies leaves no server behind: it goes with its parent.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() == 1)
+        return 1;
     soap *s = soap_new1(SOAP_C_UTFSTRING);
     s->bind_flags = SO_REUSEADDR;
     s->socket_flags = MSG_NOSIGNAL;

@@ -75,7 +75,8 @@ TFormDialogSelectPerson::TFormDialogSelectPerson(QWidget *owner) : TFormMasterDi
     GridPerson->setEditTriggers(QAbstractItemView::NoEditTriggers);
     GridPerson->setSelectionBehavior(QAbstractItemView::SelectRows);
     GridPerson->verticalHeader()->hide();
-    GridPerson->horizontalHeader()->setStretchLastSection(true);
+    GridPerson->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    GridPerson->viewport()->installEventFilter(this);
     GridPerson->setStyleSheet(QStringLiteral("QTableView { background: white; color: black; }"
                                              " QHeaderView::section { background: %1; color: white; }")
                                   .arg(Look::css(Look::strip())));
@@ -83,7 +84,6 @@ TFormDialogSelectPerson::TFormDialogSelectPerson(QWidget *owner) : TFormMasterDi
         auto *header = new QStandardItem(QString::fromUtf8(Columns[c].caption));
         header->setTextAlignment(Qt::AlignCenter);
         QueryPerson->setHorizontalHeaderItem(c, header);
-        GridPerson->setColumnWidth(c, Columns[c].width);
     }
     mainLayout->addWidget(GridPerson);
 
@@ -131,6 +131,31 @@ void TFormDialogSelectPerson::AddPerson(const TPersonStruct &person)
                                 fromWire(person.LastName), birthText, province})
         row << new QStandardItem(text);
     QueryPerson->appendRow(row);
+}
+
+bool TFormDialogSelectPerson::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == GridPerson->viewport() && event->type() == QEvent::Resize)
+        FitColumns();
+    return TFormMasterDialog::eventFilter(watched, event);
+}
+
+void TFormDialogSelectPerson::FitColumns()
+{
+    const int count = int(std::size(Columns));
+    const int available = GridPerson->viewport()->width();
+    int designed = 0;
+    for (const Column &column : Columns)
+        designed += column.width;
+    const int pidWidth = GridPerson->fontMetrics().horizontalAdvance(QStringLiteral("0000000000000")) + 12;
+    int used = 0;
+    for (int c = 0; c < count; ++c) {
+        int width = c == count - 1 ? available - used : Columns[c].width * available / designed;
+        if (c == 0)
+            width = std::max(width, pidWidth);
+        GridPerson->setColumnWidth(c, std::max(width, 20));
+        used += width;
+    }
 }
 
 void TFormDialogSelectPerson::BtnOkClick()

@@ -39,4 +39,12 @@ class TFormDialogSelectPerson : public TFormMasterDialog
     void AddPerson(const TPersonStruct &person);
 
     void BtnOkClick();
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+  private:
+    // Widens the columns in their proportions to fill the list (the citizen
+    // id always whole).
+    void FitColumns();
 };

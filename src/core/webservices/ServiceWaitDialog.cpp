@@ -1,5 +1,7 @@
 #include "core/webservices/ServiceWaitDialog.h"
 
+#include "platform/widgets/Look.h"
+
 #include <QCloseEvent>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -10,6 +12,7 @@ ServiceWaitDialog::ServiceWaitDialog(QWidget *owner)
     setObjectName(QStringLiteral("ServiceWaitDialog"));
     setWindowTitle(QStringLiteral("Web Services"));
     setModal(true);
+    Look::applyWindowStyle(this);
     auto *layout = new QVBoxLayout(this);
     auto *label = new QLabel(QStringLiteral("กำลังติดต่อเครื่องแม่ข่าย กรุณารอสักครู่..."), this);
     label->setObjectName(QStringLiteral("LabelWait"));

@@ -121,6 +121,11 @@ void ServiceClient::prepare()
 
 void ServiceClient::raise()
 {
+    // A failure of the client side (no connection, a time-out) has no fault
+    // text until the context is asked to describe its error.
+    const char *given = soap_fault_string(m_soap);
+    if (!given || !*given)
+        soap_set_fault(m_soap);
     const char *text = soap_fault_string(m_soap);
     const char *detail = soap_fault_detail(m_soap);
     QString message = QString::fromUtf8(text ? text : "SOAP error");

@@ -360,9 +360,10 @@ void TFrameDataStudent::StorePictureFromService(const xsd__base64Binary &Picture
 {
     if (!Picture.__ptr || Picture.__size <= 0 || Picture.__size > PictureBytesMaximum)
         return;
-    // Stored as it comes, but only a picture that decodes.
+    // Stored as it comes, but only a JPEG picture that decodes (the photo
+    // column holds JPEG pictures; the card print reads nothing else).
     const QByteArray bytes(reinterpret_cast<const char *>(Picture.__ptr), Picture.__size);
-    if (QImage::fromData(bytes).isNull())
+    if (QImage::fromData(bytes, "JPEG").isNull())
         return;
     try {
         prepareRow(QueryPicture);

@@ -34,14 +34,14 @@ QString validPid(const QString &twelve)
     return twelve + QString::number((11 - sum % 11) % 10);
 }
 
-QByteArray jpegBytes(const QSize &size = {40, 50})
+QByteArray pictureBytes(const char *format = "JPEG")
 {
-    QImage image(size, QImage::Format_RGB32);
+    QImage image(QSize(40, 50), QImage::Format_RGB32);
     image.fill(QColor(200, 40, 40));
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG");
+    image.save(&buffer, format);
     return bytes;
 }
 
@@ -190,7 +190,7 @@ TEST_F(PersonLookupFixture, CitizenIdFillsTheNewStudentByTheFieldMapAndSavesNoth
     s.Brother = "2";
     s.NickName = toWire(QStringLiteral("ต้น"));
     s.FatherSalary = "30000"; // not copied
-    const QByteArray photo = jpegBytes();
+    const QByteArray photo = pictureBytes();
     setPicture(p, photo);
     server.addPerson(*p);
     startServer();
@@ -450,16 +450,17 @@ TEST_F(PersonLookupFixture, AFailedCallShowsWhyAndLeavesTheRecordUsable)
 
 TEST_F(PersonLookupFixture, OnlyAPictureThatDecodesAndFitsIsStored)
 {
-    QByteArray large = jpegBytes();
+    QByteArray large = pictureBytes();
     large.append(QByteArray(1024 * 1024, '\0')); // still decodes, but too large
     const struct {
         const char *what;
         QByteArray bytes;
         bool stored;
     } cases[] = {
-        {"a photo", jpegBytes(), true},
+        {"a photo", pictureBytes(), true},
         {"no picture", QByteArray(), false},
         {"bytes that are no picture", QByteArray("not a jpeg at all"), false},
+        {"a picture of another kind", pictureBytes("PNG"), false},
         {"larger than 1 MB", large, false},
     };
     QStringList pids;
@@ -540,4 +541,32 @@ TEST_F(PersonLookupFixture, ANameSearchWithSeveralMatchesOffersThemToChooseFrom)
     EXPECT_TRUE(driver.done());
     EXPECT_EQ(server.calls().last(), QStringLiteral("GetByID ") + Pid2);
     EXPECT_EQ(value(frame->QueryPerson, "PersonCode").toString(), "66002");
+}
+
+TEST_F(PersonLookupFixture, EnterInTheCitizenIdAndNameEditsMovesOn)
+{
+    TFrameDataStudent *frame = openNewStudent();
+    ASSERT_NE(frame, nullptr);
+    struct Case {
+        QLineEdit *edit;
+        QString personCode;
+        QWidget *next;
+    };
+    const Case cases[] = {
+        {frame->DBEPID, QString(), frame->DBEPersonCode},
+        {frame->DBEPID, QStringLiteral("66001"), frame->DBEActiveStatus},
+        {frame->DBEFirstName, QString(), frame->DBELastName},
+        {frame->DBELastName, QString(), frame->DBEPersonCode},
+        {frame->DBELastName, QStringLiteral("66001"), frame->DBEBirthDate},
+    };
+    for (const Case &c : cases) {
+        typeInto(frame->DBEPersonCode, c.personCode);
+        typeInto(c.edit, QStringLiteral("1"));
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(c.edit, &enter);
+        QWidget *focus = QApplication::focusWidget();
+        EXPECT_TRUE(focus == c.next || (focus && c.next->isAncestorOf(focus)))
+            << c.edit->objectName().toStdString() << " -> "
+            << (focus ? focus->objectName().toStdString() : "none");
+    }
 }

@@ -55,8 +55,8 @@ void setWebServiceTimeouts(const WebServiceTimeouts &timeouts);
 // Runs a blocking call on a worker thread. The user-interface thread keeps
 // painting behind a small modal wait notice that takes no input, so nothing
 // can be saved or left while the reply is pending; what the call throws is
-// thrown here. Without an application (or off its thread) the call runs
-// in place. Replaceable for tests that count the waits.
+// thrown here. Without a widget application (or off its thread) the call
+// runs in place.
 void runServiceCall(const std::function<void()> &call);
 
 // One client of a service: a SOAP context posting to one endpoint. What a

@@ -156,6 +156,13 @@ TEST_F(SetupWebServicesTest, ASelfSignedCertificateIsNotTrusted)
     ASSERT_TRUE(dm.WebServiceURL.startsWith(QStringLiteral("https://")));
     dm.SetupWebServices();
     EXPECT_FALSE(dm.WebServiceVerified);
+    try {
+        GetIVerifyUser(false, dm.IVerifyUserURL)->VerifyUser(dm.LoginName, dm.PasswordHash);
+        ADD_FAILURE() << "an untrusted certificate must be refused";
+    } catch (const SoapTransportError &e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("certificate verify failed")))
+            << e.what();
+    }
     EXPECT_TRUE(server.calls().isEmpty()) << "nothing is sent over an untrusted connection";
 }
 

@@ -156,6 +156,8 @@ class TFrameDataStudent : public TFrameMasterFrame, public Ui::TFrameDataStudent
 
   private:
     void BindLookups();
+    // Runs the entering handler of the look-up edit that has the focus.
+    void ReenterFocusedEdit();
     void FillAddressFromService(const TAddressStruct &Address);
     void FillStudentFromService(const TStudentStruct &Student);
     void StorePictureFromService(const xsd__base64Binary &Picture);

@@ -130,14 +130,23 @@ void prepareRow(Query *detail)
 
 void TFrameDataStudent::BindLookups()
 {
+    // Leaving is handled once the next edit has been entered; that edit
+    // enters again afterwards, so that it remembers its text as the look-up
+    // left it (the order of leaving first, then entering).
+    const auto leave = [this](void (TFrameDataStudent::*exit)()) {
+        return [this, exit] {
+            (this->*exit)();
+            ReenterFocusedEdit();
+        };
+    };
     new EditWatcher(
-        DBEPID, [this] { DBEPIDEnter(); }, [this] { DBEPIDExit(); },
+        DBEPID, [this] { DBEPIDEnter(); }, leave(&TFrameDataStudent::DBEPIDExit),
         [this](int key) { DBEPIDKeyPress(key); });
     new EditWatcher(
-        DBEFirstName, [this] { DBEFirstNameEnter(); }, [this] { DBEFirstNameExit(); },
+        DBEFirstName, [this] { DBEFirstNameEnter(); }, leave(&TFrameDataStudent::DBEFirstNameExit),
         [this](int key) { DBEFirstNameKeyPress(key); });
     new EditWatcher(
-        DBELastName, [this] { DBELastNameEnter(); }, [this] { DBELastNameExit(); },
+        DBELastName, [this] { DBELastNameEnter(); }, leave(&TFrameDataStudent::DBELastNameExit),
         [this](int key) { DBELastNameKeyPress(key); });
     selectPerson = [this](const TPersonStructArray *persons) {
         return (new TFormDialogSelectPerson(this))->Execute(persons);
@@ -148,6 +157,19 @@ void TFrameDataStudent::BindLookups()
 }
 
 // ---------------------------------------------------------------- edits
+
+void TFrameDataStudent::ReenterFocusedEdit()
+{
+    // The window's focus child: a dialog of the look-up may still hold the
+    // application's focus.
+    QWidget *focus = window()->focusWidget();
+    if (focus == DBEPID)
+        DBEPIDEnter();
+    else if (focus == DBEFirstName)
+        DBEFirstNameEnter();
+    else if (focus == DBELastName)
+        DBELastNameEnter();
+}
 
 void TFrameDataStudent::DBEPIDEnter()
 {

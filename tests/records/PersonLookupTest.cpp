@@ -87,16 +87,22 @@ struct PersonLookupFixture : ScreenFixture {
         return frame;
     }
 
-    static void typeInto(QLineEdit *editor, const QString &text)
+    // Gives the focus to a widget as a click does.
+    static void focusOn(QWidget *widget)
     {
         // A dialog that closed (the wait notice, the choice) gives the
         // window back; the platform of the tests needs to be told.
-        if (!editor->window()->isActiveWindow()) {
-            editor->window()->activateWindow();
+        if (!widget->window()->isActiveWindow()) {
+            widget->window()->activateWindow();
             QApplication::processEvents();
         }
-        editor->setFocus();
-        QApplication::processEvents(); // the edit left runs its handler first
+        widget->setFocus();
+        QApplication::processEvents(); // the edit left runs its handler
+    }
+
+    static void typeInto(QLineEdit *editor, const QString &text)
+    {
+        focusOn(editor);
         editor->selectAll();
         if (text.isEmpty()) {
             QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
@@ -114,8 +120,7 @@ struct PersonLookupFixture : ScreenFixture {
     static void typeAndLeave(QLineEdit *editor, const QString &text, QWidget *next)
     {
         typeInto(editor, text);
-        next->setFocus();
-        QApplication::processEvents();
+        focusOn(next);
     }
 
     TPersonStruct *student(const QString &pid)
@@ -282,9 +287,8 @@ TEST_F(PersonLookupFixture, LeavingTheCitizenIdAsksOnlyForANewChangedValidIdOfAV
         const int before = int(server.calls().size());
         typeAndLeave(frame->DBEPID, c.pid, frame->DBEFirstName);
         // Leaving again without a change asks nothing more.
-        frame->DBEPID->setFocus();
-        frame->DBEFirstName->setFocus();
-        QApplication::processEvents();
+        focusOn(frame->DBEPID);
+        focusOn(frame->DBEFirstName);
         EXPECT_EQ(server.calls().size() - before, c.calls) << c.what;
         EXPECT_TRUE(messages.isEmpty()) << c.what;
         host->Navigator->button(NavigatorButton::Cancel)->click();
@@ -569,4 +573,25 @@ TEST_F(PersonLookupFixture, EnterInTheCitizenIdAndNameEditsMovesOn)
             << c.edit->objectName().toStdString() << " -> "
             << (focus ? focus->objectName().toStdString() : "none");
     }
+}
+
+TEST_F(PersonLookupFixture, AnEditEnteredBeforeTheLookUpFilledItDoesNotSearchWhenLeftUnchanged)
+{
+    server.addPerson(*student(Pid1));
+    server.addPerson(*student(Pid2)); // the same names: a search would offer both
+    startServer();
+    TFrameDataStudent *frame = openNewStudent();
+    ASSERT_NE(frame, nullptr);
+    int offered = 0;
+    frame->selectPerson = [&](const TPersonStructArray *) {
+        ++offered;
+        return QString();
+    };
+    typeInto(frame->DBELastName, QStringLiteral("ใจดี"));
+    // Leaving the citizen id for the first name fills the first name.
+    typeAndLeave(frame->DBEPID, Pid1, frame->DBEFirstName);
+    ASSERT_EQ(frame->DBEFirstName->text(), QStringLiteral("สมชาย"));
+    focusOn(frame->DBEPersonCode);
+    EXPECT_EQ(server.calls(), QStringList{QStringLiteral("GetByID ") + Pid1});
+    EXPECT_EQ(offered, 0);
 }

@@ -11,12 +11,13 @@ packages=(
   libsodium-dev libcups2-dev libzint-dev
   libzip-dev
   mdbtools-dev libsqlite3-dev
+  gsoap libgsoap-dev libssl-dev zlib1g-dev ca-certificates
   googletest libgtest-dev
   xvfb xauth fonts-thai-tlwg
 )
 if [ "${1:-}" = "--tests" ]; then
   packages+=(clang-format-14 poppler-utils zbar-tools)
-  packages+=(mdbtools)
+  packages+=(mdbtools openssl)
 fi
 missing=()
 for p in "${packages[@]}"; do

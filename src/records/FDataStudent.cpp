@@ -18,6 +18,7 @@ TFrameDataStudent::TFrameDataStudent(QWidget *owner) : TFrameMasterFrame(owner)
     BindEditors();
     BindEvents();
     BindAids();
+    BindLookups();
 
     Look::styleStrip(PanelTopStrip, Look::strip(), Look::back());
     Look::styleBox(PanelUpper, Look::back(), Look::strip(), 4);

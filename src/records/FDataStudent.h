@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ui/Fmasterframe.h"
+#include "core/webservices/WebServices.h"
 #include "platform/dataset/Query.h"
 #include "ui_FDataStudent.h"
 
@@ -123,6 +124,29 @@ class TFrameDataStudent : public TFrameMasterFrame, public Ui::TFrameDataStudent
     // The notice that the found student is not in the list.
     std::function<void()> showDataNotFound;
 
+    // --- person look-up through the web service (FDataStudentLookup.cpp)
+    void DBEPIDEnter();
+    void DBEPIDExit();
+    void DBEPIDKeyPress(int Key);
+    void DBEFirstNameEnter();
+    void DBEFirstNameExit();
+    void DBEFirstNameKeyPress(int Key);
+    void DBELastNameEnter();
+    void DBELastNameExit();
+    void DBELastNameKeyPress(int Key);
+    // Asks the server for one person and copies what it knows into the new
+    // student's rows; nothing is saved. Only while the user is verified.
+    void FetchPersonByCitizenId(const QString &CitizenID);
+    // Searches the server by name; one match is fetched by its citizen id,
+    // several are offered in the select dialog first.
+    void FindPersonByName(const QString &FirstName, const QString &LastName);
+    // Copies a record of the server into the person, address and student rows.
+    void FillPersonFromService(const TPersonStruct &Person);
+    // The select dialog for several matches: the chosen citizen id or empty.
+    std::function<QString(const TPersonStructArray *)> selectPerson;
+    // The plain message box a failed look-up shows.
+    std::function<void(const QString &message)> showServiceMessage;
+
     // The tables whose rows belong to one student only; deleting the student
     // deletes its rows from each of them.
     static const QStringList &OwnedTables();
@@ -131,6 +155,12 @@ class TFrameDataStudent : public TFrameMasterFrame, public Ui::TFrameDataStudent
     bool eventFilter(QObject *watched, QEvent *event) override;
 
   private:
+    void BindLookups();
+    // Runs the entering handler of the look-up edit that has the focus.
+    void ReenterFocusedEdit();
+    void FillAddressFromService(const TAddressStruct &Address);
+    void FillStudentFromService(const TStudentStruct &Student);
+    void StorePictureFromService(const xsd__base64Binary &Picture);
     void CreateDataSets();
     void BindEditors();
     void BindEvents();

@@ -2,6 +2,7 @@
 #include "core/data/DataModule.h"
 #include "core/settings/FDialogDBConfig.h"
 #include "core/ui/Fmasterframe.h"
+#include "support/SoapTestServer.h"
 #include "support/TemplateDb.h"
 
 #include <QApplication>
@@ -298,6 +299,26 @@ TEST(Startup, WebServiceAddressIsReadAndAnUnreachableServiceDoesNotStopStartUp)
         EXPECT_FALSE(run.dm.EndRequested());
         EXPECT_GT(run.dm.AcademicYear, 2500);
     }
+}
+
+TEST(Startup, AServiceThatAnswers00VerifiesTheSignedInUser)
+{
+    SoapTestServer server;
+    ASSERT_TRUE(server.start());
+    StartupRun run;
+    run.prepareDatabase(
+        {"DELETE FROM SysMParam WHERE ParamID = 1",
+         QStringLiteral("INSERT INTO SysMParam (ParamID, ParamIndex, ParamGroup, ParamName, ParamValue) "
+                        "VALUES (1, 1, 'Web Services', 'Web Services Parth', '%1')")
+             .arg(server.baseUrl())});
+    run.dm.LoginDialog = [&run] {
+        run.dm.LoginName = QStringLiteral("admin");
+        return 1;
+    };
+    run.dm.DataModuleCreate();
+    EXPECT_TRUE(run.dm.WebServiceVerified);
+    EXPECT_EQ(run.dm.IGetPersonURL, server.baseUrl() + QStringLiteral("/soap/IGetPerson"));
+    EXPECT_EQ(server.calls(), QStringList{QStringLiteral("VerifyUser admin")});
 }
 
 TEST(Startup, StartedElsewhereLooksInTheStartFolder)

@@ -173,6 +173,8 @@ void TDM::DataModuleCreate()
         CardReaderAvailable = false;
         WebServiceURL = GetParam(ParamWebServices, 1);
         WebServiceVerified = false;
+        if (!WebServiceURL.isEmpty())
+            SetupWebServices();
         LoadFonts();
         if (Provider == ProviderSQLServer) {
             QuerySys->close();

@@ -140,6 +140,9 @@ class TDM : public QObject
                         const QVariantMap &params, const QString &resultField);
     void LoadSchoolSettings(const QDate &today = QDate::currentDate());
     void LoadUserPerson();
+    // Builds the person services' endpoints from WebServiceURL and verifies
+    // the signed-in user with the server (core/webservices).
+    void SetupWebServices();
     // Stamps the row being posted with the time of the write and the signed-in user.
     void VersionStamp(Query &dataSet) const;
 

@@ -1,0 +1,145 @@
+#pragma once
+
+#include "VornSoapH.h"
+
+#include <QDate>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+// The records the person services exchange, under their wire names.
+using TPersonStruct = ps__TPersonStruct;
+using TAddressStruct = ps__TAddressStruct;
+using TStudentStruct = ps__TStudentStruct;
+using TTeacherStruct = ps__TTeacherStruct;
+using TTranscriptStruct = ps__TTranscriptStruct;
+using TGraduateStruct = ps__TGraduateStruct;
+using TKnowledgeStruct = ps__TKnowledgeStruct;
+using TPersonStructArray = pa__TPersonStructArray;
+using TTranscriptStructArray = pa__TTranscriptStructArray;
+using TGraduateStructArray = pa__TGraduateStructArray;
+using TKnowledgeStructArray = pa__TKnowledgeStructArray;
+
+// A call that did not bring an answer back: no connection, a time-out, an
+// untrusted certificate, an HTTP error or a reply that cannot be read.
+class SoapTransportError : public std::runtime_error
+{
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// The server answered with a SOAP fault.
+class SoapFault : public std::runtime_error
+{
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// A wire date of ten characters that is no date.
+class WireDateError : public std::runtime_error
+{
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// How long a call may take. A call that waits longer fails with a
+// SoapTransportError and leaves nothing changed.
+struct WebServiceTimeouts {
+    int connectMs = 10000; // opening the connection (and the TLS handshake)
+    int callMs = 30000;    // sending the request and receiving the whole reply
+};
+const WebServiceTimeouts &webServiceTimeouts();
+void setWebServiceTimeouts(const WebServiceTimeouts &timeouts);
+
+// Runs a blocking call on a worker thread. The user-interface thread keeps
+// painting behind a small modal wait notice that takes no input, so nothing
+// can be saved or left while the reply is pending; what the call throws is
+// thrown here. Without a widget application (or off its thread) the call
+// runs in place.
+void runServiceCall(const std::function<void()> &call);
+
+// One client of a service: a SOAP context posting to one endpoint. What a
+// call returns lives in the context, so a record stays valid until the
+// client is destroyed (the caller "releases the client" by dropping it).
+class ServiceClient
+{
+  public:
+    explicit ServiceClient(const QString &endpoint);
+    virtual ~ServiceClient();
+    ServiceClient(const ServiceClient &) = delete;
+    ServiceClient &operator=(const ServiceClient &) = delete;
+
+    QString endpoint() const { return QString::fromStdString(m_endpoint); }
+    // The context, for building request records that live as long as the client.
+    soap *context() const { return m_soap; }
+
+  protected:
+    // Runs one operation through runServiceCall with the time-outs and, for
+    // https, the server's certificate checked against the system's
+    // authorities. Throws SoapFault or SoapTransportError when it fails.
+    void invoke(const std::function<int(soap *, const char *endpoint)> &operation);
+
+  private:
+    void prepare();
+    [[noreturn]] void raise();
+    soap *m_soap;
+    std::string m_endpoint;
+};
+
+// The sign-in verification service.
+class IVerifyUser : public ServiceClient
+{
+  public:
+    using ServiceClient::ServiceClient;
+    QString VerifyUser(const QString &UserName, const QString &UserPassword);
+    QString ChangePassword(const QString &UserName, const QString &OldPassword, const QString &NewPassword);
+};
+
+// The person look-up service. The records returned belong to the client.
+class IGetPerson : public ServiceClient
+{
+  public:
+    using ServiceClient::ServiceClient;
+    // The person, or nullptr when the reply holds none.
+    TPersonStruct *GetByID(const QString &UserName, const QString &UserPassword, const QString &CitizenID);
+    // The matching persons; nullptr when the reply holds no array.
+    TPersonStructArray *GetByName(const QString &UserName, const QString &UserPassword,
+                                  const QString &FirstName, const QString &LastName);
+};
+
+// The person upload service.
+class IPutPerson : public ServiceClient
+{
+  public:
+    using ServiceClient::ServiceClient;
+    QString PutPerson(const QString &UserName, const QString &UserPassword, TPersonStruct *Person);
+};
+
+// The factories: a client posting to the given address, or to the service's
+// SOAP endpoint that SetupWebServices made when the address is empty; nullptr
+// when there is none. The clients are generated ahead of time and read no
+// WSDL, so useWSDL changes nothing: they always post to the SOAP endpoint.
+std::unique_ptr<IVerifyUser> GetIVerifyUser(bool useWSDL = false, const QString &address = QString());
+std::unique_ptr<IGetPerson> GetIGetPerson(bool useWSDL = false, const QString &address = QString());
+std::unique_ptr<IPutPerson> GetIPutPerson(bool useWSDL = false, const QString &address = QString());
+
+// Fills the SOAP-ENC:arrayType of the record's arrays from their sizes; the
+// upload does so before it sends a record.
+void typeArrays(TPersonStruct *person);
+
+// Text of a service string, and back.
+QString fromWire(const std::string &text);
+std::string toWire(const QString &text);
+
+// A wire date "dd/MM/yyyy" with a Buddhist-era year. Only a text of 10
+// characters whose last four are a number counts (present); its date is
+// invalid when the ten characters are no date.
+struct WireDate {
+    bool present = false;
+    QDate date;
+};
+WireDate readWireDate(const QString &text);
+
+// "Error (<class>): <message>", as the look-ups show a failed call.
+QString serviceErrorMessage(const std::exception &error);

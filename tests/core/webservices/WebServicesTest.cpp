@@ -1,0 +1,470 @@
+// The person services' clients against the test server (tools/) and, for
+// what that server would not notice, against a recorder of the raw wire.
+
+#include "core/webservices/WebServices.h"
+#include "WireRecorder.h"
+#include "core/webservices/ServiceWaitDialog.h"
+#include "support/DataModuleFixture.h"
+#include "support/SoapTestServer.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+// Short time-outs for the tests; restored after each.
+struct ShortTimeouts {
+    WebServiceTimeouts saved = webServiceTimeouts();
+    explicit ShortTimeouts(int ms = 1500) { setWebServiceTimeouts({ms, ms}); }
+    ~ShortTimeouts() { setWebServiceTimeouts(saved); }
+};
+
+// A port on 127.0.0.1 where nothing listens.
+int closedPort()
+{
+    WireRecorder probe("");
+    const int port = probe.port();
+    return port; // the recorder stops listening when it goes
+}
+
+QString endpoint(const SoapTestServer &server, const char *service)
+{
+    return server.baseUrl() + QStringLiteral("/soap/") + QLatin1String(service);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- set-up and verification
+
+struct SetupWebServicesTest : DataModuleFixture {
+    ShortTimeouts timeouts;
+    SoapTestServer server;
+
+    void SetUp() override
+    {
+        DataModuleFixture::SetUp();
+        dm.LoginName = QStringLiteral("admin");
+        dm.PasswordHash = QStringLiteral("21232f297a57a5a743894a0e4a801fc3");
+    }
+};
+
+TEST_F(SetupWebServicesTest, BuildsTheSixEndpointsFromTheBaseAddressUnchanged)
+{
+    struct Case {
+        QString base;
+        QString verifyWsdl, verifySoap, getSoap, putWsdl;
+    };
+    const Case cases[] = {
+        {QStringLiteral("http://127.0.0.1:1"), QStringLiteral("http://127.0.0.1:1/wsdl/IVerifyUser"),
+         QStringLiteral("http://127.0.0.1:1/soap/IVerifyUser"),
+         QStringLiteral("http://127.0.0.1:1/soap/IGetPerson"),
+         QStringLiteral("http://127.0.0.1:1/wsdl/IPutPerson")},
+        {QStringLiteral("http://127.0.0.1:1/ws/"), QStringLiteral("http://127.0.0.1:1/ws//wsdl/IVerifyUser"),
+         QStringLiteral("http://127.0.0.1:1/ws//soap/IVerifyUser"),
+         QStringLiteral("http://127.0.0.1:1/ws//soap/IGetPerson"),
+         QStringLiteral("http://127.0.0.1:1/ws//wsdl/IPutPerson")},
+    };
+    for (const Case &c : cases) {
+        dm.WebServiceURL = c.base;
+        dm.SetupWebServices();
+        EXPECT_EQ(dm.IVerifyUserWSDL, c.verifyWsdl);
+        EXPECT_EQ(dm.IVerifyUserURL, c.verifySoap);
+        EXPECT_EQ(dm.IGetPersonURL, c.getSoap);
+        EXPECT_EQ(dm.IGetPersonWSDL, c.base + QStringLiteral("/wsdl/IGetPerson"));
+        EXPECT_EQ(dm.IPutPersonWSDL, c.putWsdl);
+        EXPECT_EQ(dm.IPutPersonURL, c.base + QStringLiteral("/soap/IPutPerson"));
+        EXPECT_FALSE(dm.WebServiceVerified) << "nothing listens there";
+    }
+}
+
+TEST_F(SetupWebServicesTest, BaseAddressLongerThanItsRoomSetsNothingUp)
+{
+    ASSERT_TRUE(server.start());
+    const QString base = server.baseUrl() + QLatin1Char('/');
+    // 182 characters still fit; one more would run an endpoint past its buffer.
+    dm.WebServiceURL = base + QString(182 - base.size(), QLatin1Char('x'));
+    dm.SetupWebServices();
+    EXPECT_EQ(dm.IVerifyUserURL.size(), 199);
+    EXPECT_EQ(server.calls().size(), 1);
+
+    dm.WebServiceURL += QLatin1Char('x');
+    dm.SetupWebServices();
+    EXPECT_FALSE(dm.WebServiceVerified);
+    for (const QString &buffer : {dm.IVerifyUserWSDL, dm.IVerifyUserURL, dm.IGetPersonWSDL, dm.IGetPersonURL,
+                                  dm.IPutPersonWSDL, dm.IPutPersonURL})
+        EXPECT_TRUE(buffer.isEmpty()) << buffer.toStdString();
+    EXPECT_EQ(server.calls().size(), 1) << "no call for the long address";
+}
+
+TEST_F(SetupWebServicesTest, VerifiedOnlyByAReplyBeginningWith00)
+{
+    struct Case {
+        QString reply;
+        bool verified;
+    };
+    const Case cases[] = {
+        {QStringLiteral("00"), true}, {QStringLiteral("00 ผ่าน"), true},      {QStringLiteral("0"), false},
+        {QString(), false},           {QStringLiteral("01 ไม่พบผู้ใช้"), false}, {QStringLiteral(" 00"), false},
+    };
+    ASSERT_TRUE(server.start());
+    dm.WebServiceURL = server.baseUrl();
+    for (const Case &c : cases) {
+        server.setReply(QStringLiteral("VerifyUser"), c.reply);
+        dm.WebServiceVerified = !c.verified;
+        dm.SetupWebServices();
+        EXPECT_EQ(dm.WebServiceVerified, c.verified) << c.reply.toStdString();
+    }
+    EXPECT_EQ(server.calls().value(0), QStringLiteral("VerifyUser admin"));
+}
+
+TEST_F(SetupWebServicesTest, AFailedVerificationLeavesTheUserUnverifiedAndReturns)
+{
+    struct Case {
+        const char *what;
+        std::function<void(SoapTestServer &)> arrange;
+    };
+    const Case cases[] = {
+        {"SOAP fault",
+         [](SoapTestServer &s) { s.setFault(QStringLiteral("VerifyUser"), QStringLiteral("ไม่อนุญาต")); }},
+        {"reply never comes", [](SoapTestServer &s) { s.setHang(QStringLiteral("VerifyUser")); }},
+    };
+    for (const Case &c : cases) {
+        SoapTestServer peer;
+        c.arrange(peer);
+        ASSERT_TRUE(peer.start());
+        dm.WebServiceURL = peer.baseUrl();
+        dm.WebServiceVerified = true;
+        QElapsedTimer clock;
+        clock.start();
+        dm.SetupWebServices();
+        EXPECT_FALSE(dm.WebServiceVerified) << c.what;
+        EXPECT_LT(clock.elapsed(), 5000) << c.what;
+    }
+    dm.WebServiceURL = QStringLiteral("http://127.0.0.1:%1").arg(closedPort());
+    dm.WebServiceVerified = true;
+    dm.SetupWebServices();
+    EXPECT_FALSE(dm.WebServiceVerified) << "connection refused";
+}
+
+TEST_F(SetupWebServicesTest, ASelfSignedCertificateIsNotTrusted)
+{
+    ASSERT_TRUE(server.start(true)) << "openssl makes the certificate";
+    dm.WebServiceURL = server.baseUrl();
+    ASSERT_TRUE(dm.WebServiceURL.startsWith(QStringLiteral("https://")));
+    dm.SetupWebServices();
+    EXPECT_FALSE(dm.WebServiceVerified);
+    try {
+        GetIVerifyUser(false, dm.IVerifyUserURL)->VerifyUser(dm.LoginName, dm.PasswordHash);
+        ADD_FAILURE() << "an untrusted certificate must be refused";
+    } catch (const SoapTransportError &e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("certificate verify failed")))
+            << e.what();
+    }
+    EXPECT_TRUE(server.calls().isEmpty()) << "nothing is sent over an untrusted connection";
+}
+
+// ---------------------------------------------------------------- calls
+
+struct PersonServiceTest : ::testing::Test {
+    ShortTimeouts timeouts;
+    SoapTestServer server;
+    PersonRecords records;
+};
+
+TEST_F(PersonServiceTest, GetByIdBringsThaiTextPictureAndPartsAndAnEmptyRecordForAnUnknownId)
+{
+    TPersonStruct *somchai =
+        records.person(QStringLiteral("1101700203451"), QStringLiteral("สมชาย"), QStringLiteral("ใจดี"));
+    somchai->Address = records.address();
+    somchai->Address->RProvinceName = toWire(QStringLiteral("เชียงใหม่"));
+    static unsigned char jpeg[] = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x00, 0xFF, 0xD9};
+    somchai->Picture.__ptr = jpeg;
+    somchai->Picture.__size = sizeof jpeg;
+    server.addPerson(*somchai);
+    ASSERT_TRUE(server.start());
+
+    auto client = GetIGetPerson(false, endpoint(server, "IGetPerson"));
+    ASSERT_TRUE(client);
+    TPersonStruct *found =
+        client->GetByID(QStringLiteral("admin"), QStringLiteral("x"), QStringLiteral("1101700203451"));
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(fromWire(found->FirstName), QStringLiteral("สมชาย"));
+    ASSERT_NE(found->Address, nullptr);
+    EXPECT_EQ(fromWire(found->Address->RProvinceName), QStringLiteral("เชียงใหม่"));
+    EXPECT_EQ(found->Student, nullptr) << "a part the server left out stays absent";
+    ASSERT_EQ(found->Picture.__size, int(sizeof jpeg));
+    EXPECT_EQ(QByteArray(reinterpret_cast<char *>(found->Picture.__ptr), found->Picture.__size),
+              QByteArray(reinterpret_cast<char *>(jpeg), sizeof jpeg));
+
+    TPersonStruct *unknown =
+        client->GetByID(QStringLiteral("admin"), QStringLiteral("x"), QStringLiteral("3100100000001"));
+    ASSERT_NE(unknown, nullptr);
+    EXPECT_TRUE(unknown->PID.empty());
+}
+
+TEST_F(PersonServiceTest, GetByNameReturnsNoneOneOrSeveral)
+{
+    for (const char *pid : {"1101700203451", "3100100000001"})
+        server.addPerson(*records.person(QLatin1String(pid), QStringLiteral("สมชาย"), QStringLiteral("ใจดี")));
+    server.addPerson(
+        *records.person(QStringLiteral("1200100000001"), QStringLiteral("สมหญิง"), QStringLiteral("ใจดี")));
+    ASSERT_TRUE(server.start());
+    auto client = GetIGetPerson(false, endpoint(server, "IGetPerson"));
+    const struct {
+        const char *first;
+        int count;
+    } cases[] = {{"สมชาย", 2}, {"สมหญิง", 1}, {"สมศรี", 0}};
+    for (const auto &c : cases) {
+        TPersonStructArray *found = client->GetByName(QStringLiteral("admin"), QStringLiteral("x"),
+                                                      QString::fromUtf8(c.first), QStringLiteral("ใจดี"));
+        ASSERT_NE(found, nullptr) << c.first;
+        EXPECT_EQ(found->__size, c.count) << c.first;
+    }
+}
+
+TEST_F(PersonServiceTest, PutPersonSendsTheRecordWithItsArraysAndReadsTheReply)
+{
+    TPersonStruct *person =
+        records.person(QStringLiteral("1101700203451"), QStringLiteral("สมชาย"), QStringLiteral("ใจดี"));
+    person->PersonTypeName = toWire(QStringLiteral("ครู"));
+    person->Student = records.student();
+    auto *transcript = soap_new_pa__TTranscriptStructArray(records.context);
+    transcript->__size = 2;
+    transcript->__ptr = soap_new_ps__TTranscriptStruct(records.context, 2);
+    transcript->__ptr[0].SubjectCode = "ท21101";
+    transcript->__ptr[1].GradeName = "4";
+    person->Student->Transcript = transcript;
+    person->Teacher = soap_new_ps__TTeacherStruct(records.context);
+    person->Teacher->Graduates = soap_new_pa__TGraduateStructArray(records.context);
+    person->Teacher->Graduates->__size = 1;
+    person->Teacher->Graduates->__ptr = soap_new_ps__TGraduateStruct(records.context, 1);
+    person->Teacher->Graduates->__ptr[0].DegreeName = toWire(QStringLiteral("ครุศาสตรบัณฑิต"));
+    person->Teacher->Knowledges = soap_new_pa__TKnowledgeStructArray(records.context);
+    person->Teacher->Knowledges->__size = 1;
+    person->Teacher->Knowledges->__ptr = soap_new_ps__TKnowledgeStruct(records.context, 1);
+    person->Teacher->Knowledges->__ptr[0].CourseYear = "2565";
+    server.setReply(QStringLiteral("PutPerson"), QStringLiteral("01 ไม่พบโรงเรียน"));
+    ASSERT_TRUE(server.start());
+
+    auto client = GetIPutPerson(false, endpoint(server, "IPutPerson"));
+    EXPECT_EQ(client->PutPerson(QStringLiteral("admin"), QStringLiteral("x"), person),
+              QStringLiteral("01 ไม่พบโรงเรียน"));
+    const QString received = QString::fromUtf8(server.received(QStringLiteral("PutPerson")));
+    for (const QString &part : {QStringLiteral(">ท21101</SubjectCode>"), QStringLiteral(">4</GradeName>"),
+                                QStringLiteral(">ครุศาสตรบัณฑิต</DegreeName>"),
+                                QStringLiteral(">2565</CourseYear>"), QStringLiteral(">ครู</PersonTypeName>")})
+        EXPECT_TRUE(received.contains(part)) << part.toStdString() << "\n" << received.toStdString();
+}
+
+TEST_F(PersonServiceTest, ChangePasswordRoundTrip)
+{
+    server.setReply(QStringLiteral("ChangePassword"), QStringLiteral("00"));
+    ASSERT_TRUE(server.start());
+    auto client = GetIVerifyUser(false, endpoint(server, "IVerifyUser"));
+    EXPECT_EQ(client->ChangePassword(QStringLiteral("ครูสมชาย"), QStringLiteral("old"), QStringLiteral("new")),
+              QStringLiteral("00"));
+    EXPECT_EQ(QString::fromUtf8(server.received(QStringLiteral("ChangePassword"))),
+              QStringLiteral("ครูสมชาย\nold\nnew\n"));
+}
+
+TEST_F(PersonServiceTest, FailuresThrowTheirOwnKindWithTheReason)
+{
+    server.setFault(QStringLiteral("GetByID"), QStringLiteral("ไม่มีสิทธิ์"));
+    server.setHang(QStringLiteral("GetByName"));
+    ASSERT_TRUE(server.start());
+    auto client = GetIGetPerson(false, endpoint(server, "IGetPerson"));
+    try {
+        client->GetByID(QStringLiteral("admin"), QStringLiteral("x"), QStringLiteral("1101700203451"));
+        ADD_FAILURE() << "a fault must throw";
+    } catch (const SoapFault &e) {
+        EXPECT_TRUE(serviceErrorMessage(e).startsWith(QStringLiteral("Error (SoapFault): ไม่มีสิทธิ์")))
+            << serviceErrorMessage(e).toStdString();
+    }
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_THROW(client->GetByName(QStringLiteral("admin"), QStringLiteral("x"), QStringLiteral("ก"),
+                                   QStringLiteral("ข")),
+                 SoapTransportError);
+    EXPECT_LT(clock.elapsed(), 5000) << "the call time-out ends the wait";
+
+    auto refused =
+        GetIGetPerson(false, QStringLiteral("http://127.0.0.1:%1/soap/IGetPerson").arg(closedPort()));
+    EXPECT_THROW(refused->GetByID(QStringLiteral("admin"), QStringLiteral("x"), QStringLiteral("1")),
+                 SoapTransportError);
+}
+
+TEST_F(PersonServiceTest, FactoriesWithoutAnEndpointGiveNoClient)
+{
+    TDM dm;
+    EXPECT_EQ(GetIVerifyUser(), nullptr);
+    EXPECT_EQ(GetIGetPerson(true), nullptr);
+    dm.IGetPersonURL = QStringLiteral("http://127.0.0.1:1/soap/IGetPerson");
+    dm.IGetPersonWSDL = QStringLiteral("http://127.0.0.1:1/wsdl/IGetPerson");
+    // Asked for the WSDL, the client still posts to the SOAP address.
+    EXPECT_EQ(GetIGetPerson(true)->endpoint(), dm.IGetPersonURL);
+    EXPECT_EQ(GetIGetPerson(false)->endpoint(), dm.IGetPersonURL);
+}
+
+// ---------------------------------------------------------------- waiting
+
+TEST_F(PersonServiceTest, TheWindowPaintsBehindAWaitNoticeThatTakesNoInput)
+{
+    server.setHang(QStringLiteral("VerifyUser"));
+    ASSERT_TRUE(server.start());
+    auto client = GetIVerifyUser(false, endpoint(server, "IVerifyUser"));
+    int ticks = 0;
+    bool noticeShown = false, noticeStayed = false;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        ++ticks;
+        auto *notice = qobject_cast<ServiceWaitDialog *>(QApplication::activeModalWidget());
+        if (!notice)
+            return;
+        noticeShown = true;
+        notice->reject(); // Escape
+        notice->close();
+        noticeStayed = notice->isVisible();
+    });
+    timer.start(100);
+    EXPECT_THROW(client->VerifyUser(QStringLiteral("admin"), QStringLiteral("x")), SoapTransportError);
+    EXPECT_GE(ticks, 5) << "the event loop ran while the call waited";
+    EXPECT_TRUE(noticeShown);
+    EXPECT_TRUE(noticeStayed) << "only the end of the call closes the notice";
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// ---------------------------------------------------------------- the wire
+
+namespace
+{
+
+const QByteArray EnvelopeStart =
+    R"(<?xml version="1.0" encoding="utf-8"?><SOAP-ENV:Envelope xmlns:SOAP-ENV="http://schemas.xmlsoap.org/soap/envelope/" xmlns:xsd="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" xmlns:SOAP-ENC="http://schemas.xmlsoap.org/soap/encoding/"><SOAP-ENV:Body SOAP-ENV:encodingStyle="http://schemas.xmlsoap.org/soap/encoding/">)";
+const QByteArray EnvelopeEnd = "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
+
+QByteArray textReply(const char *operation, const char *ns)
+{
+    return EnvelopeStart + "<NS1:" + operation + "Response xmlns:NS1=\"" + ns +
+           "\"><return xsi:type=\"xsd:string\">00</return></NS1:" + operation + "Response>" + EnvelopeEnd;
+}
+
+} // namespace
+
+TEST(PersonServiceWire, EachOperationSendsItsActionNamespaceAndParameterNames)
+{
+    ShortTimeouts timeouts;
+    PersonRecords records;
+    struct Case {
+        const char *operation;
+        const char *ns;
+        std::function<void(const QString &url)> call;
+        QStringList parameters;
+    };
+    const QString u = QStringLiteral("u"), p = QStringLiteral("p");
+    const Case cases[] = {
+        {"VerifyUser",
+         "urn:VerifyUser-IVerifyUser",
+         [&](const QString &url) { GetIVerifyUser(false, url)->VerifyUser(u, p); },
+         {"UserName", "UserPassword"}},
+        {"ChangePassword",
+         "urn:VerifyUser-IVerifyUser",
+         [&](const QString &url) { GetIVerifyUser(false, url)->ChangePassword(u, p, p); },
+         {"UserName", "OldPassword", "NewPassword"}},
+        {"GetByID",
+         "urn:GetPerson-IGetPerson",
+         [&](const QString &url) { GetIGetPerson(false, url)->GetByID(u, p, p); },
+         {"UserName", "UserPassword", "CitizenID"}},
+        {"GetByName",
+         "urn:GetPerson-IGetPerson",
+         [&](const QString &url) { GetIGetPerson(false, url)->GetByName(u, p, p, p); },
+         {"UserName", "UserPassword", "FirstName", "LastName"}},
+        {"PutPerson",
+         "urn:PutPerson-IPutPerson",
+         [&](const QString &url) { GetIPutPerson(false, url)->PutPerson(u, p, records.person(p, p, p)); },
+         {"UserName", "UserPassword", "Person"}},
+    };
+    for (const Case &c : cases) {
+        WireRecorder wire(textReply(c.operation, c.ns));
+        try {
+            c.call(QStringLiteral("http://127.0.0.1:%1/soap/X").arg(wire.port()));
+        } catch (const std::exception &) {
+            // the fixed reply does not fit every operation; only the request counts here
+        }
+        const QString request = QString::fromUtf8(wire.request());
+        const QString action =
+            QStringLiteral("SOAPAction: \"%1#%2\"").arg(QLatin1String(c.ns), QLatin1String(c.operation));
+        EXPECT_TRUE(request.contains(action, Qt::CaseInsensitive)) << c.operation << "\n"
+                                                                   << request.toStdString();
+        const QRegularExpression element(QStringLiteral("<(\\w+):%1[ >]").arg(QLatin1String(c.operation)));
+        const QRegularExpressionMatch match = element.match(request);
+        ASSERT_TRUE(match.hasMatch()) << request.toStdString();
+        EXPECT_TRUE(
+            request.contains(QStringLiteral("xmlns:%1=\"%2\"").arg(match.captured(1), QLatin1String(c.ns))))
+            << c.operation;
+        for (const QString &parameter : c.parameters)
+            EXPECT_TRUE(request.contains(QLatin1Char('<') + parameter))
+                << c.operation << " " << parameter.toStdString();
+    }
+}
+
+TEST(PersonServiceWire, RecordsAreTypedInTheirNamespaceAndArraysInTheirs)
+{
+    ShortTimeouts timeouts;
+    PersonRecords records;
+    TPersonStruct *person = records.person(QStringLiteral("1"), QStringLiteral("a"), QStringLiteral("b"));
+    person->Student = records.student();
+    person->Student->Transcript = soap_new_pa__TTranscriptStructArray(records.context);
+    person->Student->Transcript->__size = 1;
+    person->Student->Transcript->__ptr = soap_new_ps__TTranscriptStruct(records.context, 1);
+    WireRecorder wire(textReply("PutPerson", "urn:PutPerson-IPutPerson"));
+    GetIPutPerson(false, QStringLiteral("http://127.0.0.1:%1/soap/IPutPerson").arg(wire.port()))
+        ->PutPerson(QStringLiteral("u"), QStringLiteral("p"), person);
+    const QString request = QString::fromUtf8(wire.request());
+    const auto prefixOf = [&](const char *ns) {
+        const QRegularExpression declared(
+            QStringLiteral("xmlns:(\\w+)=\"%1\"").arg(QRegularExpression::escape(QLatin1String(ns))));
+        return declared.match(request).captured(1);
+    };
+    const QString records_ = prefixOf("urn:@:GetPerson");
+    const QString arrays = prefixOf("urn:GetPerson");
+    ASSERT_FALSE(records_.isEmpty()) << request.toStdString();
+    ASSERT_FALSE(arrays.isEmpty()) << request.toStdString();
+    for (const QString &typed :
+         {QStringLiteral("xsi:type=\"%1:TPersonStruct\"").arg(records_),
+          QStringLiteral("xsi:type=\"%1:TStudentStruct\"").arg(records_),
+          QStringLiteral("xsi:type=\"%1:TTranscriptStructArray\"").arg(arrays),
+          QStringLiteral("SOAP-ENC:arrayType=\"%1:TTranscriptStruct[1]\"").arg(records_)})
+        EXPECT_TRUE(request.contains(typed)) << typed.toStdString() << "\n" << request.toStdString();
+    // Fields go out in the record's order.
+    EXPECT_LT(request.indexOf(QStringLiteral("<SchoolCode")), request.indexOf(QStringLiteral("<PID")));
+    EXPECT_LT(request.indexOf(QStringLiteral("<ReligionName")), request.indexOf(QStringLiteral("<Picture")));
+}
+
+TEST(PersonServiceWire, AReplyOfMultiReferenceRecordsIsRead)
+{
+    ShortTimeouts timeouts;
+    const QByteArray reply =
+        EnvelopeStart +
+        R"(<NS1:GetByNameResponse xmlns:NS1="urn:GetPerson-IGetPerson"><return href="#1"/></NS1:GetByNameResponse>)"
+        R"(<NS2:TPersonStructArray id="1" xsi:type="SOAP-ENC:Array" SOAP-ENC:arrayType="NS3:TPersonStruct[2]" xmlns:NS2="urn:GetPerson" xmlns:NS3="urn:@:GetPerson"><item href="#2"/><item href="#3"/></NS2:TPersonStructArray>)"
+        R"(<NS3:TPersonStruct id="2" xsi:type="NS3:TPersonStruct" xmlns:NS3="urn:@:GetPerson"><PID xsi:type="xsd:string">1101700203451</PID><FirstName xsi:type="xsd:string">สมชาย</FirstName><Address href="#4"/></NS3:TPersonStruct>)"
+        R"(<NS3:TPersonStruct id="3" xsi:type="NS3:TPersonStruct" xmlns:NS3="urn:@:GetPerson"><PID xsi:type="xsd:string">3100100000001</PID><Address href="#4"/></NS3:TPersonStruct>)"
+        R"(<NS3:TAddressStruct id="4" xsi:type="NS3:TAddressStruct" xmlns:NS3="urn:@:GetPerson"><RProvinceName xsi:type="xsd:string">ลำปาง</RProvinceName></NS3:TAddressStruct>)" +
+        EnvelopeEnd;
+    WireRecorder wire(reply);
+    auto client =
+        GetIGetPerson(false, QStringLiteral("http://127.0.0.1:%1/soap/IGetPerson").arg(wire.port()));
+    TPersonStructArray *found =
+        client->GetByName(QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("a"), QStringLiteral("b"));
+    ASSERT_NE(found, nullptr);
+    ASSERT_EQ(found->__size, 2);
+    EXPECT_EQ(fromWire(found->__ptr[0].FirstName), QStringLiteral("สมชาย"));
+    EXPECT_EQ(found->__ptr[1].PID, "3100100000001");
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_NE(found->__ptr[i].Address, nullptr) << i;
+        EXPECT_EQ(fromWire(found->__ptr[i].Address->RProvinceName), QStringLiteral("ลำปาง")) << i;
+    }
+}

@@ -11,12 +11,15 @@ packages=(
   libsodium-dev libcups2-dev libzint-dev
   libzip-dev
   mdbtools-dev libsqlite3-dev
+  libpcsclite-dev
   googletest libgtest-dev
   xvfb xauth fonts-thai-tlwg
 )
 if [ "${1:-}" = "--tests" ]; then
   packages+=(clang-format-14 poppler-utils zbar-tools)
   packages+=(mdbtools)
+  # The card tests' own pcscd and its virtual reader; never on a user's machine.
+  packages+=(pcscd vsmartcard-vpcd)
 fi
 missing=()
 for p in "${packages[@]}"; do

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <QThread>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -202,6 +203,33 @@ TEST_F(CardPeerStudent, CardPulledOutInThePhotoKeepsWhatWasReadAndTheProgramGoes
     host->Navigator->button(NavigatorButton::Post)->click();
     EXPECT_EQ(frame->QueryPerson->state(), DataSetState::Browse) << "the student is saved";
     EXPECT_TRUE(dbErrors.isEmpty()) << dbErrors.join("; ").toStdString();
+}
+
+TEST_F(CardPeerStudent, WindowKeepsRunningWhileTheCardIsRead)
+{
+    insertCard();
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+    timer.start(0);
+    addStudent();
+    timer.stop();
+    EXPECT_EQ(person("FirstName"), QStringLiteral("สุนิสา"));
+    EXPECT_GT(ticks, 0) << "the reads run off the window's thread";
+}
+
+TEST_F(CardPeerStudent, FailureWhileFillingClosesTheCardAndReachesTheInsert)
+{
+    insertCard();
+    frame = openFrame<TFrameDataStudent>(QStringLiteral("นักเรียน"));
+    ASSERT_NE(frame, nullptr);
+    frame->QueryAddress->setReadOnly(true); // the address row cannot be added
+    host->Navigator->button(NavigatorButton::Insert)->click();
+    EXPECT_EQ(reported.size(), 1) << "the standard exception dialog shows the failure";
+    EXPECT_EQ(frame->QueryPerson->state(), DataSetState::Insert);
+    EXPECT_EQ(person("FirstName"), QStringLiteral("สุนิสา")) << "what was filled stays";
+    EXPECT_NE(frame->QueryPicture->state(), DataSetState::Insert) << "nothing after the failure";
+    EXPECT_TRUE(peer.cardIsFree());
 }
 
 } // namespace

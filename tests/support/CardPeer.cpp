@@ -22,10 +22,11 @@ namespace
 const char *const VpcdDriver = "/usr/lib/pcsc/drivers/serial/libifdvpcd.so";
 const char *const ReaderName = "Vorn Test Reader";
 
+// The test program points the PC/SC client at a socket in a folder of its
+// own (tests/main.cpp); the test daemon listens there.
 QString socketPath()
 {
-    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/vorn-pcsc-XXXXXX"));
-    return dir.path() + QStringLiteral("/pcscd.comm");
+    return QFile::decodeName(qgetenv("PCSCLITE_CSOCK_NAME"));
 }
 
 // A listening Unix socket at path, or -1.
@@ -93,7 +94,6 @@ pid_t spawnDaemon(int listening, const QString &configDir, const QString &log)
 
 CardPeer::CardPeer()
 {
-    useOwnDaemonSocket();
     m_card.setProgram(QStringLiteral(VORN_IDCARD_EMULATOR));
 }
 
@@ -106,12 +106,6 @@ CardPeer::~CardPeer()
             m_card.kill();
         m_card.waitForFinished(3000);
     }
-}
-
-void CardPeer::useOwnDaemonSocket()
-{
-    static const bool set = qputenv("PCSCLITE_CSOCK_NAME", QFile::encodeName(socketPath()));
-    (void)set;
 }
 
 QString CardPeer::fixturePath(const QString &name)
@@ -149,6 +143,10 @@ bool CardPeer::startDaemon(bool withReader)
                        .arg(m_port)
                        .arg(QLatin1String(VpcdDriver))
                        .toUtf8());
+    }
+    if (socketPath().isEmpty()) {
+        error = QStringLiteral("PCSCLITE_CSOCK_NAME is not set");
+        return false;
     }
     const int listening = listenAt(socketPath());
     if (listening < 0) {

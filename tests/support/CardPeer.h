@@ -10,19 +10,14 @@
 // and a pcscd of the test's own in the foreground, whose virtual reader
 // (vsmartcard-vpcd) connects to the emulator on 127.0.0.1. Nothing listens
 // beyond 127.0.0.1: the daemon takes its socket from us (socket activation)
-// in a folder of the test process, and the program under test finds it
-// through PCSCLITE_CSOCK_NAME. Tests that use it belong to a suite named
+// at the path that tests/main.cpp gives the PC/SC client in
+// PCSCLITE_CSOCK_NAME, in a folder of the test process. Tests that use it belong to a suite named
 // CardPeer..., which CTest runs one at a time.
 class CardPeer
 {
   public:
     CardPeer();
     ~CardPeer(); // stops the daemon, then the emulator
-
-    // Points this process's PC/SC client at the test daemon's socket. The
-    // client reads the setting once, so every test of a process shares the
-    // path; call before any PC/SC call (the constructor does).
-    static void useOwnDaemonSocket();
 
     // Starts the emulator with a fixture of tests/support/idcard and its options.
     bool startCard(const QString &fixture, const QStringList &options = {});

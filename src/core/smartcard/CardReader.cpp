@@ -72,6 +72,20 @@ void splitName(const QString &text, QString &prefix, QString &first, QString &mi
     splitParts(text, fields, rooms, 4);
 }
 
+// Where the card-text part that starts at index start ends: at a "#", the
+// first of two blanks in a row, a zero character or the end of the text.
+qsizetype partEnd(const QString &source, qsizetype start)
+{
+    for (qsizetype i = start; i < source.size(); ++i) {
+        const QChar c = source[i];
+        const bool twoBlanks =
+            c == QLatin1Char(' ') && i + 1 < source.size() && source[i + 1] == QLatin1Char(' ');
+        if (c == QLatin1Char('#') || c.isNull() || twoBlanks)
+            return i;
+    }
+    return source.size();
+}
+
 } // namespace
 
 TCardReaderContext::~TCardReaderContext()
@@ -206,19 +220,11 @@ void CopyCardBytes(QString &destination, const QString &source, int position, in
 int SplitCardField(QString &destination, int room, const QString &source, int position)
 {
     const qsizetype start = std::max(position, 1) - 1;
-    qsizetype end = start;
-    while (end < source.size()) {
-        const QChar c = source[end];
-        if (c == QLatin1Char('#') || c.isNull() ||
-            (c == QLatin1Char(' ') && end + 1 < source.size() && source[end + 1] == QLatin1Char(' ')))
-            break;
-        ++end;
-    }
-    const int length = static_cast<int>(std::max<qsizetype>(end - start, 0));
-    destination = source.mid(start, std::min(length, std::max(room - 1, 0)));
+    const qsizetype end = std::max(partEnd(source, start), start);
+    destination = source.mid(start, std::min(end - start, qsizetype(std::max(room - 1, 0))));
     qsizetype padding = end;
     while (padding < source.size() && source[padding] == QLatin1Char(' '))
         ++padding;
     const bool paddedToMark = padding > end && padding < source.size() && source[padding] == QLatin1Char('#');
-    return paddedToMark ? static_cast<int>(padding - start) : length;
+    return static_cast<int>((paddedToMark ? padding : end) - start);
 }

@@ -1,5 +1,6 @@
 #include "support/TestSettings.h"
 
+#include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -22,6 +23,10 @@ int main(int argc, char **argv)
     QStandardPaths::setTestModeEnabled(true);
     QTemporaryDir settings;
     TestSettings::useFolder(settings.path());
+    // The PC/SC client talks only to a daemon a test starts itself
+    // (support/CardPeer.h), never to the machine's.
+    QTemporaryDir pcsc;
+    qputenv("PCSCLITE_CSOCK_NAME", QFile::encodeName(pcsc.path() + QStringLiteral("/pcscd.comm")));
     ::testing::InitGoogleTest(&argc, argv);
     TestApplication app(argc, argv);
     return RUN_ALL_TESTS();

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what the program needs on Debian 12 and builds it into build/.
 # With --tests it also installs what only the tests use (the formatter the
-# source check runs, the bar-code reader the bar-code tests decode with).
+# source check runs, the bar-code reader, the Access and PDF tools the tests
+# compare with, openssl for a test certificate, and the virtual card reader
+# the card tests start their own PC/SC daemon with).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,12 +14,15 @@ packages=(
   libzip-dev
   mdbtools-dev libsqlite3-dev
   gsoap libgsoap-dev libssl-dev zlib1g-dev ca-certificates
+  libpcsclite-dev pcscd
   googletest libgtest-dev
   xvfb xauth fonts-thai-tlwg
 )
 if [ "${1:-}" = "--tests" ]; then
   packages+=(clang-format-14 poppler-utils zbar-tools)
   packages+=(mdbtools openssl)
+  # The card tests' virtual reader; never on a user's machine.
+  packages+=(vsmartcard-vpcd)
 fi
 missing=()
 for p in "${packages[@]}"; do

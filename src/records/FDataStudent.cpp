@@ -447,6 +447,7 @@ void TFrameDataStudent::QueryPersonAfterInsert(Query &)
     DBEPersonCode->setFocus();
     EditCurriculumID->setKeyValue(0);
     OpenEducation(-1);
+    ReadIdCardIntoRecord();
 }
 
 void TFrameDataStudent::QueryPersonBeforePost(Query &DataSet)

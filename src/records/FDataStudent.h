@@ -10,6 +10,8 @@
 #include <memory>
 
 class DataSource;
+struct TCardPersonData;
+struct TCardAddressData;
 class TransactionGuard;
 
 // The student record: one student at a time with the person row, the family
@@ -106,6 +108,11 @@ class TFrameDataStudent : public TFrameMasterFrame, public Ui::TFrameDataStudent
     void QueryPersonPostError(Query &DataSet, const DatabaseError &E, DataAction &Action);
     void QueryClassRoomCalcFields(Query &DataSet);
 
+    // Fills the new student (QueryPerson in insert state) from the identity
+    // card in the reader: person, house-register address and photo; saves
+    // nothing. Does nothing without a reader (FDataStudentCard.cpp).
+    void ReadIdCardIntoRecord();
+
     // --- editing aids
     void BtnCopyClick();
     void BtnFCpyClick();
@@ -172,6 +179,8 @@ class TFrameDataStudent : public TFrameMasterFrame, public Ui::TFrameDataStudent
     int CurrentPersonID() const;
     // Copies one parent's name and citizen id to the guardian.
     void CopyParentToGuardian(const QString &parent);
+    void FillPersonFromCard(const TCardPersonData &person);
+    void FillAddressFromCard(const TCardAddressData &address);
     // Cancels the details that are being edited or inserted.
     void CancelDetails();
 

@@ -3,6 +3,7 @@
 #include "core/settings/FDialogDBConfig.h"
 #include "core/ui/Fmasterframe.h"
 #include "support/SoapTestServer.h"
+#include "support/CardPeer.h"
 #include "support/TemplateDb.h"
 
 #include <QApplication>
@@ -334,4 +335,17 @@ TEST(Startup, StartedElsewhereLooksInTheStartFolder)
     EXPECT_EQ(dm.AppDir, run.app.path());
     EXPECT_TRUE(dm.Connected());
     EXPECT_TRUE(QFile::exists(run.app.filePath("Jux10DB.mdb")));
+}
+
+TEST(CardPeerStartup, AReaderFoundAtStartIsAvailable)
+{
+    CardPeer peer;
+    ASSERT_TRUE(peer.startCard(QStringLiteral("bangkok.card"))) << peer.error.toStdString();
+    ASSERT_TRUE(peer.startDaemon()) << peer.error.toStdString();
+    ASSERT_TRUE(peer.waitForCard()) << peer.error.toStdString();
+    StartupRun run;
+    run.withTemplate();
+    run.dm.DataModuleCreate();
+    EXPECT_EQ(run.shown, QStringList({"login"}));
+    EXPECT_TRUE(run.dm.CardReaderAvailable);
 }

@@ -2,6 +2,7 @@
 
 #include "core/data/DatabaseFileCheck.h"
 #include "core/data/Md5.h"
+#include "core/smartcard/CardReader.h"
 #include "platform/text/IniFile.h"
 #include "platform/text/ProtectedText.h"
 
@@ -96,6 +97,8 @@ TDM::~TDM()
     delete QuerySys;
     delete QuerySet;
     QuerySys = QuerySet = nullptr;
+    delete CardReader;
+    CardReader = nullptr;
     oldDBConnection.reset();
     DBConnection.reset();
     if (DM == this)
@@ -169,8 +172,7 @@ void TDM::DataModuleCreate()
     try {
         LoadSchoolSettings();
         LoadUserPerson();
-        // No card-reader layer yet: no reader is available.
-        CardReaderAvailable = false;
+        DetectCardReader();
         WebServiceURL = GetParam(ParamWebServices, 1);
         WebServiceVerified = false;
         if (!WebServiceURL.isEmpty())

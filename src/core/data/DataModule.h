@@ -27,7 +27,9 @@ constexpr int RequiredDatabaseVersion = 24;
 constexpr int ParamWebServices = 1; // (1, 1)
 constexpr int ParamOrderNumber = 3; // (3, 1)
 
-struct CardReaderContext;
+struct TCardReaderContext;
+struct TCardPersonData;
+struct TCardAddressData;
 
 // The data module: the connection, the configuration, the run-time state the
 // screens and workers share, and the shared database services.
@@ -47,7 +49,7 @@ class TDM : public QObject
 
     // --- run-time members
     QString WebServiceURL;
-    CardReaderContext *CardReader = nullptr;
+    TCardReaderContext *CardReader = nullptr; // owned
     // Set by a starter before a worker exists, cleared by the worker as its last action.
     std::atomic<bool> ThreadRunning{false};
     bool TransferBasic = false;
@@ -100,6 +102,19 @@ class TDM : public QObject
     std::function<bool(const QString &accessFile)> AccessTakeoverDialog;
     // Font families registered from the program's Fonts folder.
     QStringList RegisteredFontFamilies;
+
+    // --- identity-card reader (core/smartcard)
+    // Start-up: a new reader context; CardReaderAvailable when a reader is there.
+    void DetectCardReader();
+    // One card session: OpenCard, SelectCardApplet, any of the reads, then
+    // CloseCard after every OpenCard that succeeded. Each is true when the
+    // card-reader operation returned 0; false also without a context.
+    bool OpenCard();
+    bool SelectCardApplet();
+    bool ReadCardPerson(TCardPersonData &person);
+    bool ReadCardAddress(TCardAddressData &address);
+    bool ReadCardPhoto(QByteArray &photo);
+    bool CloseCard();
 
     // --- connection
     void ReadConfig();

@@ -765,9 +765,11 @@ void Query::startInsert(bool append)
         emit rowInserted(position);
     emitIfEnabled(&Query::stateChanged);
     emitIfEnabled(&Query::currentChanged);
+    // The details follow the new row before its handlers run, so that rows
+    // they add to a detail stay.
+    notifyDetails();
     runEvent(afterInsert);
     runEvent(afterScroll);
-    notifyDetails();
 }
 
 void Query::applyDefaults()

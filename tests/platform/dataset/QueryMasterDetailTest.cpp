@@ -160,6 +160,15 @@ TEST_F(QueryMasterDetailTest, NewMasterStoresItsNewDetailsOnceWithTheNewKey)
     }
 }
 
+TEST_F(QueryMasterDetailTest, DetailRowAddedByTheNewMastersAfterInsertStays)
+{
+    master->first(); // a master row with details of its own
+    master->afterInsert = [this](Query &) { addDetail(QStringLiteral("TH101"), 60, false); };
+    master->append();
+    EXPECT_EQ(detail->state(), DataSetState::Insert);
+    EXPECT_EQ(shown(), QStringList{"|TH101|60"}) << "the detail followed the new row before the handler";
+}
+
 TEST_F(QueryMasterDetailTest, CancellingTheNewMasterDropsItsPendingDetails)
 {
     master->first();

@@ -1,0 +1,101 @@
+#include "VpcdLink.h"
+
+#include "CardImage.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace
+{
+
+bool readAll(int socket, char *buffer, size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = recv(socket, buffer, size, 0);
+        if (n <= 0)
+            return false;
+        buffer += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool sendFrame(int socket, const QByteArray &payload)
+{
+    QByteArray frame;
+    frame.append(char(payload.size() >> 8)).append(char(payload.size() & 0xFF)).append(payload);
+    return send(socket, frame.constData(), static_cast<size_t>(frame.size()), MSG_NOSIGNAL) == frame.size();
+}
+
+enum class Served { VpcdGone, PulledOut };
+
+Served serveConnection(int client, CardImage &card)
+{
+    for (;;) {
+        unsigned char header[2];
+        if (!readAll(client, reinterpret_cast<char *>(header), 2))
+            return Served::VpcdGone;
+        QByteArray payload(header[0] << 8 | header[1], '\0');
+        if (!readAll(client, payload.data(), static_cast<size_t>(payload.size())))
+            return Served::VpcdGone;
+        if (payload.size() == 1) {
+            if (payload[0] == 4) {
+                if (!sendFrame(client, card.atr()))
+                    return Served::VpcdGone;
+            } else {
+                card.reset();
+            }
+            continue;
+        }
+        bool pulledOut = false;
+        const QByteArray answer = card.answer(payload, pulledOut);
+        if (pulledOut)
+            return Served::PulledOut;
+        if (!sendFrame(client, answer))
+            return Served::VpcdGone;
+    }
+}
+
+} // namespace
+
+int VpcdLink::listenOnLoopback(int port)
+{
+    const int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (s < 0)
+        return -1;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (bind(s, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 || listen(s, 4) != 0) {
+        close(s);
+        return -1;
+    }
+    return s;
+}
+
+int VpcdLink::boundPort(int socket)
+{
+    sockaddr_in address{};
+    socklen_t length = sizeof address;
+    getsockname(socket, reinterpret_cast<sockaddr *>(&address), &length);
+    return ntohs(address.sin_port);
+}
+
+void VpcdLink::serve(int listening, CardImage &card)
+{
+    for (;;) {
+        const int client = accept(listening, nullptr, nullptr);
+        if (client < 0)
+            return;
+        card.reset();
+        const Served served = serveConnection(client, card);
+        close(client);
+        if (served == Served::PulledOut) {
+            close(listening);
+            return;
+        }
+    }
+}

@@ -2,8 +2,8 @@
 #include "core/data/DataModule.h"
 #include "core/settings/FDialogDBConfig.h"
 #include "core/ui/Fmasterframe.h"
-#include "support/SoapTestServer.h"
 #include "support/CardPeer.h"
+#include "support/SoapTestServer.h"
 #include "support/TemplateDb.h"
 
 #include <QApplication>

@@ -160,7 +160,8 @@ RestoreCandidate PrepareRestore(const QString &zipPath, const QString &databaseF
     const QString copy = tempBeside(databaseFile, QStringLiteral("restore"));
     error = ZipArchive::extract(zipPath, index, copy, progress);
     if (!error.isEmpty()) {
-        result.problem = QStringLiteral("แฟ้มสำรองเสียหาย แตกแฟ้มไม่ได้ (%1)").arg(error);
+        result.problem = QStringLiteral("เกิดข้อผิดพลาดกับแฟ้มข้อมูล ") + entries[index].name +
+                         QStringLiteral(" แฟ้มสำรองเสียหาย แตกแฟ้มไม่ได้ (%1)").arg(error);
         return result;
     }
     result.problem = checkCopy(copy, tables);

@@ -318,8 +318,8 @@ void TImportThread::CopyCardDesignDetails()
     copy.table = QStringLiteral("VrkTCardDesignDetail");
     copy.key = {QStringLiteral("CardID"), QStringLiteral("SideID"), QStringLiteral("LabelIndex")};
     copy.logStatus = false;
-    copy.failedLine = [] { return QStringLiteral("รายละเอียดของบัตร"); };
-    copy.unsaved = QStringLiteral("จัดเก็บไม่ได้"); // the line names no key
+    copy.failedLine = [] { return QStringLiteral("รายละเอียดของบัตรจัดเก็บไม่ได้"); }; // names no key
+    copy.unsaved.clear();
     runKeyedCopy(copy);
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/dataset/DatabaseError.h"
 #include "platform/formats/AccessCopy.h"
+#include "transfer/DatabaseFiles.h"
 
 #include <QAtomicInt>
 #include <QDateTime>
@@ -21,21 +22,8 @@ namespace
 
 const QByteArray SqliteMagic("SQLite format 3\0", 16);
 
-QString quoted(const QString &path)
-{
-    return QStringLiteral("\"%1\"").arg(path);
-}
-
-// A temporary name beside file that no file has yet.
-QString tempBeside(const QString &file, const QString &tag)
-{
-    const QString stem = file + QLatin1Char('.') + tag + QLatin1Char('-') +
-                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmsszzz"));
-    QString name = stem;
-    for (int n = 1; QFileInfo::exists(name); ++n)
-        name = stem + QLatin1Char('-') + QString::number(n);
-    return name;
-}
+using DatabaseFiles::FreeNameBeside;
+using DatabaseFiles::Quoted;
 
 QString newConnectionName()
 {
@@ -107,12 +95,12 @@ int findEntry(const QVector<ZipArchive::Entry> &entries, const QString &wanted, 
         if (entry.name.compare(wanted, Qt::CaseInsensitive) != 0)
             continue;
         if (!isPlainName(entry.name) || entry.symlink || entry.directory) {
-            problem = QStringLiteral("%1 ในแฟ้มสำรองไม่ใช่แฟ้มข้อมูลธรรมดา จึงไม่นำกลับ").arg(quoted(entry.name));
+            problem = QStringLiteral("%1 ในแฟ้มสำรองไม่ใช่แฟ้มข้อมูลธรรมดา จึงไม่นำกลับ").arg(Quoted(entry.name));
             return -1;
         }
         return entry.index;
     }
-    problem = QStringLiteral("ไม่พบแฟ้มฐานข้อมูล %1 ในแฟ้มสำรอง").arg(quoted(wanted));
+    problem = QStringLiteral("ไม่พบแฟ้มฐานข้อมูล %1 ในแฟ้มสำรอง").arg(Quoted(wanted));
     return -1;
 }
 
@@ -121,7 +109,7 @@ int findEntry(const QVector<ZipArchive::Entry> &entries, const QString &wanted, 
 QString Backup(const ConnectionSettings &database, const QString &zipPath,
                const ZipArchive::Progress &progress)
 {
-    const QString copy = tempBeside(database.databaseFile, QStringLiteral("backup"));
+    const QString copy = FreeNameBeside(database.databaseFile, QStringLiteral("backup"));
     QString why;
     try {
         DbConnection own(database);
@@ -138,7 +126,7 @@ QString Backup(const ConnectionSettings &database, const QString &zipPath,
         const QString zipWhy =
             ZipArchive::writeSingleFile(zipPath, copy, QFileInfo(database.databaseFile).fileName(), progress);
         if (!zipWhy.isEmpty())
-            why = QStringLiteral("เขียนแฟ้มสำรอง %1 ไม่ได้ (%2)").arg(quoted(zipPath), zipWhy);
+            why = QStringLiteral("เขียนแฟ้มสำรอง %1 ไม่ได้ (%2)").arg(Quoted(zipPath), zipWhy);
     }
     QFile::remove(copy);
     return why;
@@ -151,13 +139,13 @@ RestoreCandidate PrepareRestore(const QString &zipPath, const QString &databaseF
     QVector<ZipArchive::Entry> entries;
     QString error;
     if (!ZipArchive::list(zipPath, entries, error)) {
-        result.problem = QStringLiteral("อ่านแฟ้มสำรอง %1 ไม่ได้ (%2)").arg(quoted(zipPath), error);
+        result.problem = QStringLiteral("อ่านแฟ้มสำรอง %1 ไม่ได้ (%2)").arg(Quoted(zipPath), error);
         return result;
     }
     const int index = findEntry(entries, QFileInfo(databaseFile).fileName(), result.problem);
     if (index < 0)
         return result;
-    const QString copy = tempBeside(databaseFile, QStringLiteral("restore"));
+    const QString copy = FreeNameBeside(databaseFile, QStringLiteral("restore"));
     error = ZipArchive::extract(zipPath, index, copy, progress);
     if (!error.isEmpty()) {
         result.problem = QStringLiteral("เกิดข้อผิดพลาดกับแฟ้มข้อมูล ") + entries[index].name +

@@ -12,22 +12,6 @@ namespace DatabaseFiles
 namespace
 {
 
-QString quoted(const QString &path)
-{
-    return QStringLiteral("\"%1\"").arg(path);
-}
-
-// A name beside file that no file has yet.
-QString freeNameBeside(const QString &file, const QString &tag)
-{
-    const QString stem = file + QLatin1Char('.') + tag + QLatin1Char('-') +
-                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmsszzz"));
-    QString name = stem;
-    for (int n = 1; QFileInfo::exists(name); ++n)
-        name = stem + QLatin1Char('-') + QString::number(n);
-    return name;
-}
-
 void removeWithSideFiles(const QString &file)
 {
     QFile::remove(file);
@@ -43,12 +27,27 @@ QString restoreOriginal(TDM &dm, const QString &aside, const QString &why)
     if (QFileInfo::exists(db))
         removeWithSideFiles(db);
     if (!QFile::rename(aside, db))
-        return why + QStringLiteral(" และย้ายแฟ้มฐานข้อมูลเดิมกลับไม่ได้ แฟ้มเดิมอยู่ที่ %1").arg(quoted(aside));
+        return why + QStringLiteral(" และย้ายแฟ้มฐานข้อมูลเดิมกลับไม่ได้ แฟ้มเดิมอยู่ที่ %1").arg(Quoted(aside));
     dm.Reconnect();
     return why;
 }
 
 } // namespace
+
+QString Quoted(const QString &path)
+{
+    return QStringLiteral("\"%1\"").arg(path);
+}
+
+QString FreeNameBeside(const QString &file, const QString &tag)
+{
+    const QString stem = file + QLatin1Char('.') + tag + QLatin1Char('-') +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmsszzz"));
+    QString name = stem;
+    for (int n = 1; QFileInfo::exists(name); ++n)
+        name = stem + QLatin1Char('-') + QString::number(n);
+    return name;
+}
 
 QString UpgradeCopyName(const QString &appDir, const QDateTime &time)
 {
@@ -85,7 +84,7 @@ QString CloseForFileStep(TDM &dm)
         dm.Reconnect();
         return QStringLiteral("แฟ้มฐานข้อมูล %1 ยังถูกใช้งานอยู่ (มีแฟ้ม -wal หรือ -shm อยู่ข้างแฟ้ม) "
                               "ปิดโปรแกรมอื่นที่ใช้แฟ้มนี้แล้วลองอีกครั้ง")
-            .arg(quoted(dm.DatabaseFile));
+            .arg(Quoted(dm.DatabaseFile));
     }
     return {};
 }
@@ -98,11 +97,11 @@ QString ReplaceDatabase(TDM &dm, const QString &newFile)
         return why;
     }
     const QString db = dm.DatabaseFile;
-    const QString aside = freeNameBeside(db, QStringLiteral("before-restore"));
+    const QString aside = FreeNameBeside(db, QStringLiteral("before-restore"));
     if (!QFile::rename(db, aside)) {
         QFile::remove(newFile);
         dm.Reconnect();
-        return QStringLiteral("ย้ายแฟ้มฐานข้อมูล %1 ไม่ได้ ฐานข้อมูลไม่ได้ถูกเปลี่ยนแปลง").arg(quoted(db));
+        return QStringLiteral("ย้ายแฟ้มฐานข้อมูล %1 ไม่ได้ ฐานข้อมูลไม่ได้ถูกเปลี่ยนแปลง").arg(Quoted(db));
     }
     if (!QFile::rename(newFile, db)) {
         QFile::remove(newFile);
@@ -120,20 +119,20 @@ QString MoveAside(TDM &dm, const QString &copyName)
 {
     const QString templateFile = TemplateFile(dm);
     if (!QFileInfo(templateFile).isFile())
-        return QStringLiteral("ไม่พบแฟ้มฐานข้อมูลต้นแบบ %1 จึงปรับปรุงรุ่นของฐานข้อมูลไม่ได้").arg(quoted(templateFile));
+        return QStringLiteral("ไม่พบแฟ้มฐานข้อมูลต้นแบบ %1 จึงปรับปรุงรุ่นของฐานข้อมูลไม่ได้").arg(Quoted(templateFile));
     if (QFileInfo::exists(copyName))
-        return QStringLiteral("มีแฟ้ม %1 อยู่แล้ว").arg(quoted(copyName));
+        return QStringLiteral("มีแฟ้ม %1 อยู่แล้ว").arg(Quoted(copyName));
     QString why = CloseForFileStep(dm);
     if (!why.isEmpty())
         return why;
     const QString db = dm.DatabaseFile;
     if (!QFile::rename(db, copyName)) {
         dm.Reconnect();
-        return QStringLiteral("ย้ายแฟ้มฐานข้อมูล %1 ไปเป็น %2 ไม่ได้").arg(quoted(db), quoted(copyName));
+        return QStringLiteral("ย้ายแฟ้มฐานข้อมูล %1 ไปเป็น %2 ไม่ได้").arg(Quoted(db), Quoted(copyName));
     }
     if (!QFile::copy(templateFile, db))
         return restoreOriginal(dm, copyName,
-                               QStringLiteral("คัดลอกแฟ้มฐานข้อมูลต้นแบบไปเป็น %1 ไม่ได้").arg(quoted(db)));
+                               QStringLiteral("คัดลอกแฟ้มฐานข้อมูลต้นแบบไปเป็น %1 ไม่ได้").arg(Quoted(db)));
     QFile(db).setPermissions(QFile(db).permissions() | QFile::WriteOwner);
     dm.Reconnect();
     if (!dm.Connected())

@@ -14,6 +14,13 @@ class TDM;
 namespace DatabaseFiles
 {
 
+// A path in double quotes, for messages.
+QString Quoted(const QString &path);
+
+// "<file>.<tag>-<time>", numbered on when taken: a name beside file that no
+// file has yet.
+QString FreeNameBeside(const QString &file, const QString &tag);
+
 // "<appDir>/DBB<yyyyMMddHHmmss>.mdb", the moved-aside database of an upgrade.
 QString UpgradeCopyName(const QString &appDir, const QDateTime &time);
 

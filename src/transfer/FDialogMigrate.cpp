@@ -6,6 +6,7 @@
 #include "transfer/DatabaseArchive.h"
 #include "transfer/DatabaseFiles.h"
 #include "transfer/ImportThread.h"
+#include "transfer/TransferProgressView.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -140,25 +141,7 @@ void TFormDialogMigrate::StartImportThread()
 
 void TFormDialogMigrate::Timer1Timer()
 {
-    const bool running = DM->ThreadRunning.load();
-    {
-        QMutexLocker lock(&DM->ProgressLock);
-        if (running) {
-            ProgressBarTotal->setMaximum(DM->TotalMax);
-            ProgressBarTotal->setValue(DM->TotalPosition);
-            ProgressBarProcess->setMaximum(DM->StepMax);
-            ProgressBarProcess->setValue(DM->StepPosition);
-        } else {
-            ProgressBarTotal->setMaximum(10);
-            ProgressBarTotal->setValue(10);
-            ProgressBarProcess->setMaximum(10);
-            ProgressBarProcess->setValue(10);
-        }
-        LabelStatus->setText(DM->StatusText);
-        RichEdit->setPlainText(DM->Log.join(QLatin1Char('\n')));
-        RichEdit->moveCursor(QTextCursor::End);
-    }
-    if (running)
+    if (ShowTransferProgress(*DM, ProgressBarTotal, ProgressBarProcess, LabelStatus, RichEdit))
         return;
     Timer1->stop();
     if (LabelStatus->text() == QString::fromUtf8(SourceNotOpened) && AccessCopy::isAccessFile(UpgradeCopy))

@@ -4,6 +4,7 @@
 #include "core/settings/FDialogSQLConfig.h"
 #include "platform/widgets/Look.h"
 #include "transfer/ImportThread.h"
+#include "transfer/TransferProgressView.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
@@ -105,21 +106,6 @@ void TFrameSystemImportFromJux10::StartImportThread()
 
 void TFrameSystemImportFromJux10::Timer1Timer()
 {
-    const bool running = DM->ThreadRunning.load();
-    QMutexLocker lock(&DM->ProgressLock);
-    if (running) {
-        ProgressBarTotal->setMaximum(DM->TotalMax);
-        ProgressBarTotal->setValue(DM->TotalPosition);
-        ProgressBarProcess->setMaximum(DM->StepMax);
-        ProgressBarProcess->setValue(DM->StepPosition);
-    } else {
+    if (!ShowTransferProgress(*DM, ProgressBarTotal, ProgressBarProcess, LabelStatus, RichEdit))
         Timer1->stop();
-        ProgressBarTotal->setMaximum(10);
-        ProgressBarTotal->setValue(10);
-        ProgressBarProcess->setMaximum(10);
-        ProgressBarProcess->setValue(10);
-    }
-    LabelStatus->setText(DM->StatusText);
-    RichEdit->setPlainText(DM->Log.join(QLatin1Char('\n')));
-    RichEdit->moveCursor(QTextCursor::End);
 }

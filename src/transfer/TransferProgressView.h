@@ -1,0 +1,14 @@
+#pragma once
+
+class TDM;
+class QLabel;
+class QProgressBar;
+class QTextEdit;
+
+// One tick of a transfer starter's timer (the import screen and the upgrade
+// dialog alike): copies TDM's progress, read under its ProgressLock, into the
+// two bars, the status label and the log pane, the pane kept at its newest
+// line. Once the worker has ended both bars show complete, except after a
+// failed run (TImportThread::FailedText), when they stay where the run
+// stopped. Returns whether the worker still runs.
+bool ShowTransferProgress(TDM &dm, QProgressBar *total, QProgressBar *step, QLabel *status, QTextEdit *log);

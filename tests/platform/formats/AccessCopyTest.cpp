@@ -114,6 +114,9 @@ QByteArray runTool(const QString &tool, const QStringList &arguments, const QStr
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("MDB_JET3_CHARSET"), charset);
+    // The tools read table names from their arguments in the locale's
+    // encoding: a bare C locale refuses the non-ASCII ones.
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     process.setProcessEnvironment(environment);
     process.start(tool, arguments);
     process.waitForFinished(60000);

@@ -132,17 +132,31 @@ bool TFrameMasterPreview::ReselectReport()
     return CurrentReport != nullptr;
 }
 
+// The pages of an earlier preview go first, so that a preview that fails, or
+// a choice without a report, leaves an empty preview area behind, and the
+// page labels and buttons follow what is shown (page 1 of 0).
 void TFrameMasterPreview::PreviewReport()
 {
     CurrentPage = 1;
     LastPage = 1;
-    if (!ReselectReport())
-        return;
-    QRPreview->setPages(PrepareCurrentReport());
-    QRPreview->zoomToFit();
+    QRPreview->setPages(std::shared_ptr<const PreparedReport>());
+    try {
+        if (ReselectReport()) {
+            QRPreview->setPages(PrepareCurrentReport());
+            QRPreview->zoomToFit();
+        }
+    } catch (...) {
+        ShowPageCount();
+        throw;
+    }
+    ShowPageCount();
+}
+
+void TFrameMasterPreview::ShowPageCount()
+{
     LastPage = QRPreview->pageCount();
     LabelLastPage->setText(QString::number(LastPage));
-    LabelCurrentPage->setText(QStringLiteral("1"));
+    LabelCurrentPage->setText(QString::number(CurrentPage));
 }
 
 // The preview keeps its own copy of the pages, so after a print it still

@@ -20,8 +20,9 @@ class TFrameMasterReport;
 //
 // Up to six report forms fill slots 0 to 5; the panel's ReportIndex chooses
 // among them (0 to 4 that slot, any other value slot 5). A slot may be empty:
-// preview, print and export of an empty slot say that no such report exists
-// and do nothing else. The panel and the reports are owned by the frame.
+// preview, print and export of an empty slot say that no such report exists;
+// the preview also empties the preview area, print and export do nothing
+// else. The panel and the reports are owned by the frame.
 class TFrameMasterPreview : public TFrameMasterFrame, public Ui::TFrameMasterPreview
 {
     Q_OBJECT
@@ -50,7 +51,9 @@ class TFrameMasterPreview : public TFrameMasterFrame, public Ui::TFrameMasterPre
                          TFrameMasterReport *R5);
 
     // Prepares the chosen report and shows its first page, fitted; the page
-    // labels read 1 and the page count.
+    // labels read 1 and the page count. A preparation that fails, or a
+    // choice without a report, leaves the preview area empty and the labels
+    // reading 1 and 0; the error then passes on.
     void PreviewReport();
     // Prints the chosen report on the default destination: all pages, or
     // those of PageText ("3-5", "4") when PageRange is set. The margins
@@ -96,6 +99,9 @@ class TFrameMasterPreview : public TFrameMasterFrame, public Ui::TFrameMasterPre
     // Re-selects by the panel's ReportIndex; false (with a message) when the
     // slot chosen is empty.
     bool ReselectReport();
+    // LastPage becomes the preview area's page count; both page labels are
+    // written from CurrentPage and LastPage.
+    void ShowPageCount();
     QString SaveDialog();
 
     std::unique_ptr<PrintSpooler> m_spooler;

@@ -84,19 +84,45 @@ void TStudentCheckSheet::BuildBands(const std::vector<double> &cellWidthsMm)
     buildDetail();
     buildSummary();
     buildPageFooter();
+    PlaceOnBand();
+}
+
+void TStudentCheckSheet::acrossBand(ReportItem *item)
+{
+    m_bandPlaces.push_back({item, true, 0.0});
+}
+
+void TStudentCheckSheet::fromRightEdge(ReportItem *item, double leftFromRightMm)
+{
+    m_bandPlaces.push_back({item, false, leftFromRightMm});
+}
+
+void TStudentCheckSheet::PlaceOnBand()
+{
+    const double width = QuickReport.page.bandWidth();
+    for (const BandPlace &place : m_bandPlaces) {
+        QRectF box = place.item->box();
+        if (place.spansBand)
+            box.setCoords(0, box.top(), width, box.bottom());
+        else
+            box.moveLeft(width - fromMm(place.leftFromRightMm));
+        place.item->setBox(box);
+    }
 }
 
 void TStudentCheckSheet::buildPageHeader()
 {
     ReportBand &band = QuickReport.addBand(BandKind::PageHeader, fromMm(PageHeaderMm));
-    const double width = ReportUnits::toMm(QuickReport.page.bandWidth());
+    // The centred lines span the band; PlaceOnBand sets their width.
     auto *school =
-        band.add<ReportDataText>(boxMm(0, 0, width, 10), QuerySchool, QStringLiteral("FullSchoolName"));
+        band.add<ReportDataText>(boxMm(0, 0, 0, 10), QuerySchool, QStringLiteral("FullSchoolName"));
     school->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     school->setFont(font(29, true));
-    label(band, boxMm(0, 10, width, 8), QStringLiteral("แบบรายงานรายชื่อนักเรียน"), Qt::AlignHCenter,
-          font(24, true));
-    QRLClassRoom = label(band, boxMm(0, 18, width, 8), QString(), Qt::AlignHCenter, font(24, true));
+    acrossBand(school);
+    acrossBand(label(band, boxMm(0, 10, 0, 8), QStringLiteral("แบบรายงานรายชื่อนักเรียน"), Qt::AlignHCenter,
+                     font(24, true)));
+    QRLClassRoom = label(band, boxMm(0, 18, 0, 8), QString(), Qt::AlignHCenter, font(24, true));
+    acrossBand(QRLClassRoom);
 
     const double lineTop = 26.0;
     const double lineHeight = 6.5;
@@ -106,10 +132,13 @@ void TStudentCheckSheet::buildPageHeader()
           Qt::AlignLeft);
     label(band, boxMm(100, lineTop, 27, lineHeight), QStringLiteral("จำนวน............."), Qt::AlignLeft);
     label(band, boxMm(127, lineTop, 14, lineHeight), QStringLiteral("หน่วยกิต"), Qt::AlignLeft);
-    label(band, boxMm(width - 56, lineTop, 42, lineHeight), QStringLiteral("จำนวนนักเรียน.............."),
-          Qt::AlignRight);
-    QRLabelStdCnt = label(band, boxMm(width - 14, lineTop, 8, lineHeight), QString(), Qt::AlignHCenter);
-    label(band, boxMm(width - 6, lineTop, 6, lineHeight), QStringLiteral("คน"), Qt::AlignRight);
+    // The student count ends at the band's right edge.
+    fromRightEdge(label(band, boxMm(0, lineTop, 42, lineHeight), QStringLiteral("จำนวนนักเรียน.............."),
+                        Qt::AlignRight),
+                  56);
+    QRLabelStdCnt = label(band, boxMm(0, lineTop, 8, lineHeight), QString(), Qt::AlignHCenter);
+    fromRightEdge(QRLabelStdCnt, 14);
+    fromRightEdge(label(band, boxMm(0, lineTop, 6, lineHeight), QStringLiteral("คน"), Qt::AlignRight), 6);
 
     buildHeadingBox(HeadingTopMm);
 }
@@ -168,23 +197,26 @@ void TStudentCheckSheet::buildDetail()
 void TStudentCheckSheet::buildSummary()
 {
     ReportBand &band = QuickReport.addBand(BandKind::Summary, fromMm(SummaryMm));
-    const double width = ReportUnits::toMm(QuickReport.page.bandWidth());
-    label(band, boxMm(width - 125, 7, 90, 7),
-          QStringLiteral(
-              "ลงชื่อ  ..............................................................................."),
-          Qt::AlignRight);
-    QRLabelLecturer = label(band, boxMm(width - 34, 7, 34, 7), QString(), Qt::AlignLeft);
+    // The signature line and the signer's title end at the band's right edge.
+    fromRightEdge(
+        label(band, boxMm(0, 7, 90, 7),
+              QStringLiteral(
+                  "ลงชื่อ  ..............................................................................."),
+              Qt::AlignRight),
+        125);
+    QRLabelLecturer = label(band, boxMm(0, 7, 34, 7), QString(), Qt::AlignLeft);
+    fromRightEdge(QRLabelLecturer, 34);
 }
 
 void TStudentCheckSheet::buildPageFooter()
 {
     ReportBand &band = QuickReport.addBand(BandKind::PageFooter, fromMm(PageFooterMm));
-    const double width = ReportUnits::toMm(QuickReport.page.bandWidth());
-    label(band, boxMm(width - 22, 0, 12, PageFooterMm), QStringLiteral("หน้า"), Qt::AlignRight, font(13));
-    auto *page =
-        band.add<ReportExpression>(boxMm(width - 9, 0, 9, PageFooterMm), ReportExpression::pageNumber());
+    fromRightEdge(label(band, boxMm(0, 0, 12, PageFooterMm), QStringLiteral("หน้า"), Qt::AlignRight, font(13)),
+                  22);
+    auto *page = band.add<ReportExpression>(boxMm(0, 0, 9, PageFooterMm), ReportExpression::pageNumber());
     page->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     page->setFont(font(13));
+    fromRightEdge(page, 9);
 }
 
 void TStudentCheckSheet::PrepareReport(TFrameMasterParams *Params, ReportPreview *Preview)
@@ -199,6 +231,7 @@ void TStudentCheckSheet::PrepareReport(TFrameMasterParams *Params, ReportPreview
                                                                  : QStringLiteral("ครูประจำวิชา"));
     QRLabelStdCnt->setCaption(QString::number(QueryClassRoom->recordCount()));
     QRLClassRoom->setCaption(classRoomLine());
+    PlaceOnBand();
 }
 
 // The students of the panel's year, class and room, in the order of the
@@ -274,4 +307,5 @@ void TReportStudentCheck::PrepareReport(TFrameMasterParams *Params, ReportPrevie
 void TReportStudentCheck::QuickReportBeforePrint()
 {
     QuickReport.page.paper = A4Paper ? ReportPaper::A4 : ReportPaper::Legal;
+    PlaceOnBand();
 }

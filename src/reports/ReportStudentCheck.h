@@ -5,6 +5,7 @@
 #include <vector>
 
 class Query;
+class ReportItem;
 class ReportLabel;
 class TFrameParamsStudentCheck;
 
@@ -44,6 +45,10 @@ class TStudentCheckSheet : public TFrameMasterReport
     // Builds the bands on the page as it is set, with these cells after the
     // name column.
     void BuildBands(const std::vector<double> &cellWidthsMm);
+    // Places the centred items across the band's width and the right-hand
+    // items at its right edge, from the band's width of the page as it is set
+    // now (paper and margins); the columns and cells keep their places.
+    void PlaceOnBand();
     // The panel of the last PrepareReport.
     TFrameParamsStudentCheck *Panel = nullptr;
 
@@ -55,8 +60,20 @@ class TStudentCheckSheet : public TFrameMasterReport
     void buildPageFooter();
     void openClassRoom();
     QString classRoomLine() const;
+    // Registers an item that spans the band's width, or one whose left edge
+    // lies this far left of the band's right edge, for PlaceOnBand.
+    void acrossBand(ReportItem *item);
+    void fromRightEdge(ReportItem *item, double leftFromRightMm);
+
+    // An item whose place follows the band's width.
+    struct BandPlace {
+        ReportItem *item;
+        bool spansBand;         // else it keeps its width
+        double leftFromRightMm; // when it does not span the band
+    };
 
     std::vector<double> m_cellEdgesMm;
+    std::vector<BandPlace> m_bandPlaces;
 };
 
 // The portrait check sheet on A4 or Legal paper: 21 cells of about 4.23 mm
@@ -74,7 +91,8 @@ class TReportStudentCheck : public TStudentCheckSheet
     // As the sheet's, then records the paper choice and sets the paper.
     void PrepareReport(TFrameMasterParams *Params, ReportPreview *Preview) override;
 
-    // Sets the paper: A4 when A4Paper is set, else Legal. The engine fixes the
+    // Sets the paper: A4 when A4Paper is set, else Legal, and places the
+    // centred and right-hand items on that paper's band. The engine fixes the
     // paper when preparing starts, so PrepareReport runs this at its end, and
     // every preview, print and export prepares afresh.
     void QuickReportBeforePrint();

@@ -17,13 +17,6 @@
 #include <QTemporaryDir>
 #include <memory>
 
-namespace
-{
-
-const char *const SourceNotOpened = "ไม่สามารถเปิดแฟ้มข้อมูลดังกล่าวได้";
-
-} // namespace
-
 TFormDialogMigrate::TFormDialogMigrate(QWidget *owner) : TFormMasterDialog(owner)
 {
     Ui::TFormDialogMigrate::setupUi(Content());
@@ -144,7 +137,7 @@ void TFormDialogMigrate::Timer1Timer()
     if (ShowTransferProgress(*DM, ProgressBarTotal, ProgressBarProcess, LabelStatus, RichEdit))
         return;
     Timer1->stop();
-    if (LabelStatus->text() == QString::fromUtf8(SourceNotOpened) && AccessCopy::isAccessFile(UpgradeCopy))
+    if (LabelStatus->text() == TImportThread::OpenFailedText() && AccessCopy::isAccessFile(UpgradeCopy))
         ProbeEncrypted();
     else
         Finish(false);

@@ -18,7 +18,6 @@
 namespace
 {
 
-const QString OpenFailedText = QStringLiteral("ไม่สามารถเปิดแฟ้มข้อมูลดังกล่าวได้");
 const QString EndText = QStringLiteral("การโอนสิ้นสุด");
 
 // Stops the run after an error that escaped a step has been logged.
@@ -70,6 +69,11 @@ bool TImportThread::Start(TDM &dm, int pauseMs)
     bool expected = false;
     if (!dm.ThreadRunning.compare_exchange_strong(expected, true))
         return false;
+    {
+        // A new run's bars start empty, whatever the last run left.
+        QMutexLocker lock(&dm.ProgressLock);
+        dm.TotalPosition = dm.StepPosition = dm.StepMax = 0;
+    }
     auto *thread = new TImportThread(true, &dm);
     thread->PauseMs = pauseMs;
     thread->setFreeOnTerminate(true);
@@ -85,6 +89,16 @@ QString TImportThread::BusyMessage()
 QString TImportThread::FailedText()
 {
     return QStringLiteral("การโอนไม่สำเร็จ");
+}
+
+QString TImportThread::OpenFailedText()
+{
+    return QStringLiteral("ไม่สามารถเปิดแฟ้มข้อมูลดังกล่าวได้");
+}
+
+bool TImportThread::StoppedShort(const QString &statusText)
+{
+    return statusText == FailedText() || statusText == OpenFailedText();
 }
 
 void TImportThread::Resume()
@@ -130,7 +144,7 @@ void TImportThread::RunTransfer()
         m_dm->TotalMax = 27;
     }
     if (!sourceOpen) {
-        setStatus(0, OpenFailedText);
+        setStatus(0, OpenFailedText());
         return;
     }
     if (!openTarget()) {

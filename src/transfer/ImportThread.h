@@ -32,8 +32,9 @@ struct TargetRow;
 //       or TImportThread::SqlServerSource(server, database, user, password)
 //   if (!TImportThread::Start(dm)) show TImportThread::BusyMessage();
 //   then a 1000 ms timer mirrors the progress members until
-//   dm.ThreadRunning is clear. A run that stopped on an error ends with
-//   StatusText == FailedText(); its bars should not be shown complete.
+//   dm.ThreadRunning is clear. A run that stopped short ends with
+//   StatusText == FailedText() or OpenFailedText() (StoppedShort); its bars
+//   should not be shown complete.
 //
 // The source is never written: a file source is an Access file (read through
 // AccessCopy into a temporary SQLite copy) or a SQLite file of this program
@@ -62,13 +63,19 @@ class TImportThread : public QThread
     static ConnectionSettings SqlServerSource(const QString &server, const QString &database,
                                               const QString &userName, const QString &password);
     // The busy guard and the start: false (nothing started) when
-    // dm.ThreadRunning is set; otherwise sets it, creates a thread that frees
-    // itself when it ends, and starts it at QThread::LowPriority.
+    // dm.ThreadRunning is set; otherwise sets it, sets the positions of the
+    // progress back to 0, creates a thread that frees itself when it ends,
+    // and starts it at QThread::LowPriority.
     static bool Start(TDM &dm, int pauseMs = 1000);
     // The message a starter shows when Start refuses.
     static QString BusyMessage();
     // The status text of a run that stopped on an error.
     static QString FailedText();
+    // The status text of a run whose source could not be opened.
+    static QString OpenFailedText();
+    // Whether a run that ended with this status text stopped short of its
+    // end (the source not opened, or an error that stopped it).
+    static bool StoppedShort(const QString &statusText);
     // Starts a suspended thread at QThread::LowPriority.
     void Resume();
     // The thread deletes itself (deleteLater) once it has finished.

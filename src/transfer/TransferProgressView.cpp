@@ -17,6 +17,13 @@ void setBar(QProgressBar *bar, int maximum, int position)
     bar->setValue(position);
 }
 
+// A bar where an ended run left it. A maximum of 0 would make it a busy
+// indicator, which an ended run must not show: it reads empty instead.
+void setStoppedBar(QProgressBar *bar, int maximum, int position)
+{
+    setBar(bar, qMax(maximum, 1), maximum > 0 ? position : 0);
+}
+
 } // namespace
 
 bool ShowTransferProgress(TDM &dm, QProgressBar *total, QProgressBar *step, QLabel *status, QTextEdit *log)
@@ -26,7 +33,10 @@ bool ShowTransferProgress(TDM &dm, QProgressBar *total, QProgressBar *step, QLab
     if (running) {
         setBar(total, dm.TotalMax, dm.TotalPosition);
         setBar(step, dm.StepMax, dm.StepPosition);
-    } else if (dm.StatusText != TImportThread::FailedText()) {
+    } else if (TImportThread::StoppedShort(dm.StatusText)) {
+        setStoppedBar(total, dm.TotalMax, dm.TotalPosition);
+        setStoppedBar(step, dm.StepMax, dm.StepPosition);
+    } else {
         setBar(total, 10, 10);
         setBar(step, 10, 10);
     }

@@ -9,6 +9,7 @@ class QTextEdit;
 // dialog alike): copies TDM's progress, read under its ProgressLock, into the
 // two bars, the status label and the log pane, the pane kept at its newest
 // line. Once the worker has ended both bars show complete, except after a
-// failed run (TImportThread::FailedText), when they stay where the run
-// stopped. Returns whether the worker still runs.
+// run that stopped short (TImportThread::StoppedShort: an error, or a source
+// that could not be opened), when they show where the run stopped. Returns
+// whether the worker still runs.
 bool ShowTransferProgress(TDM &dm, QProgressBar *total, QProgressBar *step, QLabel *status, QTextEdit *log);

@@ -45,12 +45,15 @@ class StandInReport : public TFrameMasterReport
         QuickReport.setDetailQuery(&m_query);
     }
     int prepared = 0;
-    QString notice; // added on every preparation when not empty
+    QString notice;  // added on every preparation when not empty
+    QString failure; // when not empty, the preparation throws it
 
     void PrepareReport(TFrameMasterParams *params, ReportPreview *preview) override
     {
         TFrameMasterReport::PrepareReport(params, preview);
         ++prepared;
+        if (!failure.isEmpty())
+            throw std::runtime_error(failure.toStdString());
         if (!notice.isEmpty())
             AddNotice(notice);
         m_query.close();
@@ -344,16 +347,58 @@ TEST_F(PreviewFrameTest, AnEmptySlotSaysSoAndDoesNothingElse)
         asked = true;
         return QString();
     };
-    frame->BtnPreview->click();
     frame->BtnExport->click();
     print(true, {});
+    EXPECT_EQ(frame->QRPreview->pageCount(), 7) << "print and export leave the last preview";
+    frame->BtnPreview->click();
     EXPECT_EQ(reported.size(), 3);
     for (const QString &message : reported)
         EXPECT_EQ(message, QStringLiteral("ไม่มีรายงานแบบที่เลือกไว้"));
     EXPECT_FALSE(asked);
     EXPECT_TRUE(spooler->submitted.isEmpty());
     EXPECT_EQ(portrait->prepared, 1);
-    EXPECT_EQ(frame->QRPreview->pageCount(), 7) << "the last preview stays";
+    EXPECT_EQ(frame->QRPreview->pageCount(), 0) << "a preview of no report shows no pages";
+}
+
+TEST_F(PreviewFrameTest, AFailedPreviewOrAChoiceWithoutAReportLeavesNoPageOfTheLastOne)
+{
+    for (const bool fails : {true, false}) {
+        SCOPED_TRACE(fails ? "the preparation fails" : "no report chosen");
+        portrait->failure.clear();
+        panel->SetReportIndex(0);
+        frame->BtnPreview->click();
+        frame->BtnNextPage->click();
+        frame->BtnNextPage->click();
+        ASSERT_EQ(frame->QRPreview->pageNumber(), 3);
+
+        reported.clear();
+        if (fails)
+            portrait->failure = QStringLiteral("อ่านตารางนักเรียนไม่ได้");
+        else
+            panel->SetReportIndex(2);
+        frame->BtnPreview->click();
+        ASSERT_EQ(reported.size(), 1);
+        EXPECT_EQ(reported[0], fails ? portrait->failure : QStringLiteral("ไม่มีรายงานแบบที่เลือกไว้"));
+        EXPECT_EQ(frame->QRPreview->pageCount(), 0);
+        EXPECT_EQ(frame->LastPage, 0);
+        EXPECT_EQ(frame->LabelCurrentPage->text(), QStringLiteral("1"));
+        EXPECT_EQ(frame->LabelLastPage->text(), QStringLiteral("0"));
+        // The page buttons keep to what is shown.
+        for (QToolButton *button : {frame->BtnNextPage, frame->BtnBackPage, frame->BtnNextPage}) {
+            button->click();
+            EXPECT_EQ(frame->LabelCurrentPage->text(), QStringLiteral("1"))
+                << button->objectName().toStdString();
+            EXPECT_EQ(frame->QRPreview->pageNumber(), 1);
+        }
+    }
+
+    // The next preview that succeeds pages as before.
+    panel->SetReportIndex(0);
+    frame->BtnPreview->click();
+    frame->BtnNextPage->click();
+    EXPECT_EQ(frame->LabelCurrentPage->text(), QStringLiteral("2"));
+    EXPECT_EQ(frame->LabelLastPage->text(), QStringLiteral("7"));
+    EXPECT_EQ(frame->QRPreview->pageNumber(), 2);
 }
 
 TEST_F(PreviewFrameTest, TypingAPageRangeChoosesPageRangePrinting)

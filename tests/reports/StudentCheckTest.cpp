@@ -199,6 +199,75 @@ TEST_F(StudentCheckSheet, EachLayoutPrintsItsPaperCellsAndSigner)
     }
 }
 
+// The printed text of a band that reads `text`; null when there is none.
+const TextPrimitive *printedText(const PrintedBand &band, const QString &text)
+{
+    for (const Primitive &p : band.primitives)
+        if (auto *printed = std::get_if<TextPrimitive>(&p); printed && printed->text == text)
+            return printed;
+    return nullptr;
+}
+
+// Where a printed text's glyphs lie on the page.
+QRectF glyphsOf(const TextPrimitive &text)
+{
+    QRectF glyphs;
+    for (const QGlyphRun &run : text.runs)
+        glyphs |= run.boundingRect();
+    return glyphs;
+}
+
+TEST_F(StudentCheckSheet, CentredAndRightHandItemsFollowTheBandOfEachPaper)
+{
+    struct Case {
+        const char *layout;
+        double bandMm; // the band's width: the paper's less 10 mm margins
+    };
+    const Case cases[] = {{"EditProA4", 190.0}, {"EditProF4", 195.9}, {"EditLanF4", 335.6}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.layout);
+        panel->findChild<QRadioButton *>(QLatin1String(c.layout))->click();
+        std::unique_ptr<TStudentCheckSheet> sheet;
+        if (QLatin1String(c.layout) == QLatin1String("EditLanF4"))
+            sheet = std::make_unique<TReportStudentCheckLan>();
+        else
+            sheet = std::make_unique<TReportStudentCheck>();
+        sheet->PrepareReport(panel.get(), nullptr);
+        const PreparedReport report = sheet->Prepare();
+        const double mm = ReportUnits::fromMm(1);
+
+        const PrintedBand &header = *bands(report, BandKind::PageHeader).front();
+        ASSERT_NEAR(header.rect.width(), c.bandMm * mm, 0.01);
+        for (const QString &centred :
+             {QStringLiteral("โรงเรียนบ้านทดสอบ"), QStringLiteral("แบบรายงานรายชื่อนักเรียน"),
+              sheet->QRLClassRoom->caption()}) {
+            SCOPED_TRACE(centred.toStdString());
+            const TextPrimitive *text = printedText(header, centred);
+            ASSERT_NE(text, nullptr);
+            EXPECT_NEAR(text->box.center().x(), header.rect.center().x(), 0.01);
+            EXPECT_NEAR(glyphsOf(*text).center().x(), header.rect.center().x(), 0.5 * mm);
+        }
+
+        // Each right-hand item by its text, in the band that holds it.
+        const std::pair<BandKind, QString> rightHand[] = {
+            {BandKind::PageHeader, QStringLiteral("คน")},
+            {BandKind::Summary, QStringLiteral("ครูประจำวิชา")},
+            {BandKind::PageFooter, QStringLiteral("1")},
+        };
+        for (const auto &[kind, caption] : rightHand) {
+            SCOPED_TRACE(caption.toStdString());
+            const PrintedBand &band = *bands(report, kind).front();
+            const TextPrimitive *text = printedText(band, caption);
+            ASSERT_NE(text, nullptr);
+            EXPECT_NEAR(text->box.right(), band.rect.right(), 0.01);
+            EXPECT_LE(glyphsOf(*text).right(), band.rect.right() + 0.01);
+            if (kind != BandKind::Summary) { // the signer's title is left-aligned in its box
+                EXPECT_GT(glyphsOf(*text).right(), band.rect.right() - 1.5 * mm);
+            }
+        }
+    }
+}
+
 TEST_F(StudentCheckSheet, LinesFollowTheClassListOrderWithTheCountAndTitle)
 {
     for (int genderSorting : {0, 1}) {

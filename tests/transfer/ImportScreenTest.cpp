@@ -146,28 +146,49 @@ TEST_F(ImportScreenTest, CancelledDialogsStartNothing)
     }
 }
 
-TEST_F(ImportScreenTest, ASqlServerThatCannotBeReachedEndsAsNotOpened)
+// A source that cannot be opened ends the run before its first step: both
+// bars stay where it stopped (empty), not full as after a run that ended,
+// even right after one that did.
+TEST_F(ImportScreenTest, ASourceThatCannotBeOpenedEndsAsNotOpenedWithTheBarsWhereItStopped)
 {
-    auto *frame = open(QString());
-    frame->EditSQL->setChecked(true);
-    frame->askSqlServer = [](QString &server, QString &database, QString &user, QString &password) {
-        server = "127.0.0.1,1";
-        database = "Jux10";
-        user = "sa";
-        password = "p}w";
-        return true;
-    };
-    frame->BtnTransfer->click();
-    const ConnectionSettings source = dm.oldDBConnection->settings();
-    EXPECT_EQ(source.kind, DatabaseKind::SqlServer);
-    EXPECT_EQ(source.server, "127.0.0.1,1");
-    EXPECT_EQ(source.databaseName, "Jux10");
-    EXPECT_EQ(source.userName, "sa");
-    EXPECT_EQ(source.password, "p}w");
-    waitForTheEnd(frame);
-    EXPECT_EQ(frame->LabelStatus->text(), "ไม่สามารถเปิดแฟ้มข้อมูลดังกล่าวได้");
-    EXPECT_EQ(frame->RichEdit->toPlainText(), "");
-    expectFullBars(frame);
+    const QString source = otherFile();
+    for (const bool sqlServer : {false, true}) {
+        SCOPED_TRACE(sqlServer ? "a SQL Server that cannot be reached" : "a file that is gone");
+        auto *frame = open(source);
+        for (QCheckBox *box : {frame->EditStudent, frame->EditCheacher, frame->EditSchool, frame->EditBasic})
+            box->setChecked(false);
+        frame->BtnTransfer->click();
+        waitForTheEnd(frame);
+        expectFullBars(frame);
+
+        frame->chooseFile = [source] { return source + QStringLiteral(".gone"); };
+        frame->EditSQL->setChecked(sqlServer);
+        frame->EditAccess->setChecked(!sqlServer);
+        frame->askSqlServer = [](QString &server, QString &database, QString &user, QString &password) {
+            server = "127.0.0.1,1";
+            database = "Jux10";
+            user = "sa";
+            password = "p}w";
+            return true;
+        };
+        frame->BtnTransfer->click();
+        const ConnectionSettings settings = dm.oldDBConnection->settings();
+        if (sqlServer) {
+            EXPECT_EQ(settings.kind, DatabaseKind::SqlServer);
+            EXPECT_EQ(settings.server, "127.0.0.1,1");
+            EXPECT_EQ(settings.databaseName, "Jux10");
+            EXPECT_EQ(settings.userName, "sa");
+            EXPECT_EQ(settings.password, "p}w");
+        }
+        waitForTheEnd(frame);
+        EXPECT_EQ(frame->LabelStatus->text(), "ไม่สามารถเปิดแฟ้มข้อมูลดังกล่าวได้");
+        EXPECT_EQ(frame->RichEdit->toPlainText(), "");
+        EXPECT_EQ(frame->ProgressBarTotal->maximum(), 27);
+        for (QProgressBar *bar : {frame->ProgressBarTotal, frame->ProgressBarProcess}) {
+            EXPECT_EQ(bar->value(), 0) << bar->objectName().toStdString();
+            EXPECT_GT(bar->maximum(), 0) << "an ended run shows no busy bar";
+        }
+    }
 }
 
 TEST_F(ImportScreenTest, WithReadOnlyPermitTheButtonIsOff)

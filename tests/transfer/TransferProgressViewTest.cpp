@@ -18,38 +18,42 @@ struct TransferProgressViewTest : DataModuleFixture {
     QLabel status;
     QTextEdit log;
 
-    void setProgress(bool running, const QString &text)
+    void setProgress(bool running, const QString &text, int totalPosition, int stepMax, int stepPosition)
     {
         dm.ThreadRunning = running;
         QMutexLocker lock(&dm.ProgressLock);
         dm.TotalMax = 27;
-        dm.TotalPosition = 9;
-        dm.StepMax = 400;
-        dm.StepPosition = 120;
+        dm.TotalPosition = totalPosition;
+        dm.StepMax = stepMax;
+        dm.StepPosition = stepPosition;
         dm.StatusText = text;
         dm.Log = {QStringLiteral("1: กำลังโอนสถานศึกษา"), QStringLiteral("2: ") + text};
     }
 };
 
-TEST_F(TransferProgressViewTest, BarsFollowTheRunAndShowCompleteOnlyAfterASuccessfulOne)
+TEST_F(TransferProgressViewTest, BarsFollowTheRunAndShowCompleteOnlyAfterOneThatEnded)
 {
     const struct {
         const char *name;
         bool running;
         QString text;
-        int totalValue, totalMax, stepValue, stepMax;
+        int atTotal, atStepMax, atStep;               // where the run stands
+        int totalValue, totalMax, stepValue, stepMax; // what the bars show
     } cases[] = {
-        {"running", true, QStringLiteral("กำลังโอนนักเรียน"), 9, 27, 120, 400},
-        {"ended", false, QStringLiteral("การโอนสิ้นสุด"), 10, 10, 10, 10},
-        {"failed", false, TImportThread::FailedText(), 9, 27, 120, 400},
+        {"running", true, QStringLiteral("กำลังโอนนักเรียน"), 9, 400, 120, 9, 27, 120, 400},
+        {"ended", false, QStringLiteral("การโอนสิ้นสุด"), 27, 400, 400, 10, 10, 10, 10},
+        {"failed", false, TImportThread::FailedText(), 9, 400, 120, 9, 27, 120, 400},
+        // Stopped before its first step: empty bars, and no busy indicator
+        // for the step that never had a size.
+        {"source not opened", false, TImportThread::OpenFailedText(), 0, 0, 0, 0, 27, 0, 1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        total.setRange(0, 27);
-        total.setValue(9);
-        step.setRange(0, 400);
-        step.setValue(120);
-        setProgress(c.running, c.text);
+        total.setRange(0, 10);
+        total.setValue(10);
+        step.setRange(0, 10);
+        step.setValue(10);
+        setProgress(c.running, c.text, c.atTotal, c.atStepMax, c.atStep);
         EXPECT_EQ(ShowTransferProgress(dm, &total, &step, &status, &log), c.running);
         EXPECT_EQ(total.value(), c.totalValue);
         EXPECT_EQ(total.maximum(), c.totalMax);

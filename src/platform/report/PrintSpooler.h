@@ -25,7 +25,9 @@ class PrintSpooler
 {
   public:
     virtual ~PrintSpooler() = default;
-    // The name of the default destination; empty when there is none.
+    // The name of the default destination; empty when there is none, or when
+    // the spooler could not be asked (lastError() then says why, and is
+    // empty when the spooler answered that it has no default).
     virtual QString defaultDestination() = 0;
     // Submits a PDF file to be printed on paper of the given name ("A4",
     // "Legal", "Letter"); returns the job id, 0 when the spooler refused it
@@ -51,6 +53,7 @@ class CupsSpooler : public PrintSpooler
 };
 
 // Submits a PDF file to the spooler's default destination, on paper of the
-// given name, and returns the job id. Throws PrintError when there is no
-// destination or the job is refused; a refused print is never reported as done.
+// given name, and returns the job id. Throws PrintError when the spooler
+// cannot be asked (with its reason), there is no default destination, or the
+// job is refused; a refused print is never reported as done.
 int SpoolPdf(PrintSpooler &spooler, const QString &pdfFile, const QString &title, const QString &media);

@@ -9,6 +9,7 @@
 #include "platform/widgets/Look.h"
 #include "platform/widgets/PictureFile.h"
 
+#include <QMessageBox>
 #include <QTabBar>
 
 TFrameDataStudent::TFrameDataStudent(QWidget *owner) : TFrameMasterFrame(owner)
@@ -64,6 +65,9 @@ TFrameDataStudent::TFrameDataStudent(QWidget *owner) : TFrameMasterFrame(owner)
     choosePictureFile = [this] { return PictureFile::choose(this); };
     findPerson = [this] { return (new TFormDialogFindPerson(this))->Execute(0); };
     showDataNotFound = [this] { (new TFormDialogDataNotFound(this))->Execute(); };
+    showCardMessage = [this](const QString &message) {
+        QMessageBox::warning(window(), QCoreApplication::applicationName(), message);
+    };
 }
 
 TFrameDataStudent::~TFrameDataStudent()

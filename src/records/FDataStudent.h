@@ -110,8 +110,12 @@ class TFrameDataStudent : public TFrameMasterFrame, public Ui::TFrameDataStudent
 
     // Fills the new student (QueryPerson in insert state) from the identity
     // card in the reader: person, house-register address and photo; saves
-    // nothing. Does nothing without a reader (FDataStudentCard.cpp).
+    // nothing. Does nothing without a reader (FDataStudentCard.cpp). A read
+    // that outlasts the card wait's limit keeps what it filled so far; while
+    // it has not ended, a new read is refused with a message.
     void ReadIdCardIntoRecord();
+    // The message that refuses a card read; replaced in tests.
+    std::function<void(const QString &message)> showCardMessage;
 
     // --- editing aids
     void BtnCopyClick();

@@ -58,7 +58,9 @@ void TFrameDataStudent::ReadIdCardIntoRecord()
             QueryPicture->append();
         QueryPicture->fieldByName(QStringLiteral("Picture"))->setAsBytes(photo);
     };
-    session.Run(*DM);
+    if (session.Run(*DM) == WorkerWait::Outcome::Refused)
+        showCardMessage(QStringLiteral("เครื่องอ่านบัตรยังไม่ตอบการอ่านบัตรครั้งก่อน "
+                                       "จึงยังอ่านบัตรประชาชนไม่ได้ กรุณารอสักครู่แล้วลองใหม่"));
 }
 
 void TFrameDataStudent::FillPersonFromCard(const TCardPersonData &person)

@@ -1,12 +1,16 @@
 #include "core/data/DataModule.h"
 #include "core/smartcard/CardReader.h"
+#include "core/ui/WorkerWait.h"
 #include "platform/widgets/RecordNavigator.h"
 #include "records/FDataStudent.h"
 #include "support/CardPeer.h"
 #include "support/ScreenFixture.h"
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
+#include <QMouseEvent>
 #include <QSqlQuery>
 #include <QThread>
 #include <QTimer>
@@ -21,6 +25,17 @@ QByteArray fixturePhoto()
     QFile file(CardPeer::fixturePath(QStringLiteral("photo.bin")));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
     return file.readAll();
+}
+
+// Presses and lets go the left mouse button over a widget, as a user's click arrives.
+void clickAsUser(QWidget *widget)
+{
+    const QPointF centre = QRectF(widget->rect()).center();
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, centre, widget->mapToGlobal(centre), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(widget, &event);
+    }
 }
 
 // A new student in the student record with the card peer at hand.
@@ -65,21 +80,26 @@ TEST_F(CardPeerStudent, NewStudentIsFilledFromTheCardAndSavedWithThePhotoAsRead)
 {
     struct Case {
         const char *fixture;
+        QString thaiName; // the fixture's own when empty
         QString pid, prefixId, firstName, lastName, genderId;
         QDate birthDate;
         QString homeNo, groupNo, soi, road, provinceId, districtId, tambonId;
     };
     const Case cases[] = {
-        {"bangkok.card", "1100700456781", "3", QStringLiteral("สุนิสา"), QStringLiteral("ใจงาม"), "1",
-         QDate(2013, 3, 15), "99/12", "", "", QStringLiteral("ถนนพหลโยธิน"), "10", "1014", "101401"},
-        {"province.card", "1309900123455", "1", QStringLiteral("ธนพล"), QStringLiteral("มีสุข"), "0",
+        {"bangkok.card", QStringLiteral("ด.ญ.#มาลี  วรรณ##สุขสันต์"), "1100700456781", "3",
+         QStringLiteral("มาลี  วรรณ"), QStringLiteral("สุขสันต์"), "1", QDate(2013, 3, 15), "99/12", "", "",
+         QStringLiteral("ถนนพหลโยธิน"), "10", "1014", "101401"},
+        {"province.card", QString(), "1309900123455", "1", QStringLiteral("ธนพล"), QStringLiteral("มีสุข"), "0",
          QDate(2011, 11, 2), "45/2", "7", QStringLiteral("ซอยร่วมใจ"), QStringLiteral("ถนนมิตรภาพ"), "30",
          "3001", "300101"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.fixture);
         CardPeer peer;
-        ASSERT_TRUE(peer.startCard(QString::fromLatin1(c.fixture))) << peer.error.toStdString();
+        const QStringList options = c.thaiName.isEmpty()
+                                        ? QStringList()
+                                        : QStringList{QStringLiteral("--set"), "thai_name=" + c.thaiName};
+        ASSERT_TRUE(peer.startCard(QString::fromLatin1(c.fixture), options)) << peer.error.toStdString();
         ASSERT_TRUE(peer.startDaemon()) << peer.error.toStdString();
         ASSERT_TRUE(peer.waitForCard()) << peer.error.toStdString();
         dm.DetectCardReader();
@@ -106,11 +126,14 @@ TEST_F(CardPeerStudent, NewStudentIsFilledFromTheCardAndSavedWithThePhotoAsRead)
         EXPECT_TRUE(reported.isEmpty()) << reported.join("; ").toStdString();
         EXPECT_TRUE(dbErrors.isEmpty()) << dbErrors.join("; ").toStdString();
         QSqlQuery stored(dm.DBConnection->database());
-        ASSERT_TRUE(stored.exec(QStringLiteral("SELECT Picture FROM ComMPersonPicture p JOIN ComMPerson m ON "
-                                               "m.PersonID = p.PersonID WHERE m.PID = '%1'")
-                                    .arg(c.pid)));
+        ASSERT_TRUE(
+            stored.exec(QStringLiteral("SELECT Picture, FirstName, LastName FROM ComMPersonPicture p "
+                                       "JOIN ComMPerson m ON m.PersonID = p.PersonID WHERE m.PID = '%1'")
+                            .arg(c.pid)));
         ASSERT_TRUE(stored.next());
         EXPECT_EQ(stored.value(0).toByteArray(), fixturePhoto()) << "the photo is stored byte for byte";
+        EXPECT_EQ(stored.value(1).toString(), c.firstName);
+        EXPECT_EQ(stored.value(2).toString(), c.lastName);
         host->CloseFrame();
         frame = nullptr;
     }
@@ -230,6 +253,56 @@ TEST_F(CardPeerStudent, FailureWhileFillingClosesTheCardAndReachesTheInsert)
     EXPECT_EQ(person("FirstName"), QStringLiteral("สุนิสา")) << "what was filled stays";
     EXPECT_NE(frame->QueryPicture->state(), DataSetState::Insert) << "nothing after the failure";
     EXPECT_TRUE(peer.cardIsFree());
+}
+
+TEST_F(CardPeerStudent, FrozenCardGivesTheScreenBackAtTheLimitAndRefusesReadsUntilItEnds)
+{
+    insertCard({QStringLiteral("--freeze-at-photo-chunk"), QStringLiteral("3")});
+    const std::chrono::milliseconds limit(3000);
+    dm.CardWait->SetLimit(limit);
+    frame = openFrame<TFrameDataStudent>(QStringLiteral("นักเรียน"));
+    ASSERT_NE(frame, nullptr);
+    QStringList messages;
+    frame->showCardMessage = [&messages](const QString &message) { messages << message; };
+    QToolButton *cancel = host->Navigator->button(NavigatorButton::Cancel);
+    int cancelClicks = 0;
+    QObject::connect(cancel, &QToolButton::clicked, [&cancelClicks] { ++cancelClicks; });
+
+    QTimer::singleShot(300, cancel, [cancel] { clickAsUser(cancel); }); // while the card is read
+    QElapsedTimer clock;
+    clock.start();
+    host->Navigator->button(NavigatorButton::Insert)->click();
+    EXPECT_LT(clock.elapsed(), limit.count() + 2000) << "the screen takes input again at the limit";
+    EXPECT_GE(clock.elapsed(), limit.count() - 100);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(cancelClicks, 0) << "the click made during the read is dropped, not replayed";
+    EXPECT_EQ(frame->QueryPerson->state(), DataSetState::Insert);
+    EXPECT_EQ(person("FirstName"), QStringLiteral("สุนิสา")) << "what was read before the card froze stays";
+    EXPECT_NE(frame->QueryPicture->state(), DataSetState::Insert) << "no photo";
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    clickAsUser(cancel);
+    EXPECT_EQ(cancelClicks, 1) << "the screen takes clicks again";
+    EXPECT_NE(frame->QueryPerson->state(), DataSetState::Insert);
+
+    clock.restart();
+    host->Navigator->button(NavigatorButton::Insert)->click();
+    EXPECT_LT(clock.elapsed(), limit.count()) << "refused at once";
+    EXPECT_EQ(messages, QStringList{QStringLiteral("เครื่องอ่านบัตรยังไม่ตอบการอ่านบัตรครั้งก่อน "
+                                                   "จึงยังอ่านบัตรประชาชนไม่ได้ กรุณารอสักครู่แล้วลองใหม่")});
+    EXPECT_TRUE(personNull("FirstName")) << "nothing is read while the frozen read lasts";
+    host->Navigator->button(NavigatorButton::Cancel)->click();
+
+    peer.thawCard(); // the stuck read ends on its own; what it reads late is dropped
+    ASSERT_TRUE(dm.CardWait->WaitUntilIdle(std::chrono::seconds(10)));
+    QCoreApplication::processEvents();
+    EXPECT_NE(frame->QueryPicture->state(), DataSetState::Insert) << "the late photo is dropped";
+    EXPECT_TRUE(peer.cardIsFree()) << "the stuck read closed the card";
+
+    dm.CardWait->SetLimit(WorkerWait::DefaultLimit);
+    host->Navigator->button(NavigatorButton::Insert)->click();
+    EXPECT_EQ(messages.size(), 1) << "a read is taken again once the stuck one has ended";
+    EXPECT_EQ(person("FirstName"), QStringLiteral("สุนิสา"));
+    EXPECT_EQ(frame->QueryPicture->fieldByName("Picture")->asBytes(), fixturePhoto());
 }
 
 } // namespace

@@ -126,6 +126,12 @@ bool CardPeer::startCard(const QString &fixture, const QStringList &options)
     return m_port > 0;
 }
 
+void CardPeer::thawCard()
+{
+    m_card.write("\n");
+    m_card.waitForBytesWritten(3000);
+}
+
 bool CardPeer::startDaemon(bool withReader)
 {
     if (!QFile::exists(QStringLiteral("/usr/sbin/pcscd")) || !QFile::exists(QLatin1String(VpcdDriver))) {

@@ -24,6 +24,8 @@ class CardPeer
     // Starts the daemon: with the virtual reader pointed at the emulator, or
     // with no reader at all.
     bool startDaemon(bool withReader = true);
+    // Lets a card started with --freeze-at-photo-chunk answer again.
+    void thawCard();
     // Waits until the daemon's first reader reports a card.
     bool waitForCard();
     // True when no program holds the card: an exclusive connection succeeds.

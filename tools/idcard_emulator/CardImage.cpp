@@ -70,9 +70,9 @@ void CardImage::reset()
     m_selected = false;
 }
 
-QByteArray CardImage::answer(const QByteArray &command, bool &pulledOut)
+QByteArray CardImage::answer(const QByteArray &command, Fate &fate)
 {
-    pulledOut = false;
+    fate = Fate::Answered;
     const auto byte = [&command](int i) { return static_cast<unsigned char>(command[i]); };
     if (command.size() == 13 && command.startsWith(QByteArray::fromHex("00A4040008"))) {
         m_selected = hasApplet && command.mid(5) == Aid;
@@ -85,8 +85,12 @@ QByteArray CardImage::answer(const QByteArray &command, bool &pulledOut)
         if (offset + length > m_memory.size())
             return status(0x6B, 0x00);
         if (pullOutAtPhotoChunk >= 0 && offset == PhotoOffset + PhotoChunk * pullOutAtPhotoChunk) {
-            pulledOut = true;
+            fate = Fate::PulledOut;
             return {};
+        }
+        if (freezeAtPhotoChunk >= 0 && offset == PhotoOffset + PhotoChunk * freezeAtPhotoChunk) {
+            freezeAtPhotoChunk = -1;
+            fate = Fate::Frozen;
         }
         m_pending = m_memory.mid(offset, length);
         return status(0x61, length);

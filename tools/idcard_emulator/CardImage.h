@@ -18,11 +18,18 @@ class CardImage
     bool statusOnly = false;      // answers GET RESPONSE with the status bytes only
     bool hasApplet = true;        // false: a card without the identity application
     int pullOutAtPhotoChunk = -1; // the photo read chunk at which the card is pulled out
+    int freezeAtPhotoChunk = -1;  // the photo read chunk at which the card stops answering, once
+
+    // What becomes of a command besides its answer.
+    enum class Fate {
+        Answered,
+        PulledOut, // the card leaves the reader instead of answering
+        Frozen,    // the answer is held back until the card is thawed
+    };
 
     QByteArray atr() const;
-    // The answer to one command; pulledOut is set when the card leaves the
-    // reader instead of answering.
-    QByteArray answer(const QByteArray &command, bool &pulledOut);
+    // The answer to one command, and its fate.
+    QByteArray answer(const QByteArray &command, Fate &fate);
     // Power off, power on or reset: no command is pending any more.
     void reset();
 

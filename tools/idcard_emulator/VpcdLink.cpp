@@ -3,6 +3,8 @@
 #include "CardImage.h"
 
 #include <arpa/inet.h>
+#include <condition_variable>
+#include <mutex>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -31,6 +33,18 @@ bool sendFrame(int socket, const QByteArray &payload)
 
 enum class Served { VpcdGone, PulledOut };
 
+std::mutex g_thawLock;
+std::condition_variable g_thawed;
+int g_thaws = 0; // how often the card was thawed
+
+// Holds a frozen card's answer back until the next thaw.
+void waitForThaw()
+{
+    std::unique_lock<std::mutex> lock(g_thawLock);
+    const int before = g_thaws;
+    g_thawed.wait(lock, [before] { return g_thaws != before; });
+}
+
 Served serveConnection(int client, CardImage &card)
 {
     for (;;) {
@@ -49,10 +63,12 @@ Served serveConnection(int client, CardImage &card)
             }
             continue;
         }
-        bool pulledOut = false;
-        const QByteArray answer = card.answer(payload, pulledOut);
-        if (pulledOut)
+        CardImage::Fate fate = CardImage::Fate::Answered;
+        const QByteArray answer = card.answer(payload, fate);
+        if (fate == CardImage::Fate::PulledOut)
             return Served::PulledOut;
+        if (fate == CardImage::Fate::Frozen)
+            waitForThaw();
         if (!sendFrame(client, answer))
             return Served::VpcdGone;
     }
@@ -98,4 +114,13 @@ void VpcdLink::serve(int listening, CardImage &card)
             return;
         }
     }
+}
+
+void VpcdLink::thaw()
+{
+    {
+        std::lock_guard<std::mutex> lock(g_thawLock);
+        ++g_thaws;
+    }
+    g_thawed.notify_all();
 }

@@ -16,7 +16,10 @@ int listenOnLoopback(int port);
 int boundPort(int socket);
 // Accepts vpcd's connections on the socket one after the other and serves
 // the card on each until vpcd goes or the card is pulled out (then the
-// socket is closed and the function returns).
+// socket is closed and the function returns). A frozen card holds its
+// answer back until thaw is called.
 void serve(int listening, CardImage &card);
+// Lets a frozen card answer again; a card that freezes later waits anew.
+void thaw();
 
 } // namespace VpcdLink

@@ -3,11 +3,16 @@
 //
 //   idcard_emulator --fixture FILE [--set KEY=VALUE]... [--protocol 0|1]
 //                   [--generation old|new] [--status-only] [--pull-out-at-photo-chunk N]
+//                   [--freeze-at-photo-chunk N]
 //
 // The fixture is UTF-8 text of "key=value" lines: citizen_id, thai_name and
 // english_name ("prefix#first#middle#last"), birth_date (YYYYMMDD, Buddhist
 // era), gender, address (the eight "#"-separated parts) and photo (a file of
 // 5,118 bytes beside the fixture). --set replaces one key.
+//
+// --freeze-at-photo-chunk N: the card stops answering at the read of the
+// photo's chunk N (0 to 20), as a frozen card does, the first time it is
+// read; a line on standard input thaws it and the read goes on.
 //
 // The emulator listens on 127.0.0.1 only, on two consecutive free ports, and
 // prints the first. vpcd, pointed at it with DEVICENAME "127.0.0.1:PORT",
@@ -89,6 +94,8 @@ int main(int argc, char **argv)
             card.statusOnly = true;
         else if (arg == QLatin1String("--pull-out-at-photo-chunk"))
             card.pullOutAtPhotoChunk = args.value(++i).toInt();
+        else if (arg == QLatin1String("--freeze-at-photo-chunk"))
+            card.freezeAtPhotoChunk = args.value(++i).toInt();
         else
             return fail(QStringLiteral("unknown option %1").arg(arg));
     }
@@ -113,7 +120,14 @@ int main(int argc, char **argv)
     CardImage otherCard = card;
     otherCard.hasApplet = false;
     otherCard.pullOutAtPhotoChunk = -1;
+    otherCard.freezeAtPhotoChunk = -1;
     std::thread other([&] { VpcdLink::serve(sockets[1], otherCard); });
+    // Each line on standard input thaws a frozen card; the thread ends with the input.
+    std::thread([] {
+        for (int c = std::getchar(); c != EOF; c = std::getchar())
+            if (c == '\n')
+                VpcdLink::thaw();
+    }).detach();
     VpcdLink::serve(sockets[0], card);
     // The card was pulled out: the emulator stays until it is stopped.
     other.join();

@@ -3,6 +3,7 @@
 #include "core/data/DatabaseFileCheck.h"
 #include "core/data/Md5.h"
 #include "core/smartcard/CardReader.h"
+#include "core/ui/WorkerWait.h"
 #include "platform/text/IniFile.h"
 #include "platform/text/ProtectedText.h"
 
@@ -80,7 +81,7 @@ QString openFailure(int provider, const QString &databaseFile, const QString &dr
 
 } // namespace
 
-TDM::TDM(QObject *parent) : QObject(parent)
+TDM::TDM(QObject *parent) : QObject(parent), CardWait(std::make_unique<WorkerWait>())
 {
     DBConnection = std::make_unique<DbConnection>();
     oldDBConnection = std::make_unique<DbConnection>();
@@ -97,8 +98,7 @@ TDM::~TDM()
     delete QuerySys;
     delete QuerySet;
     QuerySys = QuerySet = nullptr;
-    delete CardReader;
-    CardReader = nullptr;
+    CardReader.reset();
     oldDBConnection.reset();
     DBConnection.reset();
     if (DM == this)

@@ -28,6 +28,7 @@ constexpr int ParamWebServices = 1; // (1, 1)
 constexpr int ParamOrderNumber = 3; // (3, 1)
 
 struct TCardReaderContext;
+class WorkerWait;
 struct TCardPersonData;
 struct TCardAddressData;
 
@@ -49,7 +50,12 @@ class TDM : public QObject
 
     // --- run-time members
     QString WebServiceURL;
-    TCardReaderContext *CardReader = nullptr; // owned
+    // The card reader's state; a card session left running after its wait
+    // holds it too (core/smartcard/CardSession.h).
+    std::shared_ptr<TCardReaderContext> CardReader;
+    // The wait of the card sessions: its limit, and the refusal of a new
+    // session while one left running after its limit lasts.
+    std::unique_ptr<WorkerWait> CardWait;
     // Set by a starter before a worker exists, cleared by the worker as its last action.
     std::atomic<bool> ThreadRunning{false};
     bool TransferBasic = false;

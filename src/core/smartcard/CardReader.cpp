@@ -72,18 +72,24 @@ void splitName(const QString &text, QString &prefix, QString &first, QString &mi
     splitParts(text, fields, rooms, 4);
 }
 
-// Where the card-text part that starts at index start ends: at a "#", the
-// first of two blanks in a row, a zero character or the end of the text.
+// Where the card-text part that starts at index start ends: at its "#", a
+// zero character or the end of the text.
 qsizetype partEnd(const QString &source, qsizetype start)
 {
-    for (qsizetype i = start; i < source.size(); ++i) {
-        const QChar c = source[i];
-        const bool twoBlanks =
-            c == QLatin1Char(' ') && i + 1 < source.size() && source[i + 1] == QLatin1Char(' ');
-        if (c == QLatin1Char('#') || c.isNull() || twoBlanks)
+    for (qsizetype i = start; i < source.size(); ++i)
+        if (source[i] == QLatin1Char('#') || source[i].isNull())
             return i;
-    }
     return source.size();
+}
+
+// The text without the blanks at its end.
+QString withoutTrailingBlanks(QString text)
+{
+    qsizetype length = text.size();
+    while (length > 0 && text[length - 1] == QLatin1Char(' '))
+        --length;
+    text.truncate(length);
+    return text;
 }
 
 } // namespace
@@ -221,10 +227,7 @@ int SplitCardField(QString &destination, int room, const QString &source, int po
 {
     const qsizetype start = std::max(position, 1) - 1;
     const qsizetype end = std::max(partEnd(source, start), start);
-    destination = source.mid(start, std::min(end - start, qsizetype(std::max(room - 1, 0))));
-    qsizetype padding = end;
-    while (padding < source.size() && source[padding] == QLatin1Char(' '))
-        ++padding;
-    const bool paddedToMark = padding > end && padding < source.size() && source[padding] == QLatin1Char('#');
-    return static_cast<int>((paddedToMark ? padding : end) - start);
+    destination =
+        withoutTrailingBlanks(source.mid(start, std::min(end - start, qsizetype(std::max(room - 1, 0)))));
+    return static_cast<int>(end - start);
 }

@@ -15,8 +15,9 @@ constexpr int CardReceiveSize = 5120;
 constexpr int CardSendSize = 69;
 constexpr int CardPhotoSize = 5118;
 
-// The one PC/SC state of the run, held by TDM::CardReader. The PC/SC context
-// is released when the record goes.
+// The one PC/SC state of the run, held by TDM::CardReader and by a card
+// session that still runs on it. The PC/SC context is released when the
+// record goes.
 struct TCardReaderContext {
     TCardReaderContext() = default;
     TCardReaderContext(const TCardReaderContext &) = delete;
@@ -99,9 +100,9 @@ LONG CardDisconnect(TCardReaderContext &reader);
 // stops at the source's end and at a zero character (the end of a card text).
 void CopyCardBytes(QString &destination, const QString &source, int position, int count);
 // Copies one "#"-separated part of a card text starting at the 1-based
-// position: the part runs to the first "#", the first of two blanks in a row,
-// a zero character or the end. At most room - 1 characters go into
-// destination. Returns how far the part reaches: up to its "#" when blanks
-// pad it before the "#", else the part's length; the next part starts at
-// position + result + 1, just behind the "#", whatever the room or padding.
+// position: the part runs to its "#", a zero character or the end of the
+// text; blanks inside it stay, blanks at its end are dropped. At most
+// room - 1 characters go into destination. Returns the part's length up to
+// its "#", so that the next part starts at position + result + 1, just
+// behind the "#", whatever the room or padding.
 int SplitCardField(QString &destination, int room, const QString &source, int position);

@@ -3,82 +3,42 @@
 #include "core/data/DataModule.h"
 #include "core/smartcard/CardReader.h"
 
-#include <QCursor>
-#include <QEventLoop>
-#include <QGuiApplication>
-#include <QThread>
-#include <atomic>
-#include <exception>
 #include <memory>
 
 namespace
 {
 
-// Runs the handlers on the calling thread, in the order the worker hands
-// them over; after the first that throws, the rest are dropped.
-struct Handover {
-    QObject receiver;
-    std::exception_ptr failure;
-    std::atomic_bool stop{false};
-
-    void post(std::function<void()> step)
-    {
-        QMetaObject::invokeMethod(
-            &receiver,
-            [this, step = std::move(step)] {
-                if (failure)
-                    return;
-                try {
-                    step();
-                } catch (...) {
-                    failure = std::current_exception();
-                    stop = true;
-                }
-            },
-            Qt::QueuedConnection);
-    }
-};
-
-// The reads of a session whose card is open and its application selected.
-void readCard(TDM &dm, const CardSession &session, Handover &handover)
+// The reads of a session whose card is open and its application selected;
+// each outcome goes to its handler on the waiting thread.
+void readCard(TCardReaderContext &reader, const CardSession &session, WorkerWait::Handover &handover)
 {
     TCardPersonData person;
-    const bool personRead = dm.ReadCardPerson(person);
+    const bool personRead = CardReadPerson(reader, person) == SCARD_S_SUCCESS;
     handover.post([&session, personRead, person] { session.person(personRead, person); });
-    if (handover.stop)
+    if (handover.stopped())
         return;
     TCardAddressData address;
-    const bool addressRead = dm.ReadCardAddress(address);
+    const bool addressRead = CardReadAddress(reader, address) == SCARD_S_SUCCESS;
     handover.post([&session, addressRead, address] { session.address(addressRead, address); });
-    if (handover.stop)
+    if (handover.stopped())
         return;
     QByteArray photo;
-    const bool photoRead = dm.ReadCardPhoto(photo);
+    const bool photoRead = CardReadPhoto(reader, photo) == SCARD_S_SUCCESS;
     handover.post([&session, photoRead, photo] { session.photo(photoRead, photo); });
 }
 
 } // namespace
 
-void CardSession::Run(TDM &dm)
+WorkerWait::Outcome CardSession::Run(TDM &dm)
 {
-    Handover handover;
-    std::unique_ptr<QThread> worker(QThread::create([this, &dm, &handover] {
-        if (!dm.OpenCard())
+    // The session holds the reader itself: one left running after its wait
+    // may outlive the data module.
+    std::shared_ptr<TCardReaderContext> reader = dm.CardReader;
+    return dm.CardWait->Run([this, reader](WorkerWait::Handover &handover) {
+        if (!reader || CardConnect(*reader) != SCARD_S_SUCCESS)
             return;
-        if (dm.SelectCardApplet())
-            readCard(dm, *this, handover);
-        dm.CloseCard();
-    }));
-    QEventLoop loop;
-    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-    const bool gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
-    if (gui)
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    worker->start();
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    worker->wait();
-    if (gui)
-        QGuiApplication::restoreOverrideCursor();
-    if (handover.failure)
-        std::rethrow_exception(handover.failure);
+        if (CardSelectApplet(*reader) == SCARD_S_SUCCESS)
+            readCard(*reader, *this, handover);
+        CardDisconnect(*reader);
+    });
 }

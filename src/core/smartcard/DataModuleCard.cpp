@@ -4,8 +4,7 @@
 
 void TDM::DetectCardReader()
 {
-    delete CardReader;
-    CardReader = new TCardReaderContext();
+    CardReader = std::make_shared<TCardReaderContext>();
     CardReaderAvailable = CardDetect(*CardReader) == SCARD_S_SUCCESS;
 }
 

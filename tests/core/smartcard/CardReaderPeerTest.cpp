@@ -102,6 +102,26 @@ TEST_F(CardPeerReader, EachProtocolAndGenerationReadsTheWholeCard)
     }
 }
 
+TEST_F(CardPeerReader, NamesWithTwoBlanksInsideKeepEveryPart)
+{
+    startWithCard({QStringLiteral("--set"), QStringLiteral("thai_name=ด.ญ.#มาลี  วรรณ##สุขสันต์"),
+                   QStringLiteral("--set"), QStringLiteral("english_name=Miss#Malee  Wan#Jane#Suksan")});
+    ASSERT_EQ(CardConnect(reader), SCARD_S_SUCCESS);
+    ASSERT_EQ(CardSelectApplet(reader), SCARD_S_SUCCESS);
+    TCardPersonData person;
+    EXPECT_EQ(CardReadPerson(reader, person), SCARD_S_SUCCESS);
+    EXPECT_EQ(CardDisconnect(reader), SCARD_S_SUCCESS);
+    EXPECT_EQ(person.ThaiPrefix, QStringLiteral("ด.ญ."));
+    EXPECT_EQ(person.ThaiFirstName, QStringLiteral("มาลี  วรรณ"));
+    EXPECT_EQ(person.ThaiMiddleName, QString());
+    EXPECT_EQ(person.ThaiLastName, QStringLiteral("สุขสันต์")) << "the card pads the name text with blanks";
+    EXPECT_EQ(person.EnglishPrefix, QStringLiteral("Miss"));
+    EXPECT_EQ(person.EnglishFirstName, QStringLiteral("Malee  Wan"));
+    EXPECT_EQ(person.EnglishMiddleName, QStringLiteral("Jane"));
+    EXPECT_EQ(person.EnglishLastName, QStringLiteral("Suksan"));
+    EXPECT_EQ(person.BirthDate, QStringLiteral("25560315")) << "the fields behind the names stay in place";
+}
+
 TEST_F(CardPeerReader, AnswerOfStatusBytesOnlyLeavesTheRecordsAndFailsThePhoto)
 {
     startWithCard({QStringLiteral("--status-only")});

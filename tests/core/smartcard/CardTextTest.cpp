@@ -7,7 +7,7 @@ namespace
 
 const QString Zero(QChar(0));
 
-TEST(CardText, SplitCardFieldEndsEachPartAndReportsWhereTheNextBegins)
+TEST(CardText, SplitCardFieldEndsEachPartAtItsMarkAndReportsWhereTheNextBegins)
 {
     const QString sixty(60, QChar(u'ก'));
     struct Case {
@@ -23,12 +23,19 @@ TEST(CardText, SplitCardFieldEndsEachPartAndReportsWhereTheNextBegins)
         {"part behind a #", QStringLiteral("นาย#สมชาย##ใจดี"), 5, 50, QStringLiteral("สมชาย"), 5},
         {"empty part between two #", QStringLiteral("นาย#สมชาย##ใจดี"), 11, 20, QString(), 0},
         {"last part ends at the end", QStringLiteral("นาย#สมชาย##ใจดี"), 12, 50, QStringLiteral("ใจดี"), 4},
-        {"blank padding at the end", QStringLiteral("ใจดี      "), 1, 50, QStringLiteral("ใจดี"), 4},
+        {"blank padding at the end", QStringLiteral("ใจดี      "), 1, 50, QStringLiteral("ใจดี"), 10},
         {"one blank stays in the part", QStringLiteral("มณี รัตน์#ศรี"), 1, 50, QStringLiteral("มณี รัตน์"), 9},
         {"padding before the # is passed over", QStringLiteral("มณี รัตน์   #ศรี"), 1, 50,
          QStringLiteral("มณี รัตน์"), 12},
-        {"two blanks inside end the part", QStringLiteral("มณี  รัตน์#ศรี"), 1, 50, QStringLiteral("มณี"), 3},
+        {"two blanks inside stay in the part", QStringLiteral("ด.ญ.#มาลี  วรรณ##สุขสันต์"), 6, 50,
+         QStringLiteral("มาลี  วรรณ"), 10},
+        {"the part behind two blanks starts after the #", QStringLiteral("ด.ญ.#มาลี  วรรณ##สุขสันต์"), 18, 50,
+         QStringLiteral("สุขสันต์"), 8},
+        {"two blanks and padding before the #", QStringLiteral("มณี  รัตน์    #ศรี"), 1, 50,
+         QStringLiteral("มณี  รัตน์"), 14},
+        {"a part of blanks only is empty", QStringLiteral("นาย#   #ใจดี"), 5, 20, QString(), 3},
         {"longer than its room", sixty + QStringLiteral("#ใจดี"), 1, 50, sixty.left(49), 60},
+        {"cut by its room just behind a blank", QStringLiteral("มณี รัตน์#ศรี"), 1, 5, QStringLiteral("มณี"), 9},
         {"a zero ends the text", QStringLiteral("ab") + Zero + QStringLiteral("cd"), 1, 20,
          QStringLiteral("ab"), 2},
         {"position behind the end", QStringLiteral("abc"), 5, 20, QString(), 0},

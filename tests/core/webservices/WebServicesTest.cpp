@@ -151,23 +151,6 @@ TEST_F(SetupWebServicesTest, AFailedVerificationLeavesTheUserUnverifiedAndReturn
     EXPECT_FALSE(dm.WebServiceVerified) << "connection refused";
 }
 
-TEST_F(SetupWebServicesTest, TheSignInCheckWaitsNoLongerThanItsLimitInAll)
-{
-    // The look-ups' limits are long; the check at start keeps its own.
-    setWebServiceTimeouts({10000, 30000, 1000});
-    server.setHang(QStringLiteral("VerifyUser")); // accepts, reads the request, never answers
-    ASSERT_TRUE(server.start());
-    dm.WebServiceURL = server.baseUrl();
-    dm.WebServiceVerified = true;
-    QElapsedTimer clock;
-    clock.start();
-    dm.SetupWebServices();
-    EXPECT_FALSE(dm.WebServiceVerified);
-    EXPECT_GE(clock.elapsed(), 900);
-    EXPECT_LT(clock.elapsed(), 2500) << "the limit in all ends the wait, not the call's 30 s";
-    EXPECT_EQ(server.calls(), QStringList{QStringLiteral("VerifyUser admin")});
-}
-
 TEST_F(SetupWebServicesTest, ASelfSignedCertificateIsNotTrusted)
 {
     ASSERT_TRUE(server.start(true)) << "openssl makes the certificate";

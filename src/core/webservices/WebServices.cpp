@@ -37,6 +37,8 @@ enum class Cause {
     Other,
 };
 
+// The cause of a context's error; ranOut: the call's clock saw one of its
+// limits pass.
 Cause causeOf(int error, bool ranOut)
 {
     if (error == SOAP_FAULT || error == SOAP_SVR_FAULT || error == SOAP_CLI_FAULT)
@@ -89,6 +91,8 @@ std::string explained(const QString &reason, const QString &technical)
     return QStringLiteral("%1 (%2)").arg(reason, readable(technical)).toStdString();
 }
 
+// Throws the exception of the cause: the server's fault as it came, any
+// other failure with its Thai reason and gSOAP's text (error: gSOAP's code).
 [[noreturn]] void throwFailure(Cause cause, int error, const QString &technical)
 {
     switch (cause) {

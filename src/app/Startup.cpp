@@ -10,6 +10,7 @@
 #include "core/ui/FDialogSaveData.h"
 #include "core/ui/Fmasterframe.h"
 #include "core/users/FLogin.h"
+#include "core/webservices/ServiceWaitDialog.h"
 #include "platform/widgets/ExceptionReport.h"
 #include "records/RecordScreens.h"
 #include "reports/ReportScreens.h"
@@ -56,6 +57,7 @@ int RunProgram(int &argc, char **argv)
         return 0;
     RegisterScreens();
     TFormMain window;
+    ServiceWaitDialog::setOwnerWindow(&window);
     window.show();
     return app.exec();
 }

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -320,6 +321,33 @@ TEST(Startup, AServiceThatAnswers00VerifiesTheSignedInUser)
     EXPECT_TRUE(run.dm.WebServiceVerified);
     EXPECT_EQ(run.dm.IGetPersonURL, server.baseUrl() + QStringLiteral("/soap/IGetPerson"));
     EXPECT_EQ(server.calls(), QStringList{QStringLiteral("VerifyUser admin")});
+}
+
+TEST(Startup, AServiceThatNeverAnswersHoldsStartUpOnlyForTheSignInCheckLimit)
+{
+    const WebServiceTimeouts saved = webServiceTimeouts();
+    setWebServiceTimeouts({10000, 30000, 1000});
+    SoapTestServer server;
+    server.setHang(QStringLiteral("VerifyUser")); // accepts, reads the request, never answers
+    ASSERT_TRUE(server.start());
+    StartupRun run;
+    run.prepareDatabase(
+        {"DELETE FROM SysMParam WHERE ParamID = 1",
+         QStringLiteral("INSERT INTO SysMParam (ParamID, ParamIndex, ParamGroup, ParamName, ParamValue) "
+                        "VALUES (1, 1, 'Web Services', 'Web Services Parth', '%1')")
+             .arg(server.baseUrl())});
+    QDir(run.app.path()).mkdir("Fonts");
+    ASSERT_TRUE(
+        QFile::copy("/usr/share/fonts/truetype/tlwg/Loma.ttf", run.app.filePath("Fonts/THSarabun.ttf")));
+    QElapsedTimer clock;
+    clock.start();
+    run.dm.DataModuleCreate();
+    EXPECT_LT(clock.elapsed(), 2500) << "the limit in all ends the wait, not the call's 30 s";
+    EXPECT_FALSE(run.dm.WebServiceVerified);
+    EXPECT_EQ(server.calls().size(), 1);
+    EXPECT_EQ(run.shown, QStringList({"login"}));
+    EXPECT_EQ(run.dm.RegisteredFontFamilies.size(), 1) << "start-up went on to the fonts";
+    setWebServiceTimeouts(saved);
 }
 
 TEST(Startup, StartedElsewhereLooksInTheStartFolder)

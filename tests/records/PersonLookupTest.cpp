@@ -414,41 +414,64 @@ TEST_F(PersonLookupFixture, AVillageNumberThatIsNoNumber)
     EXPECT_TRUE(value(frame->QueryAddress, "RPostCode").isNull());
 }
 
-TEST_F(PersonLookupFixture, AFailedCallShowsWhyAndLeavesTheRecordUsable)
+TEST_F(PersonLookupFixture, AFailedCallShowsWhyInThaiStoresNothingAndLeavesTheRecordUsable)
 {
-    struct Case {
-        const char *what;
-        std::function<void(SoapTestServer &)> arrange;
-        const char *message;
+    // Both ways in: the citizen id asks GetByID, the two names GetByName.
+    struct Way {
+        const char *operation;
+        QString pid; // what the user typed into the citizen id
+        std::function<void(TFrameDataStudent *)> type;
     };
-    const Case cases[] = {
-        {"fault", [](SoapTestServer &s) { s.setFault("GetByID", QStringLiteral("ไม่มีสิทธิ์")); },
-         "Error (SoapFault): ไม่มีสิทธิ์"},
-        {"time-out", [](SoapTestServer &s) { s.setHang("GetByID"); }, "Error (SoapTransportError): "},
-        {"refused", [](SoapTestServer &s) { s.stop(); }, "Error (SoapTransportError): "},
+    const Way ways[] = {
+        {"GetByID", Pid1, [](TFrameDataStudent *f) { typeAndLeave(f->DBEPID, Pid1, f->DBEPersonCode); }},
+        {"GetByName", QString(),
+         [](TFrameDataStudent *f) {
+             typeInto(f->DBELastName, QStringLiteral("ใจดี"));
+             typeAndLeave(f->DBEFirstName, QStringLiteral("สมชาย"), f->DBEPersonCode);
+         }},
     };
-    for (const Case &c : cases) {
-        SoapTestServer peer;
-        peer.addPerson(*student(Pid1));
-        ASSERT_TRUE(peer.start());
-        c.arrange(peer);
-        dm.IGetPersonURL = peer.baseUrl() + QStringLiteral("/soap/IGetPerson");
-        messages.clear();
-        TFrameDataStudent *frame = openNewStudent();
-        ASSERT_NE(frame, nullptr);
-        typeInto(frame->DBEFirstName, QStringLiteral("พิมพ์เอง"));
-        QElapsedTimer clock;
-        clock.start();
-        typeAndLeave(frame->DBEPID, Pid1, frame->DBEPersonCode);
-        EXPECT_LT(clock.elapsed(), 5000) << c.what;
-        ASSERT_EQ(messages.size(), 1) << c.what;
-        EXPECT_TRUE(messages[0].startsWith(QString::fromUtf8(c.message))) << messages[0].toStdString();
-        EXPECT_EQ(value(frame->QueryPerson, "FirstName").toString(), QStringLiteral("พิมพ์เอง")) << c.what;
-        EXPECT_EQ(frame->QueryPerson->state(), DataSetState::Insert) << c.what;
-        typeInto(frame->DBEPersonCode, QStringLiteral("0000%1").arg(int(&c - cases)));
-        host->Navigator->button(NavigatorButton::Post)->click();
-        EXPECT_EQ(frame->QueryPerson->state(), DataSetState::Browse)
-            << c.what << ": the student can still be saved";
+    const auto storedRows = [this] {
+        return QList<int>{count(QStringLiteral("ComMPerson")), count(QStringLiteral("ComMAddress")),
+                          count(QStringLiteral("RegMStudent")), count(QStringLiteral("ComMPersonPicture"))};
+    };
+    int saved = 0;
+    for (const Way &way : ways) {
+        for (const ServiceFailureCase &c : serviceFailureCases()) {
+            const std::string what = std::string(way.operation) + ": " + c.what;
+            SoapTestServer peer;
+            TPersonStruct *known = student(Pid1);
+            known->Address = records.address();
+            known->Address->HomeNo = "7";
+            known->Student = records.student();
+            known->Student->NickName = "x";
+            setPicture(known, pictureBytes());
+            peer.addPerson(*known);
+            ASSERT_TRUE(peer.start());
+            c.arrange(peer, QLatin1String(way.operation));
+            dm.IGetPersonURL = peer.baseUrl() + QStringLiteral("/soap/IGetPerson");
+            messages.clear();
+            TFrameDataStudent *frame = openNewStudent();
+            ASSERT_NE(frame, nullptr);
+            typeInto(frame->DBEPersonCode, QStringLiteral("0000%1").arg(++saved));
+            const QList<int> before = storedRows();
+            QElapsedTimer clock;
+            clock.start();
+            way.type(frame);
+            EXPECT_LT(clock.elapsed(), 5000) << what;
+            ASSERT_EQ(messages.size(), 1) << what;
+            EXPECT_TRUE(messages[0].startsWith(c.message)) << what << "\n" << messages[0].toStdString();
+            EXPECT_EQ(value(frame->QueryPerson, "PID").toString(), way.pid) << what;
+            EXPECT_EQ(value(frame->QueryPerson, "PersonCode").toString(), QStringLiteral("0000%1").arg(saved))
+                << what;
+            EXPECT_EQ(frame->QueryPerson->state(), DataSetState::Insert) << what;
+            for (Query *detail : {frame->QueryAddress, frame->QueryStudent, frame->QueryPicture})
+                EXPECT_NE(detail->state(), DataSetState::Insert)
+                    << what << " " << detail->objectName().toStdString();
+            EXPECT_EQ(storedRows(), before) << what << ": nothing is stored";
+            host->Navigator->button(NavigatorButton::Post)->click();
+            EXPECT_EQ(frame->QueryPerson->state(), DataSetState::Browse)
+                << what << ": the student can still be saved";
+        }
     }
 }
 

@@ -92,6 +92,11 @@ void SoapTestServer::setHang(const QString &operation)
     writeFile(operation + QStringLiteral(".hang"), QByteArray());
 }
 
+void SoapTestServer::setRawReply(const QString &operation, const QByteArray &response)
+{
+    writeFile(operation + QStringLiteral(".raw"), response);
+}
+
 void SoapTestServer::addPerson(const TPersonStruct &person)
 {
     std::ostringstream xml;
@@ -119,6 +124,71 @@ QByteArray SoapTestServer::received(const QString &operation) const
                                                                   : operation + QStringLiteral(".received");
     QFile file(m_dir.filePath(name));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// ---------------------------------------------------------------- replies
+
+QByteArray SoapReplies::envelope(const QByteArray &body)
+{
+    return R"(<?xml version="1.0" encoding="utf-8"?><SOAP-ENV:Envelope xmlns:SOAP-ENV="http://schemas.xmlsoap.org/soap/envelope/" xmlns:xsd="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" xmlns:SOAP-ENC="http://schemas.xmlsoap.org/soap/encoding/"><SOAP-ENV:Body SOAP-ENV:encodingStyle="http://schemas.xmlsoap.org/soap/encoding/">)" +
+           body + "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
+}
+
+QByteArray SoapReplies::response(const QString &operation, const QByteArray &content)
+{
+    const QByteArray name = operation.toLatin1() + "Response";
+    const QByteArray ns = operation.startsWith(QStringLiteral("Get")) ? "urn:GetPerson-IGetPerson"
+                          : operation == QStringLiteral("PutPerson")  ? "urn:PutPerson-IPutPerson"
+                                                                      : "urn:VerifyUser-IVerifyUser";
+    return "<NS1:" + name + " xmlns:NS1=\"" + ns + "\">" + content + "</NS1:" + name + ">";
+}
+
+QByteArray SoapReplies::http(int status, const QByteArray &contentType, const QByteArray &body,
+                             qsizetype sent)
+{
+    return "HTTP/1.1 " + QByteArray::number(status) + (status == 200 ? " OK" : " Error") +
+           "\r\nContent-Type: " + contentType + "\r\nContent-Length: " + QByteArray::number(body.size()) +
+           "\r\nConnection: close\r\n\r\n" + (sent < 0 ? body : body.left(sent));
+}
+
+const std::vector<ServiceFailureCase> &serviceFailureCases()
+{
+    using namespace SoapReplies;
+    static const std::vector<ServiceFailureCase> cases = {
+        {"nothing listens", [](SoapTestServer &s, const QString &) { s.stop(); },
+         QStringLiteral("Error (SoapTransportError): ติดต่อเครื่องแม่ข่ายไม่ได้ (")},
+        {"no answer in time", [](SoapTestServer &s, const QString &op) { s.setHang(op); },
+         QStringLiteral("Error (SoapTransportError): เครื่องแม่ข่ายไม่ตอบภายในเวลาที่กำหนด (")},
+        {"an HTTP error",
+         [](SoapTestServer &s, const QString &op) {
+             s.setRawReply(op,
+                           http(503, "text/html", "<html><body><h1>Service Unavailable</h1></body></html>"));
+         },
+         QStringLiteral("Error (SoapTransportError): เครื่องแม่ข่ายตอบกลับเป็นข้อผิดพลาด HTTP 503 (")},
+        {"a page that is no SOAP reply",
+         [](SoapTestServer &s, const QString &op) {
+             s.setRawReply(op, http(200, "text/html; charset=utf-8",
+                                    "<html><body><form>กรุณาเข้าสู่ระบบ</form></body></html>"));
+         },
+         QStringLiteral("Error (SoapReplyError): คำตอบของเครื่องแม่ข่ายไม่ใช่คำตอบของ Web Services (")},
+        {"a reply cut short",
+         [](SoapTestServer &s, const QString &op) {
+             const QByteArray whole =
+                 envelope(response(op, "<return><PID xsi:type=\"xsd:string\">1101700203451</PID><FirstName "
+                                       "xsi:type=\"xsd:string\">สมชาย</FirstName></return>"));
+             s.setRawReply(op, http(200, "text/xml; charset=utf-8", whole, whole.size() / 2));
+         },
+         QStringLiteral("Error (SoapReplyError): คำตอบของเครื่องแม่ข่ายขาดหายไม่ครบ (")},
+        {"a whole reply without its result",
+         [](SoapTestServer &s, const QString &op) {
+             s.setRawReply(op, http(200, "text/xml; charset=utf-8", envelope(response(op, QByteArray()))));
+         },
+         QStringLiteral("Error (SoapReplyError): คำตอบของเครื่องแม่ข่ายไม่มีข้อมูลผลลัพธ์ (")},
+        {"a SOAP fault",
+         [](SoapTestServer &s, const QString &op) { s.setFault(op, QStringLiteral("ไม่มีสิทธิ์")); },
+         QStringLiteral("Error (SoapFault): ไม่มีสิทธิ์")},
+    };
+    return cases;
 }
 
 // ---------------------------------------------------------------- records

@@ -7,7 +7,9 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
+#include <vector>
 
 // The person services' test server (tools/soap_test_server) in a process of
 // its own on 127.0.0.1, answering from a fixture folder that the test fills
@@ -29,6 +31,9 @@ class SoapTestServer
     void setReply(const QString &operation, const QString &text);
     void setFault(const QString &operation, const QString &text);
     void setHang(const QString &operation);
+    // Answers the operation with these bytes as they are (status line,
+    // headers and body), then hangs up.
+    void setRawReply(const QString &operation, const QByteArray &response);
     // Adds a person the server knows; written in file-name order.
     void addPerson(const TPersonStruct &person);
 
@@ -46,6 +51,30 @@ class SoapTestServer
     int m_port = 0;
     int m_persons = 0;
 };
+
+// Replies a server may give, written out by hand.
+namespace SoapReplies
+{
+// A SOAP 1.1 envelope, SOAP-encoded, around the body.
+QByteArray envelope(const QByteArray &body);
+// The response element of an operation around its content, in the
+// operation's namespace.
+QByteArray response(const QString &operation, const QByteArray &content);
+// A whole HTTP response. When sent is given, only that many bytes of the
+// body follow the headers, while Content-Length still counts all of them.
+QByteArray http(int status, const QByteArray &contentType, const QByteArray &body, qsizetype sent = -1);
+} // namespace SoapReplies
+
+// The failures a call of GetByID or GetByName can meet, and how the message
+// the user is shown begins: "Error (<class>): <reason in Thai>", gSOAP's
+// own text after it. arrange() sets the server up for the operation once it
+// has started.
+struct ServiceFailureCase {
+    const char *what;
+    std::function<void(SoapTestServer &, const QString &operation)> arrange;
+    QString message;
+};
+const std::vector<ServiceFailureCase> &serviceFailureCases();
 
 // Building records for the server, in a context that owns them.
 struct PersonRecords {

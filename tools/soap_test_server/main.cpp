@@ -5,6 +5,10 @@
 //                      the text reply of that operation ("00" when missing)
 //   <Operation>.fault  answer that operation with a SOAP fault of this text
 //   <Operation>.hang   never answer that operation
+//   <Operation>.raw    answer that operation with these bytes as they are
+//                      (status line, headers and body), then hang up: for
+//                      an HTTP error, a page that is no SOAP reply, a reply
+//                      cut short or one without its result
 //   person-*.xml       the persons known, one TPersonStruct each (file-name
 //                      order); GetByID returns the one with the citizen id
 //                      (else an empty record), GetByName those with both names
@@ -72,14 +76,26 @@ void logCall(const std::string &operation, const std::string &key)
     std::ofstream(g_fixture / "calls.log", std::ios::app) << operation << ' ' << key << '\n';
 }
 
-// Common to every operation: logs it, then hangs or faults when the fixture
-// says so. Returns SOAP_OK when the operation should answer normally.
+// Sends the bytes as the whole response and hangs up; gSOAP adds nothing.
+int answerRaw(soap *s, const std::string &response)
+{
+    s->fsend(s, response.data(), response.size());
+    s->keep_alive = 0;
+    soap_closesock(s);
+    return SOAP_STOP;
+}
+
+// Common to every operation: logs it, then hangs, answers with the raw
+// bytes or faults when the fixture says so. Returns SOAP_OK when the
+// operation should answer normally.
 int begin(soap *s, const std::string &operation, const std::string &key)
 {
     logCall(operation, key);
     if (has(operation + ".hang"))
         for (;;)
             std::this_thread::sleep_for(std::chrono::hours(1));
+    if (has(operation + ".raw"))
+        return answerRaw(s, readText(operation + ".raw", ""));
     if (has(operation + ".fault"))
         return soap_receiver_fault(s, soap_strdup(s, readText(operation + ".fault", "").c_str()), nullptr);
     return SOAP_OK;

@@ -4,7 +4,15 @@
 
 #include <QCloseEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QVBoxLayout>
+
+namespace
+{
+
+QPointer<QWidget> g_ownerWindow;
+
+} // namespace
 
 ServiceWaitDialog::ServiceWaitDialog(QWidget *owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
@@ -18,6 +26,16 @@ ServiceWaitDialog::ServiceWaitDialog(QWidget *owner)
     label->setObjectName(QStringLiteral("LabelWait"));
     layout->addWidget(label);
     layout->setContentsMargins(24, 16, 24, 16);
+}
+
+void ServiceWaitDialog::setOwnerWindow(QWidget *window)
+{
+    g_ownerWindow = window;
+}
+
+QWidget *ServiceWaitDialog::ownerWindow()
+{
+    return g_ownerWindow;
 }
 
 void ServiceWaitDialog::finish()

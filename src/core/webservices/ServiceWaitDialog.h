@@ -11,6 +11,13 @@ class ServiceWaitDialog : public QDialog
   public:
     explicit ServiceWaitDialog(QWidget *owner = nullptr);
 
+    // The window that owns the notices: the program's main window once it
+    // is set, none before (or after it has gone). Never the active window:
+    // that may be a dialog already closed and about to free itself, which
+    // would free the notice with it while the notice still waits.
+    static void setOwnerWindow(QWidget *window);
+    static QWidget *ownerWindow();
+
     // Closes the notice; called when the call has ended.
     void finish();
     void reject() override;

@@ -6,6 +6,7 @@
 #include "IVerifyUserservice.nsmap"
 
 #include <QApplication>
+#include <QRegularExpression>
 #include <QThread>
 #include <cxxabi.h>
 #include <exception>
@@ -25,10 +26,103 @@ constexpr int BaseAddressMaximum = 182;
 
 WebServiceTimeouts g_timeouts;
 
-// gSOAP takes whole seconds, or microseconds as a negative number.
-int soapTimeout(int ms)
+// Why a call failed, as the user is told.
+enum class Cause {
+    ServerFault, // the server's own SOAP fault: its text is the message
+    TimeOut,
+    CannotConnect,
+    HttpStatus, // an HTTP status other than success
+    NotSoap,    // a reply that is no SOAP reply of the operation
+    CutShort,   // the peer hung up before the reply was whole
+    Other,
+};
+
+// The cause of a context's error; ranOut: the call's clock saw one of its
+// limits pass.
+Cause causeOf(int error, bool ranOut)
 {
-    return ms % 1000 == 0 ? ms / 1000 : -ms * 1000;
+    if (error == SOAP_FAULT || error == SOAP_SVR_FAULT || error == SOAP_CLI_FAULT)
+        return Cause::ServerFault;
+    if (ranOut)
+        return Cause::TimeOut;
+    if (error == SOAP_TCP_ERROR || error == SOAP_SSL_ERROR)
+        return Cause::CannotConnect;
+    // gSOAP gives an HTTP status as the error when the reply is no SOAP
+    // reply: "success" with a page of something else is no answer either.
+    if (error >= 100 && error < 600)
+        return error >= 200 && error < 300 ? Cause::NotSoap : Cause::HttpStatus;
+    if (error == SOAP_EOF)
+        return Cause::CutShort;
+    if (soap_xml_error_check(error) || error == SOAP_VERSIONMISMATCH || error == SOAP_NO_METHOD ||
+        error == SOAP_NO_DATA || error == SOAP_HTTP_ERROR)
+        return Cause::NotSoap;
+    return Cause::Other;
+}
+
+// gSOAP's text as a short line: a server's page inside it loses its
+// markup and line breaks, and a long one is cut.
+QString readable(QString text)
+{
+    constexpr qsizetype Longest = 200;
+    static const QRegularExpression markup(QStringLiteral("<[^>]*>"));
+    text = text.replace(markup, QStringLiteral(" ")).simplified();
+    return text.size() <= Longest ? text : text.left(Longest) + QStringLiteral("...");
+}
+
+// gSOAP's description of the context's error: its text and detail.
+QString technicalText(soap *s)
+{
+    // A failure of the client side (no connection, a time-out) has no fault
+    // text until the context is asked to describe its error.
+    const char *given = soap_fault_string(s);
+    if (!given || !*given)
+        soap_set_fault(s);
+    const char *text = soap_fault_string(s);
+    const char *detail = soap_fault_detail(s);
+    QString message = QString::fromUtf8(text ? text : "SOAP error");
+    if (detail && *detail)
+        message += QStringLiteral(": ") + QString::fromUtf8(detail);
+    return message;
+}
+
+// The Thai reason first, gSOAP's text after it.
+std::string explained(const QString &reason, const QString &technical)
+{
+    return QStringLiteral("%1 (%2)").arg(reason, readable(technical)).toStdString();
+}
+
+// Throws the exception of the cause: the server's fault as it came, any
+// other failure with its Thai reason and gSOAP's text (error: gSOAP's code).
+[[noreturn]] void throwFailure(Cause cause, int error, const QString &technical)
+{
+    switch (cause) {
+    case Cause::ServerFault:
+        throw SoapFault(technical.toStdString());
+    case Cause::TimeOut:
+        throw SoapTransportError(explained(QStringLiteral("เครื่องแม่ข่ายไม่ตอบภายในเวลาที่กำหนด"), technical));
+    case Cause::CannotConnect:
+        throw SoapTransportError(explained(QStringLiteral("ติดต่อเครื่องแม่ข่ายไม่ได้"), technical));
+    case Cause::HttpStatus:
+        throw SoapTransportError(
+            explained(QStringLiteral("เครื่องแม่ข่ายตอบกลับเป็นข้อผิดพลาด HTTP %1").arg(error), technical));
+    case Cause::NotSoap:
+        throw SoapReplyError(
+            explained(QStringLiteral("คำตอบของเครื่องแม่ข่ายไม่ใช่คำตอบของ Web Services"), technical));
+    case Cause::CutShort:
+        throw SoapReplyError(explained(QStringLiteral("คำตอบของเครื่องแม่ข่ายขาดหายไม่ครบ"), technical));
+    case Cause::Other:
+        break;
+    }
+    throw SoapTransportError(
+        explained(QStringLiteral("เกิดข้อผิดพลาดกับ Web Services ของเครื่องแม่ข่าย"), technical));
+}
+
+// A reply that parsed but holds no result where the operation gives one.
+[[noreturn]] void throwNoResult(const char *operation)
+{
+    throw SoapReplyError(
+        explained(QStringLiteral("คำตอบของเครื่องแม่ข่ายไม่มีข้อมูลผลลัพธ์"),
+                  QStringLiteral("no return element in the reply to %1").arg(QLatin1String(operation))));
 }
 
 QString demangled(const char *name)
@@ -74,7 +168,7 @@ void runServiceCall(const std::function<void()> &call)
         return;
     }
     std::exception_ptr failure;
-    ServiceWaitDialog wait(QApplication::activeWindow());
+    ServiceWaitDialog wait(ServiceWaitDialog::ownerWindow());
     std::thread worker([&] {
         try {
             call();
@@ -97,6 +191,7 @@ ServiceClient::ServiceClient(const QString &endpoint) : m_endpoint(toWire(endpoi
     std::call_once(sslInit, [] { soap_ssl_init(); });
     // Strings hold UTF-8 as it travels; Thai text passes unchanged.
     m_soap = soap_new1(SOAP_C_UTFSTRING);
+    m_clock.attach(m_soap);
 }
 
 ServiceClient::~ServiceClient()
@@ -108,10 +203,7 @@ ServiceClient::~ServiceClient()
 
 void ServiceClient::prepare()
 {
-    m_soap->connect_timeout = soapTimeout(g_timeouts.connectMs);
-    m_soap->send_timeout = soapTimeout(g_timeouts.callMs);
-    m_soap->recv_timeout = soapTimeout(g_timeouts.callMs);
-    m_soap->transfer_timeout = soapTimeout(g_timeouts.callMs);
+    m_clock.start(g_timeouts.connectMs, g_timeouts.callMs, m_totalMs);
     m_soap->socket_flags = MSG_NOSIGNAL; // a peer that hangs up is an error, not a signal
     if (m_endpoint.rfind("https:", 0) == 0 && !m_soap->ctx)
         if (soap_ssl_client_context(m_soap, SOAP_SSL_DEFAULT, nullptr, nullptr, SystemAuthorities, nullptr,
@@ -121,20 +213,8 @@ void ServiceClient::prepare()
 
 void ServiceClient::raise()
 {
-    // A failure of the client side (no connection, a time-out) has no fault
-    // text until the context is asked to describe its error.
-    const char *given = soap_fault_string(m_soap);
-    if (!given || !*given)
-        soap_set_fault(m_soap);
-    const char *text = soap_fault_string(m_soap);
-    const char *detail = soap_fault_detail(m_soap);
-    QString message = QString::fromUtf8(text ? text : "SOAP error");
-    if (detail && *detail)
-        message += QStringLiteral(" (%1)").arg(QString::fromUtf8(detail));
-    const bool serverFault = m_soap->error == SOAP_FAULT || m_soap->error == SOAP_SVR_FAULT;
-    if (serverFault)
-        throw SoapFault(message.toStdString());
-    throw SoapTransportError(message.toStdString());
+    m_clock.settle(m_soap);
+    throwFailure(causeOf(m_soap->error, m_clock.ranOut()), m_soap->error, technicalText(m_soap));
 }
 
 void ServiceClient::invoke(const std::function<int(soap *, const char *)> &operation)
@@ -177,6 +257,8 @@ TPersonStruct *IGetPerson::GetByID(const QString &UserName, const QString &UserP
         return soap_call_gp__GetByID(s, endpoint, nullptr, toWire(UserName), toWire(UserPassword),
                                      toWire(CitizenID), response);
     });
+    if (!response.return_)
+        throwNoResult("GetByID");
     return response.return_;
 }
 
@@ -189,6 +271,8 @@ TPersonStructArray *IGetPerson::GetByName(const QString &UserName, const QString
         return soap_call_gp__GetByName(s, endpoint, nullptr, toWire(UserName), toWire(UserPassword),
                                        toWire(FirstName), toWire(LastName), response);
     });
+    if (!response.return_)
+        throwNoResult("GetByName");
     return response.return_;
 }
 
@@ -287,10 +371,13 @@ void TDM::SetupWebServices()
     IGetPersonURL = WebServiceURL + QStringLiteral("/soap/IGetPerson");
     IPutPersonWSDL = WebServiceURL + QStringLiteral("/wsdl/IPutPerson");
     IPutPersonURL = WebServiceURL + QStringLiteral("/soap/IPutPerson");
-    // Any failure leaves the user unverified, without a message.
+    // Any failure leaves the user unverified, without a message. A server
+    // that does not answer holds the start-up for the sign-in check's limit.
     try {
-        if (std::unique_ptr<IVerifyUser> client = GetIVerifyUser(false, IVerifyUserURL))
+        if (std::unique_ptr<IVerifyUser> client = GetIVerifyUser(false, IVerifyUserURL)) {
+            client->setTotalLimit(g_timeouts.verifyMs);
             WebServiceVerified = client->VerifyUser(LoginName, PasswordHash).startsWith(QStringLiteral("00"));
+        }
     } catch (const std::exception &) {
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VornSoapH.h"
+#include "core/webservices/CallClock.h"
 
 #include <QDate>
 #include <QString>
@@ -21,9 +22,18 @@ using TTranscriptStructArray = pa__TTranscriptStructArray;
 using TGraduateStructArray = pa__TGraduateStructArray;
 using TKnowledgeStructArray = pa__TKnowledgeStructArray;
 
-// A call that did not bring an answer back: no connection, a time-out, an
-// untrusted certificate, an HTTP error or a reply that cannot be read.
+// A call that did not bring an answer back: no connection, an untrusted
+// certificate, a time-out or an HTTP error. Its message says why in Thai,
+// with gSOAP's own text after it.
 class SoapTransportError : public std::runtime_error
+{
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// The server answered, but not with a reply of the operation that can be
+// used: no SOAP reply at all, one cut short, or one without its result.
+class SoapReplyError : public std::runtime_error
 {
   public:
     using std::runtime_error::runtime_error;
@@ -48,6 +58,7 @@ class WireDateError : public std::runtime_error
 struct WebServiceTimeouts {
     int connectMs = 10000; // opening the connection (and the TLS handshake)
     int callMs = 30000;    // sending the request and receiving the whole reply
+    int verifyMs = 10000;  // the sign-in check at start, in all
 };
 const WebServiceTimeouts &webServiceTimeouts();
 void setWebServiceTimeouts(const WebServiceTimeouts &timeouts);
@@ -73,11 +84,15 @@ class ServiceClient
     QString endpoint() const { return QString::fromStdString(m_endpoint); }
     // The context, for building request records that live as long as the client.
     soap *context() const { return m_soap; }
+    // Bounds every later call of this client to ms in all, the connection
+    // included (0: only the connect and call limits).
+    void setTotalLimit(int ms) { m_totalMs = ms; }
 
   protected:
-    // Runs one operation through runServiceCall with the time-outs and, for
-    // https, the server's certificate checked against the system's
-    // authorities. Throws SoapFault or SoapTransportError when it fails.
+    // Runs one operation through runServiceCall with the time limits and,
+    // for https, the server's certificate checked against the system's
+    // authorities. Throws SoapFault, SoapTransportError or SoapReplyError
+    // when it fails.
     void invoke(const std::function<int(soap *, const char *endpoint)> &operation);
 
   private:
@@ -85,6 +100,8 @@ class ServiceClient
     [[noreturn]] void raise();
     soap *m_soap;
     std::string m_endpoint;
+    CallClock m_clock;
+    int m_totalMs = 0;
 };
 
 // The sign-in verification service.
@@ -101,9 +118,9 @@ class IGetPerson : public ServiceClient
 {
   public:
     using ServiceClient::ServiceClient;
-    // The person, or nullptr when the reply holds none.
+    // The person; a reply without a record throws SoapReplyError.
     TPersonStruct *GetByID(const QString &UserName, const QString &UserPassword, const QString &CitizenID);
-    // The matching persons; nullptr when the reply holds no array.
+    // The matching persons; a reply without an array throws SoapReplyError.
     TPersonStructArray *GetByName(const QString &UserName, const QString &UserPassword,
                                   const QString &FirstName, const QString &LastName);
 };

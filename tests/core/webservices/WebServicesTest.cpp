@@ -8,7 +8,9 @@
 #include "support/SoapTestServer.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -18,7 +20,7 @@ namespace
 // Short time-outs for the tests; restored after each.
 struct ShortTimeouts {
     WebServiceTimeouts saved = webServiceTimeouts();
-    explicit ShortTimeouts(int ms = 1500) { setWebServiceTimeouts({ms, ms}); }
+    explicit ShortTimeouts(int ms = 1500) { setWebServiceTimeouts({ms, ms, ms}); }
     ~ShortTimeouts() { setWebServiceTimeouts(saved); }
 };
 
@@ -270,30 +272,36 @@ TEST_F(PersonServiceTest, ChangePasswordRoundTrip)
               QStringLiteral("ครูสมชาย\nold\nnew\n"));
 }
 
-TEST_F(PersonServiceTest, FailuresThrowTheirOwnKindWithTheReason)
+TEST_F(PersonServiceTest, EachFailureSaysWhyInThaiWithTheTechnicalTextAfterIt)
 {
-    server.setFault(QStringLiteral("GetByID"), QStringLiteral("ไม่มีสิทธิ์"));
-    server.setHang(QStringLiteral("GetByName"));
-    ASSERT_TRUE(server.start());
-    auto client = GetIGetPerson(false, endpoint(server, "IGetPerson"));
-    try {
-        client->GetByID(QStringLiteral("admin"), QStringLiteral("x"), QStringLiteral("1101700203451"));
-        ADD_FAILURE() << "a fault must throw";
-    } catch (const SoapFault &e) {
-        EXPECT_TRUE(serviceErrorMessage(e).startsWith(QStringLiteral("Error (SoapFault): ไม่มีสิทธิ์")))
-            << serviceErrorMessage(e).toStdString();
+    const auto call = [](IGetPerson &client, const QString &operation) {
+        const QString u = QStringLiteral("admin"), p = QStringLiteral("x");
+        if (operation == QStringLiteral("GetByID"))
+            client.GetByID(u, p, QStringLiteral("1101700203451"));
+        else
+            client.GetByName(u, p, QStringLiteral("สมชาย"), QStringLiteral("ใจดี"));
+    };
+    for (const QString &operation : {QStringLiteral("GetByID"), QStringLiteral("GetByName")}) {
+        for (const ServiceFailureCase &c : serviceFailureCases()) {
+            const std::string what = operation.toStdString() + ": " + c.what;
+            SoapTestServer peer;
+            ASSERT_TRUE(peer.start());
+            auto client = GetIGetPerson(false, endpoint(peer, "IGetPerson"));
+            c.arrange(peer, operation);
+            QElapsedTimer clock;
+            clock.start();
+            try {
+                call(*client, operation);
+                ADD_FAILURE() << what << ": no error";
+            } catch (const std::exception &e) {
+                const QString message = serviceErrorMessage(e);
+                EXPECT_TRUE(message.startsWith(c.message)) << what << "\n" << message.toStdString();
+                EXPECT_FALSE(message.endsWith(QStringLiteral("()")))
+                    << what << ": the technical text follows";
+            }
+            EXPECT_LT(clock.elapsed(), 5000) << what;
+        }
     }
-    QElapsedTimer clock;
-    clock.start();
-    EXPECT_THROW(client->GetByName(QStringLiteral("admin"), QStringLiteral("x"), QStringLiteral("ก"),
-                                   QStringLiteral("ข")),
-                 SoapTransportError);
-    EXPECT_LT(clock.elapsed(), 5000) << "the call time-out ends the wait";
-
-    auto refused =
-        GetIGetPerson(false, QStringLiteral("http://127.0.0.1:%1/soap/IGetPerson").arg(closedPort()));
-    EXPECT_THROW(refused->GetByID(QStringLiteral("admin"), QStringLiteral("x"), QStringLiteral("1")),
-                 SoapTransportError);
 }
 
 TEST_F(PersonServiceTest, FactoriesWithoutAnEndpointGiveNoClient)
@@ -336,19 +344,43 @@ TEST_F(PersonServiceTest, TheWindowPaintsBehindAWaitNoticeThatTakesNoInput)
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
+TEST_F(PersonServiceTest, TheWaitNoticeBelongsToTheMainWindowNeverToADialogThatFreesItself)
+{
+    server.setHang(QStringLiteral("VerifyUser"));
+    ASSERT_TRUE(server.start());
+    auto client = GetIVerifyUser(false, endpoint(server, "IVerifyUser"));
+    QWidget mainWindow;
+    ServiceWaitDialog::setOwnerWindow(&mainWindow);
+    // A dialog that has been told to free itself is still the active window
+    // when a call follows at once; it goes while the notice waits.
+    QPointer<QDialog> closing = new QDialog;
+    closing->show();
+    closing->activateWindow();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), closing.data());
+    closing->deleteLater();
+    QWidget *owner = closing;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (auto *notice = qobject_cast<ServiceWaitDialog *>(QApplication::activeModalWidget()))
+            owner = notice->parentWidget();
+    });
+    timer.start(50);
+    EXPECT_THROW(client->VerifyUser(QStringLiteral("admin"), QStringLiteral("x")), SoapTransportError);
+    EXPECT_EQ(owner, &mainWindow);
+    EXPECT_TRUE(closing.isNull()) << "the dialog freed itself during the wait";
+    ServiceWaitDialog::setOwnerWindow(nullptr);
+}
+
 // ---------------------------------------------------------------- the wire
 
 namespace
 {
 
-const QByteArray EnvelopeStart =
-    R"(<?xml version="1.0" encoding="utf-8"?><SOAP-ENV:Envelope xmlns:SOAP-ENV="http://schemas.xmlsoap.org/soap/envelope/" xmlns:xsd="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" xmlns:SOAP-ENC="http://schemas.xmlsoap.org/soap/encoding/"><SOAP-ENV:Body SOAP-ENV:encodingStyle="http://schemas.xmlsoap.org/soap/encoding/">)";
-const QByteArray EnvelopeEnd = "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
-
-QByteArray textReply(const char *operation, const char *ns)
+QByteArray textReply(const char *operation)
 {
-    return EnvelopeStart + "<NS1:" + operation + "Response xmlns:NS1=\"" + ns +
-           "\"><return xsi:type=\"xsd:string\">00</return></NS1:" + operation + "Response>" + EnvelopeEnd;
+    return SoapReplies::envelope(
+        SoapReplies::response(QLatin1String(operation), R"(<return xsi:type="xsd:string">00</return>)"));
 }
 
 } // namespace
@@ -387,7 +419,7 @@ TEST(PersonServiceWire, EachOperationSendsItsActionNamespaceAndParameterNames)
          {"UserName", "UserPassword", "Person"}},
     };
     for (const Case &c : cases) {
-        WireRecorder wire(textReply(c.operation, c.ns));
+        WireRecorder wire(textReply(c.operation));
         try {
             c.call(QStringLiteral("http://127.0.0.1:%1/soap/X").arg(wire.port()));
         } catch (const std::exception &) {
@@ -419,7 +451,7 @@ TEST(PersonServiceWire, RecordsAreTypedInTheirNamespaceAndArraysInTheirs)
     person->Student->Transcript = soap_new_pa__TTranscriptStructArray(records.context);
     person->Student->Transcript->__size = 1;
     person->Student->Transcript->__ptr = soap_new_ps__TTranscriptStruct(records.context, 1);
-    WireRecorder wire(textReply("PutPerson", "urn:PutPerson-IPutPerson"));
+    WireRecorder wire(textReply("PutPerson"));
     GetIPutPerson(false, QStringLiteral("http://127.0.0.1:%1/soap/IPutPerson").arg(wire.port()))
         ->PutPerson(QStringLiteral("u"), QStringLiteral("p"), person);
     const QString request = QString::fromUtf8(wire.request());
@@ -446,14 +478,12 @@ TEST(PersonServiceWire, RecordsAreTypedInTheirNamespaceAndArraysInTheirs)
 TEST(PersonServiceWire, AReplyOfMultiReferenceRecordsIsRead)
 {
     ShortTimeouts timeouts;
-    const QByteArray reply =
-        EnvelopeStart +
+    const QByteArray reply = SoapReplies::envelope(
         R"(<NS1:GetByNameResponse xmlns:NS1="urn:GetPerson-IGetPerson"><return href="#1"/></NS1:GetByNameResponse>)"
         R"(<NS2:TPersonStructArray id="1" xsi:type="SOAP-ENC:Array" SOAP-ENC:arrayType="NS3:TPersonStruct[2]" xmlns:NS2="urn:GetPerson" xmlns:NS3="urn:@:GetPerson"><item href="#2"/><item href="#3"/></NS2:TPersonStructArray>)"
         R"(<NS3:TPersonStruct id="2" xsi:type="NS3:TPersonStruct" xmlns:NS3="urn:@:GetPerson"><PID xsi:type="xsd:string">1101700203451</PID><FirstName xsi:type="xsd:string">สมชาย</FirstName><Address href="#4"/></NS3:TPersonStruct>)"
         R"(<NS3:TPersonStruct id="3" xsi:type="NS3:TPersonStruct" xmlns:NS3="urn:@:GetPerson"><PID xsi:type="xsd:string">3100100000001</PID><Address href="#4"/></NS3:TPersonStruct>)"
-        R"(<NS3:TAddressStruct id="4" xsi:type="NS3:TAddressStruct" xmlns:NS3="urn:@:GetPerson"><RProvinceName xsi:type="xsd:string">ลำปาง</RProvinceName></NS3:TAddressStruct>)" +
-        EnvelopeEnd;
+        R"(<NS3:TAddressStruct id="4" xsi:type="NS3:TAddressStruct" xmlns:NS3="urn:@:GetPerson"><RProvinceName xsi:type="xsd:string">ลำปาง</RProvinceName></NS3:TAddressStruct>)");
     WireRecorder wire(reply);
     auto client =
         GetIGetPerson(false, QStringLiteral("http://127.0.0.1:%1/soap/IGetPerson").arg(wire.port()));
@@ -467,4 +497,52 @@ TEST(PersonServiceWire, AReplyOfMultiReferenceRecordsIsRead)
         ASSERT_NE(found->__ptr[i].Address, nullptr) << i;
         EXPECT_EQ(fromWire(found->__ptr[i].Address->RProvinceName), QStringLiteral("ลำปาง")) << i;
     }
+}
+
+TEST(PersonServiceWire, AReplyWithoutItsResultIsAnErrorAndOneWithAnEmptyIdIsNoPerson)
+{
+    ShortTimeouts timeouts;
+    const QByteArray person =
+        R"(<return xsi:type="NS2:TPersonStruct" xmlns:NS2="urn:@:GetPerson"><PID xsi:type="xsd:string">%1</PID>)"
+        R"(<Remark xsi:type="xsd:string">an element this program does not know</Remark>)"
+        R"(<FirstName xsi:type="xsd:string">สมชาย</FirstName></return>)";
+    struct Case {
+        const char *what;
+        QByteArray content; // of the GetByIDResponse element
+        bool error;
+        const char *pid;
+    };
+    const Case cases[] = {
+        {"no return element", QByteArray(), true, ""},
+        {"a nil return", R"(<return xsi:nil="true"/>)", true, ""},
+        {"a record with an empty id", QByteArray(person).replace("%1", ""), false, ""},
+        {"a record with elements of a newer server",
+         QByteArray(person).replace("%1", "1101700203451") + R"(<Served xsi:type="xsd:string">x</Served>)",
+         false, "1101700203451"},
+    };
+    for (const Case &c : cases) {
+        WireRecorder wire(SoapReplies::envelope(SoapReplies::response(QStringLiteral("GetByID"), c.content)));
+        auto client =
+            GetIGetPerson(false, QStringLiteral("http://127.0.0.1:%1/soap/IGetPerson").arg(wire.port()));
+        try {
+            TPersonStruct *found =
+                client->GetByID(QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("1"));
+            EXPECT_FALSE(c.error) << c.what << ": taken as an answer";
+            ASSERT_NE(found, nullptr) << c.what;
+            EXPECT_EQ(found->PID, c.pid) << c.what;
+            EXPECT_EQ(found->FirstName, "สมชาย") << c.what;
+        } catch (const SoapReplyError &e) {
+            EXPECT_TRUE(c.error) << c.what << ": " << e.what();
+            EXPECT_TRUE(
+                QString::fromUtf8(e.what()).startsWith(QStringLiteral("คำตอบของเครื่องแม่ข่ายไม่มีข้อมูลผลลัพธ์")))
+                << e.what();
+        }
+    }
+
+    WireRecorder noArray(
+        SoapReplies::envelope(SoapReplies::response(QStringLiteral("GetByName"), QByteArray())));
+    EXPECT_THROW(
+        GetIGetPerson(false, QStringLiteral("http://127.0.0.1:%1/soap/IGetPerson").arg(noArray.port()))
+            ->GetByName(QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("a"), QStringLiteral("b")),
+        SoapReplyError);
 }

@@ -14,7 +14,6 @@
 #include <QMessageBox>
 #include <QMutexLocker>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <memory>
 
 namespace
@@ -157,10 +156,7 @@ void TFormDialogMigrate::ProbeEncrypted()
     const QString file = UpgradeCopy;
     DatabaseArchive::RunInBackground(
         this,
-        [file, encrypted] {
-            QTemporaryDir scratch;
-            *encrypted = AccessCopy::toSqlite(file, scratch.filePath(QStringLiteral("probe.db"))).encrypted;
-        },
+        [file, encrypted] { *encrypted = AccessCopy::isPasswordEncrypted(file); },
         [this, encrypted] {
             m_probing = false;
             Finish(*encrypted && PutBackEncrypted());

@@ -155,8 +155,7 @@ void TFormDialogMigrate::ProbeEncrypted()
     auto encrypted = std::make_shared<bool>(false);
     const QString file = UpgradeCopy;
     DatabaseArchive::RunInBackground(
-        this,
-        [file, encrypted] { *encrypted = AccessCopy::isPasswordEncrypted(file); },
+        this, [file, encrypted] { *encrypted = AccessCopy::isPasswordEncrypted(file); },
         [this, encrypted] {
             m_probing = false;
             Finish(*encrypted && PutBackEncrypted());

@@ -42,7 +42,8 @@ constexpr std::size_t spewBytes = std::size_t(256) << 20;
 
 [[noreturn]] void spew()
 {
-    const std::string line = "warning: page 17 from map doesn't match: Type=0, buf[4..7]=0 Expected table_pg=2\n";
+    const std::string line =
+        "warning: page 17 from map doesn't match: Type=0, buf[4..7]=0 Expected table_pg=2\n";
     for (std::size_t written = 0; written < spewBytes; written += line.size()) {
         if (write(STDERR_FILENO, line.data(), line.size()) < 0)
             break;

@@ -12,13 +12,13 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QProcess>
-#include <QtEndian>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QVariant>
+#include <QtEndian>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -646,8 +646,9 @@ TEST_F(AccessCopyTest, MisbehavingConverterIsStoppedAsDamage)
         QElapsedTimer timer;
         timer.start();
         const qint64 rise = memoryRiseKb([&] {
-            result = AccessCopy::runConverter(QStringLiteral(VORN_CONVERTER_STAND_IN), {QString::fromLatin1(c.mode)},
-                                              source, copyPath(), {memoryLimit, c.timeoutMs});
+            result = AccessCopy::runConverter(QStringLiteral(VORN_CONVERTER_STAND_IN),
+                                              {QString::fromLatin1(c.mode)}, source, copyPath(),
+                                              {memoryLimit, c.timeoutMs});
         });
         EXPECT_LT(timer.elapsed(), c.stoppedWithinMs);
         expectDamaged(result, copyPath());

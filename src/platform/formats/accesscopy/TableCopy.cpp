@@ -78,8 +78,8 @@ class TableCopy
 {
   public:
     TableCopy(FileReading &file, MdbTableDef *table)
-        : m_file(file), m_mdb(file.mdb), m_table(table), m_fields(table->num_cols), m_buffers(table->num_cols),
-          m_lengths(table->num_cols)
+        : m_file(file), m_mdb(file.mdb), m_table(table), m_fields(table->num_cols),
+          m_buffers(table->num_cols), m_lengths(table->num_cols)
     {
         for (unsigned i = 0; i < table->num_cols; ++i)
             m_columns.push_back(static_cast<MdbColumn *>(g_ptr_array_index(table->columns, i)));

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <algorithm>
 #include <climits>
 #include <sys/resource.h>
 
@@ -61,8 +62,11 @@ void limitChild(qint64 memoryBytes)
 {
     const rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
-    if (memoryBytes > 0) {
-        const rlimit memory{rlim_t(memoryBytes), rlim_t(memoryBytes)};
+    rlimit memory;
+    if (memoryBytes > 0 && getrlimit(RLIMIT_AS, &memory) == 0) {
+        // A lower limit already set stays.
+        memory.rlim_cur = std::min(memory.rlim_cur, rlim_t(memoryBytes));
+        memory.rlim_max = std::min(memory.rlim_max, rlim_t(memoryBytes));
         setrlimit(RLIMIT_AS, &memory);
     }
 }

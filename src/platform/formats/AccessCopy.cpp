@@ -36,6 +36,7 @@ Result failure(const QString &error)
     return result;
 }
 
+// A failure because the file is damaged.
 Result damage(const QString &why)
 {
     Result result = failure(QStringLiteral("แฟ้ม Access เสียหาย อ่านข้อมูลไม่ได้ครบ: %1").arg(why));
@@ -94,6 +95,8 @@ bool waitKeepingTail(QProcess &process, int timeoutMs, QByteArray &tail)
     return true;
 }
 
+// What the converter's end means: a time-out, a crash and the damage it
+// reports are a damaged file; `detail` is its last line of error output.
 Result outcome(const QProcess &process, bool finished, const QString &detail, const Limits &limits)
 {
     if (!finished)

@@ -21,6 +21,7 @@ struct Piece {
     std::size_t length = 0;
 };
 
+// "หน้า N", for the messages.
 std::string pageName(std::uint32_t page)
 {
     return "หน้า " + std::to_string(page);
@@ -49,11 +50,13 @@ std::string findPiece(MdbHandle *mdb, std::uint32_t link, const FileBounds &boun
     return {};
 }
 
+// A value found longer or shorter than it says.
 std::string lengthProblem(std::uint64_t found, std::uint64_t declared)
 {
     return "ยาว " + std::to_string(found) + " ไบต์ แต่บันทึกไว้ว่ายาว " + std::to_string(declared) + " ไบต์";
 }
 
+// A value kept whole in one row of a long-value page.
 std::string singlePageProblem(MdbHandle *mdb, std::uint32_t link, std::uint64_t declared,
                               const FileBounds &bounds)
 {
@@ -64,9 +67,10 @@ std::string singlePageProblem(MdbHandle *mdb, std::uint32_t link, std::uint64_t 
     return lengthProblem(piece.length, declared);
 }
 
-// Every piece carries at least one byte, so the walk ends once the pieces
-// pass the declared length, which the file's size bounds: a chain that
-// comes back on itself is found that way too.
+// A value kept on a chain of pieces, each starting with the link to the
+// next. Every piece must carry at least one byte, so the walk ends once the
+// pieces pass the declared length, which the file's size bounds: a chain
+// that comes back on itself is found that way too.
 std::string chainProblem(MdbHandle *mdb, std::uint32_t link, std::uint64_t declared, const FileBounds &bounds)
 {
     if (link == 0)

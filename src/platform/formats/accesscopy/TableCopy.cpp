@@ -35,6 +35,7 @@ bool isJet3(const MdbHandle *mdb)
     return mdb->f->jet_version == MDB_VER_JET3;
 }
 
+// The column's type in the copy, one the data-set layer reads.
 std::string declaredType(const MdbHandle *mdb, const MdbColumn *col)
 {
     switch (col->col_type) {
@@ -68,6 +69,7 @@ std::string declaredType(const MdbHandle *mdb, const MdbColumn *col)
     }
 }
 
+// True for the kinds whose values may lie on pages of their own.
 bool isLongValue(const MdbColumn *col)
 {
     return col->col_type == MDB_MEMO || col->col_type == MDB_OLE;
@@ -88,6 +90,7 @@ class TableCopy
             bind(i);
     }
 
+    // The copy's columns: the file's names, with the types of declaredType.
     std::vector<SqliteCopy::Column> layout() const
     {
         std::vector<SqliteCopy::Column> result;
@@ -122,6 +125,7 @@ class TableCopy
 
   private:
     std::string tableName() const { return m_table->name; }
+    // The message of a failed read of this table's rows.
     std::string readingRows() const { return "อ่านแถวของตาราง " + tableName() + " ไม่ได้"; }
 
     // The next row; libmdb's complaints while it looked for it are errors.
@@ -132,6 +136,7 @@ class TableCopy
         return fetched;
     }
 
+    // The size of the buffer a column's values are bound to.
     std::size_t bufferSize(const MdbColumn *col) const
     {
         if (col->col_type == MDB_MEMO)
@@ -139,6 +144,7 @@ class TableCopy
         return col->col_type == MDB_OLE ? oleBufferSize : shortBufferSize;
     }
 
+    // Binds column i (from 0) to a new buffer of its size.
     void bind(unsigned i)
     {
         m_buffers[i].assign(bufferSize(m_columns[i]), '\0');
@@ -161,6 +167,7 @@ class TableCopy
             m_fields[field.colnum] = field;
     }
 
+    // Fails as damage when a memo or OLE value of the row is not whole.
     void checkLongValues() const
     {
         for (unsigned i = 0; i < m_columns.size(); ++i) {
@@ -211,6 +218,7 @@ class TableCopy
         return true;
     }
 
+    // Sets parameter i of the copy's insert to the row's value of column i.
     void writeValue(SqliteCopy &out, unsigned i)
     {
         const MdbColumn *col = m_columns[i];
@@ -267,6 +275,7 @@ class TableCopy
         }
     }
 
+    // A date as text, or null when it lies outside the calendar.
     static void writeDate(SqliteCopy &out, unsigned i, double stored)
     {
         const std::string text = AccessDate::toText(stored);

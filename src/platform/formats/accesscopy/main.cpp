@@ -40,12 +40,14 @@ struct MdbCloser {
 };
 using MdbFile = std::unique_ptr<MdbHandle, MdbCloser>;
 
+// True when the path names anything.
 bool exists(const char *path)
 {
     struct stat info;
     return stat(path, &info) == 0;
 }
 
+// The file's size; fails when it is missing.
 std::uint64_t fileSize(const char *path)
 {
     struct stat info;
@@ -67,6 +69,7 @@ void useDeclaredCodePage(MdbHandle *mdb)
     mdb_iconv_init(mdb);
 }
 
+// True for an .accdb encrypted with a password (AccessHeader).
 bool isEncrypted(const char *path)
 {
     std::vector<unsigned char> page(AccessHeader::firstPageSize);
@@ -129,6 +132,7 @@ void copyTables(FileReading &file, const char *target)
     out.commit();
 }
 
+// Copies the Access file into the new SQLite file; throws Failure.
 void copyFile(const char *source, const char *target, std::size_t bindSize)
 {
     // Text comes out as UTF-8 whatever the caller's environment says.
@@ -151,18 +155,21 @@ void copyFile(const char *source, const char *target, std::size_t bindSize)
     copyTables(file, target);
 }
 
+// Removes what the copy left: the file and its journal.
 void removeOutput(const std::string &target)
 {
     std::remove(target.c_str());
     std::remove((target + "-journal").c_str());
 }
 
+// Tells how the program is called; the exit code of wrong arguments.
 int usage()
 {
     std::fputs("usage: vorn-access-copy [--bind-size BYTES] [--] <access file> <new sqlite file>\n", stderr);
     return ConverterExit::usage;
 }
 
+// Ends a failed conversion: no output left, the message last on stderr.
 int failed(const char *target, int code, const std::string &message)
 {
     removeOutput(target);

@@ -14,7 +14,6 @@
 #include <QMessageBox>
 #include <QMutexLocker>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <memory>
 
 TFormDialogMigrate::TFormDialogMigrate(QWidget *owner) : TFormMasterDialog(owner)
@@ -149,11 +148,7 @@ void TFormDialogMigrate::ProbeEncrypted()
     auto encrypted = std::make_shared<bool>(false);
     const QString file = UpgradeCopy;
     DatabaseArchive::RunInBackground(
-        this,
-        [file, encrypted] {
-            QTemporaryDir scratch;
-            *encrypted = AccessCopy::toSqlite(file, scratch.filePath(QStringLiteral("probe.db"))).encrypted;
-        },
+        this, [file, encrypted] { *encrypted = AccessCopy::isPasswordEncrypted(file); },
         [this, encrypted] {
             m_probing = false;
             Finish(*encrypted && PutBackEncrypted());

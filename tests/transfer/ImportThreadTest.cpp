@@ -567,6 +567,31 @@ TEST_F(TransferTest, AccessFileOfAnotherLayoutEndsWithFailedOpenLines)
     }
 }
 
+// A damaged Access file (here cut short) is a source that cannot be opened,
+// and the log says it is damaged, not that it has a password.
+TEST_F(TransferTest, DamagedAccessFileIsReportedAsDamaged)
+{
+    QFile sample(QStringLiteral(VORN_TESTDATA_DIR "/access/jet4-dates.mdb"));
+    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+    source = sourceDir.filePath(QStringLiteral("cut.mdb"));
+    QFile cut(source);
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(sample.readAll().left(33 * 4096));
+    cut.close();
+    const QByteArray before = fileHash(source);
+
+    setFlags(true, true, true, true);
+    run();
+    EXPECT_EQ(dm.StatusText, QStringLiteral("ไม่สามารถเปิดแฟ้มข้อมูลดังกล่าวได้"));
+    ASSERT_EQ(dm.Log.size(), 1);
+    EXPECT_TRUE(dm.Log.first().contains(QStringLiteral("เสียหาย"))) << dm.Log.first().toStdString();
+    EXPECT_FALSE(dm.Log.first().contains(QStringLiteral("รหัสผ่าน")));
+    EXPECT_EQ(count(QStringLiteral("ComMPerson")), 0);
+    EXPECT_EQ(fileHash(source), before);
+    EXPECT_EQ(QDir(sourceDir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("cut.mdb")});
+}
+
 // The starters' way: the busy guard, a worker at low priority that frees
 // itself and clears the flag last.
 TEST_F(TransferTest, StartGuardsTheBusyFlagAndRunsAtLowPriority)

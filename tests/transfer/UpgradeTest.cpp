@@ -3,6 +3,7 @@
 // fresh copy of the template.
 
 #include "core/data/DataModule.h"
+#include "support/AccessSamples.h"
 #include "support/DialogDriver.h"
 #include "support/SourceDatabase.h"
 #include "support/TemplateDb.h"
@@ -227,15 +228,12 @@ TEST_F(AccessTakeoverTest, AFileOfAnotherLayoutIsKeptAsTheUpgradeCopy)
 
 TEST_F(AccessTakeoverTest, APasswordProtectedFileIsPutBackWithAHint)
 {
-    // An .accdb whose masked header carries an encoding key.
     ASSERT_TRUE(QFile::remove(db.path()));
     QFile sample(QStringLiteral(VORN_TESTDATA_DIR) + "/access/ace12-assets.accdb");
     ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
-    QByteArray bytes = sample.readAll();
-    bytes[0x3e] = char(bytes[0x3e] ^ 0x11);
     QFile encrypted(db.path());
     ASSERT_TRUE(encrypted.open(QIODevice::WriteOnly));
-    encrypted.write(bytes);
+    encrypted.write(withPasswordEncryption(sample.readAll()));
     encrypted.close();
     originalHash = fileHash(db.path());
 

@@ -1,24 +1,46 @@
 #include "platform/formats/AccessCopy.h"
 
+#include "platform/formats/AccessHeader.h"
+#include "platform/formats/accesscopy/ConverterExit.h"
+
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+
+#include <algorithm>
+#include <climits>
+#include <sys/resource.h>
 
 namespace AccessCopy
 {
 namespace
 {
 
-constexpr int defaultTimeoutMs = 10 * 60 * 1000;
-constexpr int exitEncrypted = 3;
 const char converterName[] = "vorn-access-copy";
+constexpr qint64 megabyte = 1024 * 1024;
+constexpr qint64 baseMemory = 1024 * megabyte;
+constexpr int baseTimeoutMs = 60 * 1000;
+// What is kept of the converter's error output: its end, which holds its
+// own message.
+constexpr qsizetype keptErrorBytes = 4096;
+// How long one wait for the converter's output lasts at most.
+constexpr int waitSliceMs = 1000;
 
 Result failure(const QString &error)
 {
     Result result;
     result.error = error;
+    return result;
+}
+
+// A failure because the file is damaged.
+Result damage(const QString &why)
+{
+    Result result = failure(QStringLiteral("แฟ้ม Access เสียหาย อ่านข้อมูลไม่ได้ครบ: %1").arg(why));
+    result.damaged = true;
     return result;
 }
 
@@ -35,28 +57,82 @@ void removeCopy(const QString &sqliteFile)
     QFile::remove(sqliteFile + QStringLiteral("-journal"));
 }
 
-Result outcome(QProcess &process, bool finished)
+// Runs in the converter's process between fork and exec, so it makes only
+// system calls: the memory limit, and no core file of a crash.
+void limitChild(qint64 memoryBytes)
 {
-    const QString detail = lastLine(process.readAllStandardError());
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    rlimit memory;
+    if (memoryBytes > 0 && getrlimit(RLIMIT_AS, &memory) == 0) {
+        // A lower limit already set stays.
+        memory.rlim_cur = std::min(memory.rlim_cur, rlim_t(memoryBytes));
+        memory.rlim_max = std::min(memory.rlim_max, rlim_t(memoryBytes));
+        setrlimit(RLIMIT_AS, &memory);
+    }
+}
+
+// Adds output to the kept end of the error output.
+void keepTail(QByteArray &tail, const QByteArray &more)
+{
+    tail += more;
+    if (tail.size() > keptErrorBytes)
+        tail.remove(0, tail.size() - keptErrorBytes);
+}
+
+// Waits for the converter to end, reading its error output as it comes so
+// that only its end is ever held; false when the time ran out first.
+bool waitKeepingTail(QProcess &process, int timeoutMs, QByteArray &tail)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (process.state() != QProcess::NotRunning) {
+        if (deadline.hasExpired())
+            return false;
+        process.waitForReadyRead(int(qMin<qint64>(deadline.remainingTime(), waitSliceMs)));
+        keepTail(tail, process.readAllStandardError());
+    }
+    keepTail(tail, process.readAllStandardError());
+    return true;
+}
+
+// What the converter's end means: a time-out, a crash and the damage it
+// reports are a damaged file; `detail` is its last line of error output.
+Result outcome(const QProcess &process, bool finished, const QString &detail, const Limits &limits)
+{
     if (!finished)
-        return failure(QStringLiteral("โปรแกรมอ่านแฟ้ม Access ทำงานนานเกินกำหนด จึงถูกหยุด"));
+        return damage(QStringLiteral("อ่านนานเกิน %1 วินาที จึงหยุดอ่าน").arg((limits.timeoutMs + 999) / 1000));
     if (process.exitStatus() == QProcess::CrashExit)
-        return failure(QStringLiteral("โปรแกรมอ่านแฟ้ม Access หยุดทำงานกลางคัน: %1").arg(detail));
-    if (process.exitCode() == exitEncrypted) {
+        return damage(detail.isEmpty() ? QStringLiteral("โปรแกรมอ่านแฟ้มหยุดทำงานกลางคัน")
+                                       : QStringLiteral("โปรแกรมอ่านแฟ้มหยุดทำงานกลางคัน (%1)").arg(detail));
+    switch (process.exitCode()) {
+    case ConverterExit::copied: {
+        Result result;
+        result.ok = true;
+        return result;
+    }
+    case ConverterExit::encrypted: {
         Result result = failure(QStringLiteral("%1 โปรแกรมอ่านแฟ้มที่เข้ารหัสไม่ได้: ให้เปิดแฟ้มนี้ใน "
                                                "Microsoft Access แล้วถอดรหัสผ่านออกก่อน")
                                     .arg(detail));
         result.encrypted = true;
         return result;
     }
-    if (process.exitCode() != 0)
+    case ConverterExit::damaged:
+        return damage(detail);
+    default:
         return failure(QStringLiteral("อ่านแฟ้ม Access ไม่สำเร็จ: %1").arg(detail));
-    Result result;
-    result.ok = true;
-    return result;
+    }
 }
 
 } // namespace
+
+Limits limitsFor(qint64 fileSize)
+{
+    Limits limits;
+    limits.memoryBytes = baseMemory + 4 * fileSize;
+    limits.timeoutMs = int(qMin<qint64>(baseTimeoutMs + fileSize / megabyte * 1000, INT_MAX));
+    return limits;
+}
 
 bool isAccessFile(const QString &path)
 {
@@ -66,6 +142,16 @@ bool isAccessFile(const QString &path)
     const QByteArray head = file.read(32);
     const QByteArray signature = head.mid(4, 15);
     return signature == "Standard Jet DB" || signature == "Standard ACE DB";
+}
+
+bool isPasswordEncrypted(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray page = file.read(AccessHeader::firstPageSize);
+    return AccessHeader::isPasswordEncrypted(reinterpret_cast<const unsigned char *>(page.constData()),
+                                             std::size_t(page.size()));
 }
 
 QString converterPath()
@@ -79,11 +165,11 @@ QString converterPath()
 
 Result toSqlite(const QString &accessFile, const QString &sqliteFile)
 {
-    return runConverter(converterPath(), {}, accessFile, sqliteFile, defaultTimeoutMs);
+    return runConverter(converterPath(), {}, accessFile, sqliteFile, limitsFor(QFileInfo(accessFile).size()));
 }
 
 Result runConverter(const QString &program, const QStringList &options, const QString &accessFile,
-                    const QString &sqliteFile, int timeoutMs)
+                    const QString &sqliteFile, const Limits &limits)
 {
     if (!QFileInfo(accessFile).isFile())
         return failure(QStringLiteral("ไม่พบแฟ้ม %1").arg(accessFile));
@@ -94,15 +180,19 @@ Result runConverter(const QString &program, const QStringList &options, const QS
 
     QProcess process;
     process.setStandardOutputFile(QProcess::nullDevice());
+    process.setReadChannel(QProcess::StandardError);
+    const qint64 memoryBytes = limits.memoryBytes;
+    process.setChildProcessModifier([memoryBytes] { limitChild(memoryBytes); });
     process.start(program, QStringList(options) << QStringLiteral("--") << accessFile << sqliteFile);
     if (!process.waitForStarted())
         return failure(QStringLiteral("เริ่มโปรแกรมอ่านแฟ้ม Access ไม่ได้: %1").arg(process.errorString()));
-    const bool finished = process.waitForFinished(timeoutMs);
+    QByteArray tail;
+    const bool finished = waitKeepingTail(process, limits.timeoutMs, tail);
     if (!finished) {
         process.kill();
         process.waitForFinished();
     }
-    const Result result = outcome(process, finished);
+    const Result result = outcome(process, finished, lastLine(tail), limits);
     if (!result.ok)
         removeCopy(sqliteFile);
     return result;

@@ -4,25 +4,44 @@
 #include <QStringList>
 
 // Reads a real Access file (.mdb/.accdb) into a new SQLite file through the
-// converter program, run as a separate process so that a malformed file that
-// crashes the reader cannot take the program down.
+// converter program, run as a separate process with limits of its own, so
+// that a malformed file that crashes the reader, or makes it loop or take
+// memory without end, can take neither the program nor the machine down.
 namespace AccessCopy
 {
 
 struct Result {
     bool ok = false;
     bool encrypted = false; // a password-protected file the reader cannot open
-    QString error;          // why it failed, for the log; empty when ok
+    // A damaged file: a part of it could not be read whole, or the converter
+    // crashed, ran out of time or outgrew its memory limit on it.
+    bool damaged = false;
+    QString error; // why it failed, for the log; empty when ok
 };
+
+// How far the converter may go before it is stopped.
+struct Limits {
+    qint64 memoryBytes = 0; // its address space; 0 sets no limit
+    int timeoutMs = 0;
+};
+
+// The limits for a file of this size: a minute plus a second per megabyte;
+// memory of 1 GiB plus four times the file.
+Limits limitsFor(qint64 fileSize);
 
 // True when the file begins with an Access (JET3, JET4 or ACE) header.
 bool isAccessFile(const QString &path);
 
+// True when the file is an .accdb encrypted with a password (its header
+// says so; a damaged header is not taken for one).
+bool isPasswordEncrypted(const QString &path);
+
 // Writes every table of accessFile into sqliteFile, which must not exist yet.
-// Waits for the converter (up to ten minutes): call it from a worker thread.
-// The copy has the file's own table and column names in their order, types
-// the data-set layer reads (dates as "YYYY-MM-DD HH:MM:SS", text in UTF-8,
-// OLE pictures as blobs); on failure no sqliteFile is left.
+// Waits for the converter (within limitsFor the file's size): call it from a
+// worker thread. The copy has the file's own table and column names in their
+// order, types the data-set layer reads (dates as "YYYY-MM-DD HH:MM:SS", text
+// in UTF-8, OLE pictures as blobs); on failure no sqliteFile is left and the
+// source is untouched.
 Result toSqlite(const QString &accessFile, const QString &sqliteFile);
 
 // The converter: beside the program when it is there, else where the build
@@ -30,8 +49,8 @@ Result toSqlite(const QString &accessFile, const QString &sqliteFile);
 QString converterPath();
 
 // toSqlite with a given converter program, extra arguments before the file
-// names, and time-out.
+// names, and limits.
 Result runConverter(const QString &program, const QStringList &options, const QString &accessFile,
-                    const QString &sqliteFile, int timeoutMs);
+                    const QString &sqliteFile, const Limits &limits);
 
 } // namespace AccessCopy

@@ -3,11 +3,13 @@
 
 #include "platform/formats/AccessCopy.h"
 #include "platform/dataset/FieldKind.h"
+#include "support/AccessSamples.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QProcess>
 #include <QSqlDatabase>
@@ -16,6 +18,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QVariant>
+#include <QtEndian>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace
@@ -44,21 +48,73 @@ QByteArray sha256(const QString &path)
     return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
 }
 
-// A copy of a test file with some header bytes XOR-ed, for the header's
-// masked fields (code page, encoding key).
-QString patchedCopy(const QTemporaryDir &dir, const QString &name, int offset, QByteArray mask)
+QByteArray testBytes(const QString &name)
 {
     QFile source(testFile(name));
-    if (!source.open(QIODevice::ReadOnly))
-        return {};
-    QByteArray bytes = source.readAll();
-    for (int i = 0; i < mask.size(); ++i)
-        bytes[offset + i] = char(bytes[offset + i] ^ mask[i]);
-    const QString path = dir.filePath(QStringLiteral("patched-") + name);
+    return source.open(QIODevice::ReadOnly) ? source.readAll() : QByteArray();
+}
+
+// Writes the bytes into the folder; the path, or empty when it cannot.
+QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+{
+    const QString path = dir.filePath(name);
     QFile target(path);
     if (!target.open(QIODevice::WriteOnly) || target.write(bytes) != bytes.size())
         return {};
     return path;
+}
+
+// A copy of a test file with some header bytes XOR-ed, for the header's
+// masked fields (code page, encoding key).
+QString patchedCopy(const QTemporaryDir &dir, const QString &name, int offset, QByteArray mask)
+{
+    QByteArray bytes = testBytes(name);
+    if (bytes.isEmpty())
+        return {};
+    for (int i = 0; i < mask.size(); ++i)
+        bytes[offset + i] = char(bytes[offset + i] ^ mask[i]);
+    return writeFile(dir, QStringLiteral("patched-") + name, bytes);
+}
+
+// ---- the program's own memory ----------------------------------------------
+
+// A field of /proc/self/status in kB (VmRSS: resident now, VmHWM: its peak).
+qint64 statusKb(const QByteArray &field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(field.size()).trimmed().split(' ').first().toLongLong();
+    }
+    return -1;
+}
+
+// How far this process's resident memory rose above its size before while
+// `work` ran, in kB: the kernel's peak is reset first. -1 when it cannot be.
+qint64 memoryRiseKb(const std::function<void()> &work)
+{
+    const qint64 before = statusKb("VmRSS:");
+    QFile reset(QStringLiteral("/proc/self/clear_refs"));
+    const bool peakReset = reset.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && reset.write("5") == 1;
+    reset.close();
+    work();
+    return peakReset && before >= 0 ? statusKb("VmHWM:") - before : -1;
+}
+
+// A converter stopped by its limits leaves the program's memory where it was.
+constexpr qint64 flatMemoryKb = 64 * 1024;
+
+// A conversion refused because the file is damaged: not taken for one with
+// a password, no copy left.
+void expectDamaged(const AccessCopy::Result &result, const QString &copy)
+{
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.damaged) << result.error.toStdString();
+    EXPECT_FALSE(result.encrypted);
+    EXPECT_TRUE(result.error.contains(QStringLiteral("เสียหาย"))) << result.error.toStdString();
+    EXPECT_FALSE(QFile::exists(copy));
 }
 
 // ---- mdb-export's CSV ------------------------------------------------------
@@ -225,7 +281,8 @@ class AccessCopyTest : public ::testing::Test
         const QString target = dir.filePath(copyName);
         if (options.isEmpty())
             return AccessCopy::toSqlite(source, target);
-        return AccessCopy::runConverter(AccessCopy::converterPath(), options, source, target, 60000);
+        return AccessCopy::runConverter(AccessCopy::converterPath(), options, source, target,
+                                        AccessCopy::limitsFor(QFileInfo(source).size()));
     }
     QString copyPath(const QString &copyName = QStringLiteral("copy.sqlite")) const
     {
@@ -484,15 +541,72 @@ TEST_F(AccessCopyTest, UnreadableFilesFailCleanly)
 TEST_F(AccessCopyTest, EncryptedAccdbIsReportedAsSuch)
 {
     SKIP_WITHOUT_ACCESS_FILES();
-    // A non-zero encoding key in the header (masked at 0x3e) marks an
-    // .accdb encrypted with a password.
-    const QString file = patchedCopy(dir, assets, 0x3e, QByteArray("\x5a", 1));
+    const QString file = writeFile(dir, assets, withPasswordEncryption(testBytes(assets)));
     ASSERT_FALSE(file.isEmpty());
+    EXPECT_TRUE(AccessCopy::isPasswordEncrypted(file));
     const AccessCopy::Result result = convert(file);
     EXPECT_FALSE(result.ok);
     EXPECT_TRUE(result.encrypted);
+    EXPECT_FALSE(result.damaged);
     EXPECT_TRUE(result.error.contains(QStringLiteral("รหัสผ่าน"))) << result.error.toStdString();
     EXPECT_FALSE(QFile::exists(copyPath()));
+}
+
+// Only a key together with an encryption header of a scheme Access writes
+// marks an encrypted .accdb; a header damaged at the key is not one.
+TEST(AccessCopyHeader, PasswordEncryptionIsReadFromTheHeader)
+{
+    QTemporaryDir dir;
+    const auto page = [](quint32 version, bool key, const char *encryptionHeader) {
+        QByteArray bytes(4096, '\0');
+        bytes.replace(4, 15, "Standard ACE DB");
+        bytes[0x14] = char(version);
+        // The key is masked: the stored bytes of no key are the mask.
+        const QByteArray mask = QByteArray::fromHex(key ? "fb8abc4f" : "fb8abc4e");
+        bytes.replace(0x3e, 4, mask);
+        const QByteArray header = QByteArray::fromHex(encryptionHeader);
+        bytes.replace(0x299, header.size(), header);
+        return bytes;
+    };
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        bool encrypted;
+    } cases[] = {
+        {"agile", page(2, true, "08000400040040000000"), true},
+        {"standard AES", page(3, true, "08000300020024000000"), true},
+        {"RC4", page(5, true, "040001000100"), true},
+        {"key without an encryption header", page(2, true, ""), false},
+        {"encryption header without a key", page(2, false, "08000400040040000000"), false},
+        {"JET4 with key and header", page(1, true, "08000400040040000000"), false},
+        {"unknown scheme", page(2, true, "08000900090040000000"), false},
+        {"header longer than the page", page(2, true, "ffff0400040040000000"), false},
+        {"cut before the header", page(2, true, "08000400040040000000").left(0x200), false},
+    };
+    for (const auto &c : cases) {
+        const QString path = writeFile(dir, QString::fromLatin1(c.name), c.bytes);
+        ASSERT_FALSE(path.isEmpty());
+        EXPECT_EQ(AccessCopy::isPasswordEncrypted(path), c.encrypted) << c.name;
+    }
+}
+
+TEST(AccessCopyLimits, GrowWithTheFileSize)
+{
+    constexpr qint64 mb = 1024 * 1024;
+    const struct {
+        qint64 size;
+        qint64 memory;
+        int timeoutMs;
+    } cases[] = {
+        {0, 1024 * mb, 60000},
+        {3 * mb + 1000, 1036 * mb + 4000, 63000},
+        {500 * mb, 3024 * mb, 560000},
+    };
+    for (const auto &c : cases) {
+        const AccessCopy::Limits limits = AccessCopy::limitsFor(c.size);
+        EXPECT_EQ(limits.memoryBytes, c.memory) << c.size;
+        EXPECT_EQ(limits.timeoutMs, c.timeoutMs) << c.size;
+    }
 }
 
 TEST_F(AccessCopyTest, ExistingTargetIsNotTouched)
@@ -508,36 +622,121 @@ TEST_F(AccessCopyTest, ExistingTargetIsNotTouched)
     EXPECT_EQ(existing.readAll(), "keep");
 }
 
-// A converter that crashes or hangs is a failed result, and what it left is
-// removed.
-TEST_F(AccessCopyTest, CrashingOrHangingConverterFailsCleanly)
+// A converter that crashes, loops, takes memory without end or floods its
+// error output is stopped within its limits, and that is a damaged file:
+// what it left is removed and the program's own memory stays flat.
+TEST_F(AccessCopyTest, MisbehavingConverterIsStoppedAsDamage)
 {
     const QString source = dir.filePath(QStringLiteral("source.mdb"));
     QFile(source).open(QIODevice::WriteOnly);
+    constexpr qint64 memoryLimit = 256 * 1024 * 1024;
     const struct {
-        const char *script;
+        const char *mode;
         int timeoutMs;
+        qint64 stoppedWithinMs; // well before the time-out where the memory limit must act
     } cases[] = {
-        {"#!/bin/sh\ntouch \"$3\"\nkill -SEGV $$\n", 60000},
-        {"#!/bin/sh\ntouch \"$3\"\nexec sleep 30\n", 300},
+        {"--crash", 60000, 10000},
+        {"--loop", 1000, 10000},
+        {"--allocate", 60000, 15000},
+        {"--spew", 3000, 15000},
     };
     for (const auto &c : cases) {
-        const QString program = dir.filePath(QStringLiteral("converter.sh"));
-        QFile::remove(program);
-        QFile file(program);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(c.script);
-        file.close();
-        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-
+        SCOPED_TRACE(c.mode);
+        AccessCopy::Result result;
         QElapsedTimer timer;
         timer.start();
-        const AccessCopy::Result result =
-            AccessCopy::runConverter(program, {}, source, copyPath(), c.timeoutMs);
-        EXPECT_FALSE(result.ok) << c.script;
-        EXPECT_FALSE(result.error.isEmpty());
-        EXPECT_LT(timer.elapsed(), 10000);
-        EXPECT_FALSE(QFile::exists(copyPath())) << c.script;
+        const qint64 rise = memoryRiseKb([&] {
+            result = AccessCopy::runConverter(QStringLiteral(VORN_CONVERTER_STAND_IN),
+                                              {QString::fromLatin1(c.mode)}, source, copyPath(),
+                                              {memoryLimit, c.timeoutMs});
+        });
+        EXPECT_LT(timer.elapsed(), c.stoppedWithinMs);
+        expectDamaged(result, copyPath());
+        EXPECT_LT(result.error.size(), 1000);
+        ASSERT_GE(rise, 0) << "the peak of resident memory cannot be reset";
+        EXPECT_LT(rise, flatMemoryKb);
+    }
+}
+
+// Real files changed where they made the converter allocate or loop without
+// end, or pass for a password-protected file: each is stopped within the
+// limits and read as damaged, the program's memory flat, the file untouched.
+TEST_F(AccessCopyTest, DamagedFilesAreReportedAsSuch)
+{
+    SKIP_WITHOUT_ACCESS_FILES();
+    const struct {
+        const char *what;
+        QString file;
+        int offset;
+        quint32 was;
+        quint32 value;
+    } cases[] = {
+        // Once a bind buffer of 2 GiB for each memo column.
+        {"a memo declaring 680 MB", nwind, 222100, 0x40000097, 0x2aaaaaaa},
+        {"a memo declaring 256 MB", dates, 85825, 0x80000010, 0x0fffffff},
+        // Once a picture read round and round, its buffer growing without end.
+        {"a picture whose pages run in a circle", nwind, 97 * 2048 + 12, 0x6200, 0x6100},
+        {"a memo on a page beyond the end", nwind, 222104, 0xaf01, 0xffff01},
+        // libmdb only warns of the page it cannot read.
+        {"a table's page map naming a page beyond the end", dates, 81884, 0, 0x6f000000},
+        // Once reported as password-protected.
+        {"a damaged encoding key", assets, 0x3e, 0x4ebc8afb, 0x12345678},
+        // libmdb still reads these objects' properties round and round,
+        // taking memory, until the memory limit stops it.
+        {"objects' properties without end (JET3)", nwind, 1507098, 0x092e6564, 0x00ffffff},
+        {"objects' properties without end (JET4)", dates, 151154, 0x01000900, 0x80000000},
+    };
+    const AccessCopy::Limits limits{256 * 1024 * 1024, 20000};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray bytes = testBytes(c.file);
+        ASSERT_EQ(qFromLittleEndian<quint32>(bytes.constData() + c.offset), c.was) << "the test file changed";
+        qToLittleEndian<quint32>(c.value, bytes.data() + c.offset);
+        const QString source = writeFile(dir, QStringLiteral("damaged-") + c.file, bytes);
+        ASSERT_FALSE(source.isEmpty());
+
+        AccessCopy::Result result;
+        QElapsedTimer timer;
+        timer.start();
+        const qint64 rise = memoryRiseKb([&] {
+            result = AccessCopy::runConverter(AccessCopy::converterPath(), {}, source, copyPath(), limits);
+        });
+        EXPECT_LT(timer.elapsed(), limits.timeoutMs + 5000);
+        expectDamaged(result, copyPath());
+        EXPECT_EQ(sha256(source), QCryptographicHash::hash(bytes, QCryptographicHash::Sha256));
+        ASSERT_GE(rise, 0) << "the peak of resident memory cannot be reset";
+        EXPECT_LT(rise, flatMemoryKb);
+        QFile::remove(source);
+    }
+}
+
+// A file cut short, within a page or at a page's end, fails as damaged
+// instead of giving a copy without some tables or rows.
+TEST_F(AccessCopyTest, TruncatedFilesFail)
+{
+    SKIP_WITHOUT_ACCESS_FILES();
+    const struct {
+        QString file;
+        qint64 pageSize;
+        QList<qint64> pages; // cut after this many pages
+    } cases[] = {
+        {nwind, 2048, {1, 366, 733, 1099, 1465}},
+        {dates, 4096, {3, 16, 33, 50, 66}},
+        {assets, 4096, {9, 33, 66, 99, 131}},
+    };
+    for (const auto &c : cases) {
+        const QByteArray whole = testBytes(c.file);
+        QList<qint64> sizes{whole.size() / 2 + 1000, whole.size() - 1};
+        for (const qint64 pages : c.pages)
+            sizes << pages * c.pageSize;
+        for (const qint64 size : sizes) {
+            SCOPED_TRACE(QStringLiteral("%1 cut at %2").arg(c.file).arg(size).toStdString());
+            const QString source = writeFile(dir, QStringLiteral("cut-") + c.file, whole.left(size));
+            ASSERT_FALSE(source.isEmpty());
+            expectDamaged(convert(source), copyPath());
+            QFile::remove(source);
+            QFile::remove(copyPath());
+        }
     }
 }
 

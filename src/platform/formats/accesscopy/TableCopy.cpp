@@ -1,0 +1,331 @@
+#include "TableCopy.h"
+
+#include "Failure.h"
+#include "MessageTrap.h"
+#include "SqliteCopy.h"
+#include "platform/formats/AccessDate.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace
+{
+
+constexpr int rowOffsetMask = 0x1fff;
+// Buffers of columns whose text is at most one page long (text, numbers,
+// GUIDs): a page holds 4096 bytes, at most three UTF-8 bytes each.
+constexpr std::size_t shortBufferSize = 64 * 1024;
+// libmdb copies an OLE value's pages into its column's buffer, one chunk of
+// up to 64 times its default bind size at a time.
+constexpr std::size_t oleBufferSize = MDB_BIND_SIZE * 64 + MDB_PGSIZE;
+// A memo that would need a bind size above this is refused rather than cut.
+constexpr std::size_t bindSizeCeiling = std::size_t(1) << 31;
+
+struct TableCloser {
+    void operator()(MdbTableDef *table) const { mdb_free_tabledef(table); }
+};
+using MdbTable = std::unique_ptr<MdbTableDef, TableCloser>;
+
+bool isJet3(const MdbHandle *mdb)
+{
+    return mdb->f->jet_version == MDB_VER_JET3;
+}
+
+// The column's type in the copy, one the data-set layer reads.
+std::string declaredType(const MdbHandle *mdb, const MdbColumn *col)
+{
+    switch (col->col_type) {
+    case MDB_BOOL:
+        return "BIT";
+    case MDB_BYTE:
+        return "TINYINT";
+    case MDB_INT:
+        return "SMALLINT";
+    case MDB_LONGINT:
+    case MDB_COMPLEX:
+        return "INT";
+    case MDB_MONEY:
+    case MDB_FLOAT:
+    case MDB_DOUBLE:
+    case MDB_NUMERIC:
+        return "DOUBLE";
+    case MDB_DATETIME:
+        return "DATETIME";
+    case MDB_TEXT: {
+        // JET4 and later count the width in bytes of UTF-16.
+        const int chars = isJet3(mdb) ? col->col_size : col->col_size / 2;
+        return "VARCHAR(" + std::to_string(chars > 0 ? chars : 255) + ")";
+    }
+    case MDB_MEMO:
+        return "TEXT";
+    case MDB_REPID:
+        return "VARCHAR(38)";
+    default: // MDB_OLE, MDB_BINARY and kinds libmdb does not name
+        return "BLOB";
+    }
+}
+
+// True for the kinds whose values may lie on pages of their own.
+bool isLongValue(const MdbColumn *col)
+{
+    return col->col_type == MDB_MEMO || col->col_type == MDB_OLE;
+}
+
+// Reads one table's rows, checks them and writes them to the copy.
+class TableCopy
+{
+  public:
+    TableCopy(FileReading &file, MdbTableDef *table)
+        : m_file(file), m_mdb(file.mdb), m_table(table), m_fields(table->num_cols),
+          m_buffers(table->num_cols), m_lengths(table->num_cols)
+    {
+        for (unsigned i = 0; i < table->num_cols; ++i)
+            m_columns.push_back(static_cast<MdbColumn *>(g_ptr_array_index(table->columns, i)));
+        mdb_set_bind_size(m_mdb, m_file.bindSize);
+        for (unsigned i = 0; i < table->num_cols; ++i)
+            bind(i);
+    }
+
+    // The copy's columns: the file's names, with the types of declaredType.
+    std::vector<SqliteCopy::Column> layout() const
+    {
+        std::vector<SqliteCopy::Column> result;
+        for (const MdbColumn *col : m_columns)
+            result.push_back({col->name, declaredType(m_mdb, col)});
+        return result;
+    }
+
+    // Every row, in the file's order, to `out` (when there is one).
+    void copyRows(SqliteCopy *out)
+    {
+        mdb_rewind_table(m_table);
+        std::uint64_t rows = 0;
+        while (fetchRow()) {
+            crackRow();
+            checkLongValues();
+            if (raiseBindSize()) {
+                mdb_read_row(m_table, m_table->cur_row - 1);
+                m_file.trap->check(readingRows());
+            }
+            if (out) {
+                for (unsigned i = 0; i < m_columns.size(); ++i)
+                    writeValue(*out, i);
+                out->insertRow();
+            }
+            ++rows;
+        }
+        if (rows != m_table->num_rows)
+            failDamaged("ตาราง " + tableName() + " บันทึกไว้ว่ามี " + std::to_string(m_table->num_rows) +
+                        " แถว แต่อ่านได้ " + std::to_string(rows) + " แถว");
+    }
+
+  private:
+    std::string tableName() const { return m_table->name; }
+    // The message of a failed read of this table's rows.
+    std::string readingRows() const { return "อ่านแถวของตาราง " + tableName() + " ไม่ได้"; }
+
+    // The next row; libmdb's complaints while it looked for it are errors.
+    bool fetchRow()
+    {
+        const bool fetched = mdb_fetch_row(m_table) != 0;
+        m_file.trap->check(readingRows());
+        return fetched;
+    }
+
+    // The size of the buffer a column's values are bound to.
+    std::size_t bufferSize(const MdbColumn *col) const
+    {
+        if (col->col_type == MDB_MEMO)
+            return m_file.bindSize;
+        return col->col_type == MDB_OLE ? oleBufferSize : shortBufferSize;
+    }
+
+    // Binds column i (from 0) to a new buffer of its size.
+    void bind(unsigned i)
+    {
+        m_buffers[i].assign(bufferSize(m_columns[i]), '\0');
+        mdb_bind_column(m_table, int(i) + 1, m_buffers[i].data(), &m_lengths[i]);
+    }
+
+    // The fetched row's fields, in column order: libmdb's bound text does not
+    // tell a null from an empty string, the fields' null flags do.
+    void crackRow()
+    {
+        int start = 0;
+        std::size_t length = 0;
+        if (mdb_find_row(m_mdb, int(m_table->cur_row) - 1, &start, &length) != 0)
+            failDamaged(readingRows());
+        std::vector<MdbField> fields(m_columns.size());
+        const int count = mdb_crack_row(m_table, start & rowOffsetMask, length, fields.data());
+        if (count < int(m_columns.size()))
+            failDamaged(readingRows());
+        for (const MdbField &field : fields)
+            m_fields[field.colnum] = field;
+    }
+
+    // Fails as damage when a memo or OLE value of the row is not whole.
+    void checkLongValues() const
+    {
+        for (unsigned i = 0; i < m_columns.size(); ++i) {
+            if (!isLongValue(m_columns[i]))
+                continue;
+            const std::string problem = longValueProblem(m_mdb, m_fields[i], m_file.bounds);
+            if (!problem.empty())
+                failDamaged("ค่าในคอลัมน์ " + std::string(m_columns[i]->name) + " ของตาราง " + tableName() +
+                            " เสียหาย: " + problem);
+        }
+    }
+
+    // Bytes of UTF-8 a text value may need: three for each stored byte.
+    std::size_t neededText(unsigned i) const
+    {
+        const MdbField &field = m_fields[i];
+        if (field.is_null || field.siz <= 0)
+            return 0;
+        std::size_t stored = std::size_t(field.siz);
+        if (m_columns[i]->col_type == MDB_MEMO) {
+            if (field.siz < MDB_MEMO_OVERHEAD)
+                return 0;
+            stored = std::size_t(mdb_get_int32(m_mdb->pg_buf, field.start)) & 0x3fffffff;
+        }
+        return 3 * stored + 1;
+    }
+
+    // Raises libmdb's bind size when a text of this row would not fit, so
+    // that memos come out whole; true when the row must be bound again.
+    bool raiseBindSize()
+    {
+        std::size_t needed = 0;
+        for (unsigned i = 0; i < m_columns.size(); ++i) {
+            const int type = m_columns[i]->col_type;
+            if (type == MDB_TEXT || type == MDB_MEMO)
+                needed = std::max(needed, neededText(i));
+        }
+        if (needed <= m_file.bindSize)
+            return false;
+        if (needed > bindSizeCeiling)
+            fail("ข้อความในตาราง " + tableName() + " ยาวเกินกว่าจะอ่านได้");
+        m_file.bindSize = std::max(needed, 2 * m_file.bindSize);
+        mdb_set_bind_size(m_mdb, m_file.bindSize);
+        for (unsigned i = 0; i < m_columns.size(); ++i) {
+            if (m_columns[i]->col_type == MDB_MEMO)
+                bind(i);
+        }
+        return true;
+    }
+
+    // Sets parameter i of the copy's insert to the row's value of column i.
+    void writeValue(SqliteCopy &out, unsigned i)
+    {
+        const MdbColumn *col = m_columns[i];
+        const MdbField &field = m_fields[i];
+        const unsigned char *data = m_mdb->pg_buf + field.start;
+        if (col->col_type == MDB_BOOL) { // kept in the null mask: set is true
+            out.setInteger(int(i), field.is_null ? 0 : 1);
+            return;
+        }
+        if (field.is_null) {
+            out.setNull(int(i));
+            return;
+        }
+        switch (col->col_type) {
+        case MDB_BYTE:
+            out.setInteger(int(i), mdb_get_byte(m_mdb->pg_buf, field.start));
+            break;
+        case MDB_INT:
+            out.setInteger(int(i), std::int16_t(mdb_get_int16(m_mdb->pg_buf, field.start)));
+            break;
+        case MDB_LONGINT:
+        case MDB_COMPLEX:
+            out.setInteger(int(i), std::int32_t(mdb_get_int32(m_mdb->pg_buf, field.start)));
+            break;
+        case MDB_MONEY: { // a 64-bit integer of ten-thousandths
+            std::int64_t units = 0;
+            std::memcpy(&units, data, sizeof units);
+            out.setReal(int(i), double(units) / 10000.0);
+            break;
+        }
+        case MDB_FLOAT:
+            out.setReal(int(i), mdb_get_single(m_mdb->pg_buf, field.start));
+            break;
+        case MDB_DOUBLE:
+            out.setReal(int(i), mdb_get_double(m_mdb->pg_buf, field.start));
+            break;
+        case MDB_NUMERIC:
+            out.setReal(int(i), std::strtod(m_buffers[i].data(), nullptr));
+            break;
+        case MDB_DATETIME:
+            writeDate(out, i, mdb_get_double(m_mdb->pg_buf, field.start));
+            break;
+        case MDB_TEXT:
+        case MDB_MEMO:
+        case MDB_REPID:
+            out.setText(int(i), m_buffers[i].data(), std::strlen(m_buffers[i].data()));
+            break;
+        case MDB_OLE:
+            writeOle(out, i);
+            break;
+        default: // MDB_BINARY and kinds libmdb does not name: the stored bytes
+            out.setBlob(int(i), data, std::size_t(std::max(field.siz, 0)));
+            break;
+        }
+    }
+
+    // A date as text, or null when it lies outside the calendar.
+    static void writeDate(SqliteCopy &out, unsigned i, double stored)
+    {
+        const std::string text = AccessDate::toText(stored);
+        if (text.empty())
+            out.setNull(int(i));
+        else
+            out.setText(int(i), text.data(), text.size());
+    }
+
+    // The value's chain was checked (checkLongValues), so libmdb's read of
+    // it ends.
+    void writeOle(SqliteCopy &out, unsigned i)
+    {
+        if (m_fields[i].siz < MDB_MEMO_OVERHEAD) {
+            out.setBlob(int(i), "", 0);
+            return;
+        }
+        std::size_t size = 0;
+        void *data = mdb_ole_read_full(m_mdb, m_columns[i], &size);
+        if (!data)
+            failDamaged("อ่านรูปหรือวัตถุ OLE ในตาราง " + tableName() + " ไม่ได้");
+        out.setBlob(int(i), data, size);
+        std::free(data);
+        m_file.trap->check("อ่านรูปหรือวัตถุ OLE ในตาราง " + tableName() + " ไม่ได้");
+    }
+
+    FileReading &m_file;
+    MdbHandle *m_mdb;
+    MdbTableDef *m_table;
+    std::vector<MdbColumn *> m_columns;
+    std::vector<MdbField> m_fields;
+    std::vector<std::vector<char>> m_buffers;
+    std::vector<int> m_lengths;
+};
+
+} // namespace
+
+void readTable(FileReading &file, MdbCatalogEntry *entry, SqliteCopy *out)
+{
+    // libmdb reads the table's definition into buffers of its default bind
+    // size; a smaller bind size (--bind-size) applies to the rows only.
+    mdb_set_bind_size(file.mdb, std::max<std::size_t>(file.bindSize, MDB_BIND_SIZE));
+    MdbTable table(mdb_read_table(entry));
+    if (!table || !mdb_read_columns(table.get()))
+        failDamaged("อ่านโครงสร้างตาราง " + std::string(entry->object_name) + " ไม่ได้");
+    file.trap->check("อ่านโครงสร้างตาราง " + std::string(entry->object_name) + " ไม่ได้");
+    TableCopy copy(file, table.get());
+    if (out)
+        out->beginTable(entry->object_name, copy.layout());
+    copy.copyRows(out);
+    if (out)
+        out->endTable();
+}

@@ -2,6 +2,7 @@
 
 #include "core/data/DataModule.h"
 #include "platform/dataset/FieldValue.h"
+#include "platform/dataset/SqlRows.h"
 #include "platform/formats/AccessCopy.h"
 #include "transfer/KeyedCopy.h"
 #include "transfer/TransferBatch.h"
@@ -19,6 +20,14 @@ namespace
 {
 
 const QString EndText = QStringLiteral("การโอนสิ้นสุด");
+
+// The end status: with the count of what could not be transferred, if any.
+QString endText(int failures)
+{
+    if (failures == 0)
+        return EndText;
+    return EndText + QStringLiteral(" มีรายการที่โอนไม่ได้ %1 รายการ").arg(failures);
+}
 
 // Stops the run after an error that escaped a step has been logged.
 struct RunStopped {
@@ -153,6 +162,9 @@ void TImportThread::RunTransfer()
     }
     QueryOld = std::make_unique<Query>(m_source.get());
     QueryOld->disableControls();
+    QueryOld->setValuesAsRead(true);
+    m_failures = 0;
+    m_refused.clear();
 
     OldDatabaseVersion = 0;
     if (OpenSQL(QueryOld.get(), QStringLiteral("SELECT DatabaseVersion FROM SysMConfig")) &&
@@ -220,7 +232,7 @@ void TImportThread::RunTransfer()
             throw RunStopped();
         }
     }
-    setStatus(27, EndText);
+    setStatus(27, endText(m_failures));
     closeConnections();
 }
 
@@ -236,7 +248,8 @@ bool TImportThread::openSource()
             return true;
         }
         const QString file = settings.databaseFile;
-        if (file.isEmpty() || !QFileInfo(file).isFile())
+        // An empty file would open as an empty database.
+        if (file.isEmpty() || !QFileInfo(file).isFile() || QFileInfo(file).size() == 0)
             return false;
         const QString own = m_dm->DBConnection ? m_dm->DBConnection->settings().databaseFile : QString();
         if (!own.isEmpty() && canonical(file) == canonical(own)) {
@@ -350,6 +363,10 @@ bool TImportThread::OpenSQL(Query *query, const QString &sql, const QVariantMap 
     try {
         query->open();
         return true;
+    } catch (const ReadError &error) {
+        AddLog(error.message() + QStringLiteral(" จึงไม่ได้โอน ") + sql);
+        ++m_failures;
+        return false;
     } catch (const std::exception &) {
         logOpenFailure(sql);
         return false;
@@ -390,6 +407,34 @@ QSqlQuery &TImportThread::prepared(const QString &sql)
 QVariant TImportThread::parameter(const QVariant &value) const
 {
     return FieldValue::toParameter(value, m_target->kind() == DatabaseKind::SQLite);
+}
+
+QString TImportThread::rowKey(const QString &table, const QVariantList &values)
+{
+    QString key = table.trimmed().toLower();
+    for (const QVariant &value : values)
+        key += QChar(0x1f) + value.toString();
+    return key;
+}
+
+QSet<QString> TImportThread::targetKeys(const TableInfo &table, const QStringList &keyColumns)
+{
+    QStringList selected;
+    for (const QString &name : keyColumns)
+        selected << quoted(name);
+    QSqlQuery query(m_target->database());
+    query.setForwardOnly(true);
+    if (!query.exec(
+            QStringLiteral("SELECT %1 FROM %2").arg(selected.join(QStringLiteral(", ")), quoted(table.name))))
+        throw DatabaseError(query.lastError().text());
+    QSet<QString> keys;
+    while (nextRow(query)) {
+        QVariantList key;
+        for (int i = 0; i < keyColumns.size(); ++i)
+            key << query.value(i);
+        keys.insert(rowKey({}, key));
+    }
+    return keys;
 }
 
 QString TImportThread::quoted(const QString &name) const
@@ -437,7 +482,13 @@ bool TImportThread::findTargetRow(const QString &sql, int keyCount, const QVaria
         throw DatabaseError(why);
     }
     key.clear();
-    const bool found = query.next();
+    bool found = false;
+    try {
+        found = nextRow(query);
+    } catch (const DatabaseError &) {
+        query.finish();
+        throw;
+    }
     if (found)
         for (int i = 0; i < keyCount; ++i)
             key << query.value(i);

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 #include <QThread>
 #include <QVariantList>
@@ -18,6 +19,7 @@ class QTemporaryDir;
 class QSqlQuery;
 struct KeyedCopy;
 struct TargetRow;
+struct CopyTarget;
 
 // The transfer engine's worker: copies a database of the family (the source,
 // configured on TDM.oldDBConnection) into the program's own (the database of
@@ -47,6 +49,14 @@ struct TargetRow;
 // rolled back alone and logged, and every exit of a step commits what it
 // wrote. Names read from the source reach the target's SQL only as the
 // target's own column names, quoted.
+//
+// Nothing is lost without a line: a source read that fails part-way skips
+// its statement with a line; a row whose natural key is empty, whose value
+// its target column cannot take whole (too long, of another type), which the
+// database refuses, or whose row it refers to could not be written, is not
+// written and logs its reason and its failed-row line; a source row merged
+// into a target row that an earlier row of the step wrote logs a line. The
+// end status counts these ("การโอนสิ้นสุด มีรายการที่โอนไม่ได้ N รายการ").
 class TImportThread : public QThread
 {
     Q_OBJECT
@@ -103,6 +113,8 @@ class TImportThread : public QThread
     void AddLog(const QString &text);
     // Reopens query with the statement and values; on failure appends
     // "<LogCount>: ไม่สามารถเปิดตารางข้อมูล <statement>" without counting it.
+    // A read that fails part-way logs a numbered line instead and counts
+    // among the run's failures.
     bool OpenSQL(Query *query, const QString &sql, const QVariantMap &params = {});
     // The named field of the first row of the statement (positional
     // parameters) on the target; "" when there is no row or the statement fails.
@@ -161,9 +173,33 @@ class TImportThread : public QThread
     // the keyed row copy and its parts
     void runKeyedCopy(const KeyedCopy &copy);
     void copyRows(const KeyedCopy &copy);
-    void copyRow(const KeyedCopy &copy, const struct TableInfo &table, Batch &batch);
+    void copyRow(const KeyedCopy &copy, CopyTarget &target, int number, Batch &batch);
+    // The row's natural-key values: the step's constants and the source's
+    // values, null for the remapped ids.
+    QVariantList sourceKey(const KeyedCopy &copy) const;
+    // Why the row's own key values cannot find or make its target row (one
+    // is empty, or its column cannot take it); "" when they can.
+    QString keyProblem(const KeyedCopy &copy, const TableInfo &table, const QVariantList &key,
+                       int number) const;
+    // Looks up the remapped ids into ids; false when the row is skipped
+    // (after its lines, when the row it refers to could not be written).
+    bool remapIds(const KeyedCopy &copy, const QVariantList &key, QHash<QString, QString> &ids,
+                  bool &missingId);
+    // The target row of the current source row: its remapped ids, its key
+    // when appended, its copied fields. Throws when a value does not fit.
+    TargetRow targetRow(const KeyedCopy &copy, const TableInfo &table, const QHash<QString, QString> &ids,
+                        const QVariantList &keyValues, bool found);
+    // Logs the reason (when given) and the row's failed-row line; the row
+    // counts as failed.
+    void failRow(const KeyedCopy &copy, const QVariantList &key, const QString &reason = {});
+    // Remembers a row of table that could not be written, by its natural
+    // key, and counts it.
+    void refuse(const QString &table, const QVariantList &key);
+    // The keys of the target's rows, each as rowKey of its key columns' values.
+    QSet<QString> targetKeys(const TableInfo &table, const QStringList &keyColumns);
     // One value of the current source row into the target row; a column the
-    // target lacks or a value it cannot take is skipped silently.
+    // target lacks is skipped silently. Throws DatabaseError when the column
+    // cannot take the value whole.
     void CopyFieldValue(TargetRow &row, const QString &targetField, const QString &sourceField);
     void setTargetValue(TargetRow &row, const QString &column, const QVariant &value);
     // A version rule's write: throws DatabaseError when the target lacks the column.
@@ -185,6 +221,9 @@ class TImportThread : public QThread
     void writeTargetRow(const TargetRow &row, const QStringList &keyColumns, const QVariantList &key);
     QVariant parameter(const QVariant &value) const;
     QString quoted(const QString &name) const;
+    // A row's identity for the sets of refused and merged rows: the table
+    // and its key values as text.
+    static QString rowKey(const QString &table, const QVariantList &values);
 
     TDM *m_dm = nullptr;
     std::unique_ptr<QTemporaryDir> m_sourceCopy;
@@ -192,4 +231,6 @@ class TImportThread : public QThread
     std::unique_ptr<DbConnection> m_target;
     std::unique_ptr<Query> QueryOld;
     QHash<QString, QSqlQuery *> m_statements; // prepared on the target, by text
+    int m_failures = 0;                       // rows not written, merged rows, failed reads
+    QSet<QString> m_refused;                  // rows that could not be written, by rowKey
 };

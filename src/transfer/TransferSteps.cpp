@@ -11,8 +11,6 @@
 namespace
 {
 
-const QString Unsaved = QStringLiteral(" จัดเก็บไม่ได้");
-
 QString personOfType(int personType)
 {
     return QStringLiteral("SELECT PersonID FROM ComMPerson WHERE PersonTypeID = %1 AND PersonCode = ?")
@@ -42,7 +40,25 @@ int assessOfOldLayout(int value)
 Remap personRemap(int personType, const QString &codeField = QStringLiteral("PersonCode"),
                   const QString &column = QStringLiteral("PersonID"), Remap::Use use = Remap::SkipWhenEmpty)
 {
-    return {column, QStringLiteral("PersonID"), personOfType(personType), {codeField}, use};
+    return {column,
+            QStringLiteral("PersonID"),
+            personOfType(personType),
+            {codeField},
+            use,
+            QStringLiteral("ComMPerson"),
+            {personType}};
+}
+
+// The remapped id of a subject, found by its curriculum, year and code.
+Remap subjectRemap()
+{
+    return {QStringLiteral("SubjectID"),
+            QStringLiteral("SubjectID"),
+            SubjectLookup,
+            {QStringLiteral("CurriculumID"), QStringLiteral("AcademicYear"), QStringLiteral("SubjectCode")},
+            Remap::SkipWhenEmpty,
+            QStringLiteral("RegMSubject"),
+            {}};
 }
 
 } // namespace
@@ -63,60 +79,128 @@ void TImportThread::copyRows(const KeyedCopy &copy)
     if (!copy.rowStatus.isEmpty())
         setStatus(0, copy.rowStatus);
     setStepMax(QueryOld->recordCount());
-    const TableInfo *table = targetTable(copy.table);
-    if (!table)
+    CopyTarget target;
+    target.table = targetTable(copy.table);
+    if (!target.table)
         throw DatabaseError(QStringLiteral("ไม่พบตาราง %1 ในฐานข้อมูลปัจจุบัน").arg(copy.table.trimmed()));
+    target.selection = selection(*target.table, copy.key, target.keyColumns);
+    target.merges.before = targetKeys(*target.table, target.keyColumns);
     Batch batch(*this);
     int number = 0;
     for (QueryOld->first(); !QueryOld->eof(); QueryOld->next()) {
         setStepPosition(++number);
         if (BeforeRow)
             BeforeRow(copy.table.trimmed(), number);
-        copyRow(copy, *table, batch);
+        copyRow(copy, target, number, batch);
     }
     batch.commit();
 }
 
-void TImportThread::copyRow(const KeyedCopy &copy, const TableInfo &table, Batch &batch)
+void TImportThread::copyRow(const KeyedCopy &copy, CopyTarget &target, int number, Batch &batch)
 {
+    QVariantList key = sourceKey(copy);
+    const QString problem = keyProblem(copy, *target.table, key, number);
+    if (!problem.isEmpty())
+        return failRow(copy, key, problem);
     QHash<QString, QString> ids;
     bool missingId = false;
+    if (!remapIds(copy, key, ids, missingId))
+        return;
+    for (int i = 0; i < copy.key.size(); ++i)
+        if (ids.contains(copy.key[i]))
+            key[i] = ids.value(copy.key[i]);
+
+    QVariantList found;
+    bool exists = false;
+    try {
+        if (missingId)
+            throw DatabaseError(QString());
+        exists = findTargetRow(target.selection, target.keyColumns.size(), key, found);
+    } catch (const DatabaseError &) {
+        logOpenFailure(target.selection);
+        if (copy.selectionFailureSkips)
+            return refuse(copy.table, key);
+        return failRow(copy, key);
+    }
+    if (exists && target.merges.merges(rowKey({}, found))) {
+        AddLog(copy.failedLine() + QStringLiteral(" ซ้ำกับรายการก่อนหน้า จึงบันทึกทับรายการนั้น"));
+        ++m_failures;
+    }
+
+    TargetRow row;
+    try {
+        row = targetRow(copy, *target.table, ids, key, exists);
+    } catch (const std::exception &error) {
+        // a value the target cannot take, or a version rule that could not
+        // read or write: this row alone fails
+        return failRow(copy, key, QString::fromStdString(error.what()));
+    }
+    batch.row([&] { writeTargetRow(row, target.keyColumns, found); },
+              [&](const DatabaseError &error) {
+                  QueryNewPostError(error);
+                  failRow(copy, key);
+              });
+}
+
+QVariantList TImportThread::sourceKey(const KeyedCopy &copy) const
+{
+    QVariantList values;
+    for (const QString &column : copy.key) {
+        if (copy.keyFromSource(column))
+            values << sourceValue(column);
+        else
+            values << copy.constants.value(column); // null for a remapped id
+    }
+    return values;
+}
+
+QString TImportThread::keyProblem(const KeyedCopy &copy, const TableInfo &table, const QVariantList &key,
+                                  int number) const
+{
+    for (int i = 0; i < copy.key.size(); ++i) {
+        const QVariant &value = key[i];
+        if (!copy.keyFromSource(copy.key[i]))
+            continue;
+        if (value.isNull() || !value.isValid() || value.toString().trimmed().isEmpty())
+            return QStringLiteral("แถวที่ %1 ของ %2 ไม่มีค่าใน %3 ซึ่งใช้เป็นรหัส")
+                .arg(number)
+                .arg(copy.table.trimmed(), copy.key[i]);
+        const ColumnInfo *column = table.column(copy.key[i]);
+        try {
+            if (column)
+                FieldValue::toStorageWhole(column->type.kind, column->type.size, value, column->name);
+        } catch (const DatabaseError &error) {
+            return error.message();
+        }
+    }
+    return {};
+}
+
+bool TImportThread::remapIds(const KeyedCopy &copy, const QVariantList &key, QHash<QString, QString> &ids,
+                             bool &missingId)
+{
     for (const Remap &remap : copy.remaps) {
         QVariantList params;
         for (const QString &field : remap.sources)
             params << sourceValue(field);
         const QString id = LookupValue(remap.field, remap.sql, params);
-        if (id.isEmpty() && remap.use == Remap::SkipWhenEmpty)
-            return;
+        if (id.isEmpty() && remap.use == Remap::SkipWhenEmpty) {
+            if (!remap.refersTo.isEmpty() &&
+                m_refused.contains(rowKey(remap.refersTo, remap.keyPrefix + params)))
+                failRow(copy, key, QStringLiteral("ไม่ได้โอน เพราะข้อมูล %1 ที่อ้างถึงโอนไม่ได้").arg(remap.refersTo));
+            return false;
+        }
         if (id.isEmpty() && remap.use == Remap::FailWhenEmpty)
             missingId = true;
         ids.insert(remap.column, id);
     }
-    QVariantList keyValues;
-    for (const QString &column : copy.key) {
-        if (ids.contains(column))
-            keyValues << ids.value(column);
-        else if (copy.constants.contains(column))
-            keyValues << copy.constants.value(column);
-        else
-            keyValues << sourceValue(column);
-    }
+    return true;
+}
 
-    QStringList keyColumns;
-    const QString sql = selection(table, copy.key, keyColumns);
-    QVariantList key;
-    bool found = false;
-    try {
-        if (missingId)
-            throw DatabaseError(QString());
-        found = findTargetRow(sql, keyColumns.size(), keyValues, key);
-    } catch (const DatabaseError &) {
-        logOpenFailure(sql);
-        if (!copy.selectionFailureSkips)
-            AddLog(copy.failedLine() + copy.unsaved);
-        return;
-    }
-
+TargetRow TImportThread::targetRow(const KeyedCopy &copy, const TableInfo &table,
+                                   const QHash<QString, QString> &ids, const QVariantList &keyValues,
+                                   bool found)
+{
     TargetRow row;
     row.table = &table;
     for (const Remap &remap : copy.remaps)
@@ -125,27 +209,30 @@ void TImportThread::copyRow(const KeyedCopy &copy, const TableInfo &table, Batch
     if (!found && copy.keyOnAppend)
         for (int i = 0; i < copy.key.size(); ++i)
             setTargetValue(row, copy.key[i], keyValues[i]);
-    try {
-        const QList<Field *> fields = QueryOld->fields();
-        for (int i = copy.start; i < fields.size(); ++i) {
-            const QString name = fields[i]->fieldName();
-            if (copy.notCopied.contains(name))
-                continue;
-            if (copy.convert && copy.convert(name, row))
-                continue;
-            CopyFieldValue(row, name, name);
-        }
-    } catch (const std::exception &error) {
-        // a version rule that could not read or write: this row alone fails
-        AddLog(QString::fromStdString(error.what()));
-        AddLog(copy.failedLine() + copy.unsaved);
-        return;
+    const QList<Field *> fields = QueryOld->fields();
+    for (int i = copy.start; i < fields.size(); ++i) {
+        const QString name = fields[i]->fieldName();
+        if (copy.notCopied.contains(name))
+            continue;
+        if (copy.convert && copy.convert(name, row))
+            continue;
+        CopyFieldValue(row, name, name);
     }
-    batch.row([&] { writeTargetRow(row, keyColumns, key); },
-              [&](const DatabaseError &error) {
-                  QueryNewPostError(error);
-                  AddLog(copy.failedLine() + copy.unsaved);
-              });
+    return row;
+}
+
+void TImportThread::failRow(const KeyedCopy &copy, const QVariantList &key, const QString &reason)
+{
+    if (!reason.isEmpty())
+        AddLog(reason);
+    AddLog(copy.failedLine() + copy.unsaved);
+    refuse(copy.table, key);
+}
+
+void TImportThread::refuse(const QString &table, const QVariantList &key)
+{
+    m_refused.insert(rowKey(table, key));
+    ++m_failures;
 }
 
 void TImportThread::CopyFieldValue(TargetRow &row, const QString &targetField, const QString &sourceField)
@@ -160,12 +247,7 @@ void TImportThread::setTargetValue(TargetRow &row, const QString &column, const 
     const ColumnInfo *info = row.table->column(column);
     if (!info)
         return;
-    QVariant stored;
-    try {
-        stored = FieldValue::toStorage(info->type.kind, info->type.size, value, info->name);
-    } catch (const DatabaseError &) {
-        return;
-    }
+    const QVariant stored = FieldValue::toStorageWhole(info->type.kind, info->type.size, value, info->name);
     for (auto &entry : row.values)
         if (entry.first == info->name) {
             entry.second = stored;
@@ -318,8 +400,8 @@ void TImportThread::CopyCardDesignDetails()
     copy.table = QStringLiteral("VrkTCardDesignDetail");
     copy.key = {QStringLiteral("CardID"), QStringLiteral("SideID"), QStringLiteral("LabelIndex")};
     copy.logStatus = false;
-    copy.failedLine = [] { return QStringLiteral("รายละเอียดของบัตรจัดเก็บไม่ได้"); }; // names no key
-    copy.unsaved.clear();
+    copy.failedLine = [] { return QStringLiteral("รายละเอียดของบัตร"); }; // names no key
+    copy.unsaved = QStringLiteral("จัดเก็บไม่ได้");
     runKeyedCopy(copy);
 }
 
@@ -354,7 +436,9 @@ void TImportThread::CopyUserPermits()
                     QStringLiteral("UserID"),
                     QStringLiteral("SELECT UserID FROM SysMUser WHERE UserLogin = ?"),
                     {QStringLiteral("UserLogin")},
-                    Remap::FailWhenEmpty}};
+                    Remap::FailWhenEmpty,
+                    {},
+                    {}}};
     copy.notCopied = {QStringLiteral("UserID"), QStringLiteral("UserLogin")};
     copy.failedLine = [this] {
         return QStringLiteral("รหัสUserLogin = ") + sourceText(QStringLiteral("UserLogin")) +
@@ -375,7 +459,11 @@ void TImportThread::CopySchool()
     const TableInfo *table = targetTable(QStringLiteral("ComMSchool"));
     if (!table)
         throw DatabaseError(QStringLiteral("ไม่พบตาราง ComMSchool ในฐานข้อมูลปัจจุบัน"));
-    const QString failed = QStringLiteral("รหัส") + sourceText(QStringLiteral("SchoolCode")) + Unsaved;
+    // the school's details find it by its code: a school that fails is remembered by it
+    KeyedCopy school;
+    school.table = QStringLiteral("ComMSchool");
+    school.failedLine = [this] { return QStringLiteral("รหัส") + sourceText(QStringLiteral("SchoolCode")); };
+    const QVariantList code = {sourceValue(QStringLiteral("SchoolCode"))};
     QStringList keyColumns;
     const QString sql = selection(*table, {}, keyColumns);
     QVariantList key;
@@ -383,19 +471,22 @@ void TImportThread::CopySchool()
         findTargetRow(sql, keyColumns.size(), {}, key);
     } catch (const DatabaseError &) {
         logOpenFailure(sql);
-        AddLog(failed);
-        return;
+        return failRow(school, code);
     }
     TargetRow row;
     row.table = table;
-    for (const Field *field : QueryOld->fields())
-        if (field->fieldName() != QLatin1String("SchoolID"))
-            CopyFieldValue(row, field->fieldName(), field->fieldName());
+    try {
+        for (const Field *field : QueryOld->fields())
+            if (field->fieldName() != QLatin1String("SchoolID"))
+                CopyFieldValue(row, field->fieldName(), field->fieldName());
+    } catch (const DatabaseError &error) {
+        return failRow(school, code, error.message());
+    }
     Batch batch(*this);
     batch.row([&] { writeTargetRow(row, keyColumns, key); },
               [&](const DatabaseError &error) {
                   QueryNewPostError(error);
-                  AddLog(failed);
+                  failRow(school, code);
               });
     batch.commit();
 }
@@ -412,7 +503,9 @@ void TImportThread::CopySchoolDetail(const QString &table, const QStringList &ke
                     QStringLiteral("SchoolID"),
                     QStringLiteral("SELECT SchoolID FROM ComMSchool WHERE SchoolCode = ?"),
                     {QStringLiteral("SchoolCode")},
-                    Remap::SkipWhenEmpty}};
+                    Remap::SkipWhenEmpty,
+                    QStringLiteral("ComMSchool"),
+                    {}}};
     copy.notCopied = {QStringLiteral("SchoolID")};
     copy.failedLine = [this] { return QStringLiteral("รหัส") + sourceText(QStringLiteral("SchoolCode")); };
     runKeyedCopy(copy);
@@ -544,13 +637,7 @@ void TImportThread::CopyTranscripts()
     copy.table = QStringLiteral("RegTTranscript");
     copy.key = {QStringLiteral("PersonID"), QStringLiteral("SubjectID"), QStringLiteral("AcademicYear"),
                 QStringLiteral("TermID")};
-    copy.remaps = {
-        personRemap(0),
-        {QStringLiteral("SubjectID"),
-         QStringLiteral("SubjectID"),
-         SubjectLookup,
-         {QStringLiteral("CurriculumID"), QStringLiteral("AcademicYear"), QStringLiteral("SubjectCode")},
-         Remap::SkipWhenEmpty}};
+    copy.remaps = {personRemap(0), subjectRemap()};
     copy.notCopied = {QStringLiteral("PersonID"), QStringLiteral("SubjectID"), QStringLiteral("PersonCode"),
                       QStringLiteral("SubjectCode"), QStringLiteral("CurriculumID")};
     copy.failedLine = [this] {
@@ -595,12 +682,10 @@ void TImportThread::CopyCourseDetails()
          QStringLiteral("SELECT CourseID FROM RegMCourse WHERE AcademicYear = ? AND CurriculumID = ? AND "
                         "CourseName = ?"),
          {QStringLiteral("AcademicYear"), QStringLiteral("CurriculumID"), QStringLiteral("CourseName")},
-         Remap::SkipWhenEmpty},
-        {QStringLiteral("SubjectID"),
-         QStringLiteral("SubjectID"),
-         SubjectLookup,
-         {QStringLiteral("CurriculumID"), QStringLiteral("AcademicYear"), QStringLiteral("SubjectCode")},
-         Remap::SkipWhenEmpty}};
+         Remap::SkipWhenEmpty,
+         QStringLiteral("RegMCourse"),
+         {}},
+        subjectRemap()};
     copy.notCopied = {QStringLiteral("CourseID"),     QStringLiteral("SubjectID"),
                       QStringLiteral("SubjectCode"),  QStringLiteral("AcademicYear"),
                       QStringLiteral("CurriculumID"), QStringLiteral("CourseName")};
@@ -666,11 +751,7 @@ void TImportThread::CopyTeaching()
         personRemap(1),
         personRemap(1, QStringLiteral("PersonCode2"), QStringLiteral("Person2ID"), Remap::WriteWhenFound),
         personRemap(1, QStringLiteral("PersonCode3"), QStringLiteral("Person3ID"), Remap::WriteWhenFound),
-        {QStringLiteral("SubjectID"),
-         QStringLiteral("SubjectID"),
-         SubjectLookup,
-         {QStringLiteral("CurriculumID"), QStringLiteral("AcademicYear"), QStringLiteral("SubjectCode")},
-         Remap::SkipWhenEmpty}};
+        subjectRemap()};
     copy.notCopied = {
         QStringLiteral("PersonID"),   QStringLiteral("SubjectID"),   QStringLiteral("Person2ID"),
         QStringLiteral("Person3ID"),  QStringLiteral("SubjectCode"), QStringLiteral("CurriculumID"),

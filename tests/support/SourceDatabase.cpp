@@ -135,7 +135,7 @@ void fillStudents(Connection &c, const SourceDatabase::School &s)
         student({id, QStringLiteral("น้อง%1").arg(i), QStringLiteral("บรรทัดแรก\r\nบรรทัดสอง")});
         education({id});
         nameChange({id});
-        classRoom({id, i});
+        classRoom({id, 1 + (i - 1) % 50}); // rooms of 50
         for (int k = 1; k <= s.subjects; ++k)
             for (int term = 1; term <= s.terms; ++term)
                 transcript({id, 300 + k, term, (i + k + term) % 5});
@@ -192,6 +192,26 @@ void fillTeachers(Connection &c, const SourceDatabase::School &s)
         teach({300 + k, s.teachers > 1 ? QVariant(5002) : QVariant()});
 }
 
+// The big-endian number of `size` bytes at `offset`.
+quint32 bigEndian(const QByteArray &bytes, qsizetype offset, int size)
+{
+    quint32 value = 0;
+    for (int i = 0; i < size; ++i)
+        value = (value << 8) | quint8(bytes.at(offset + i));
+    return value;
+}
+
+int rootPage(const QString &path, const QString &table)
+{
+    Connection c(path);
+    QSqlQuery query(c.db());
+    query.prepare(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE type = 'table' AND name = ?"));
+    query.addBindValue(table);
+    if (!query.exec() || !query.next())
+        throw std::runtime_error("no such table");
+    return query.value(0).toInt();
+}
+
 } // namespace
 
 namespace SourceDatabase
@@ -243,6 +263,40 @@ QString fill(const QString &path, const School &school)
         fillStudents(c, school);
         fillTeachers(c, school);
         c.exec(QStringLiteral("COMMIT"));
+    } catch (const std::exception &error) {
+        return QString::fromStdString(error.what());
+    }
+    return {};
+}
+
+} // namespace SourceDatabase
+
+namespace SourceDatabase
+{
+
+QString damageTable(const QString &path, const QString &table)
+{
+    try {
+        const int root = rootPage(path, table);
+        QFile file(path);
+        if (!file.open(QIODevice::ReadWrite))
+            return file.errorString();
+        QByteArray bytes = file.readAll();
+        const quint32 pageSize = bigEndian(bytes, 16, 2) == 1 ? 65536 : bigEndian(bytes, 16, 2);
+        const qsizetype page = qsizetype(root - 1) * pageSize + (root == 1 ? 100 : 0);
+        if (quint8(bytes.at(page)) != 0x05) // an interior page of a table's tree
+            return QStringLiteral("%1 fits in one page").arg(table);
+        // the children: the left pointer of each cell, then the right-most pointer
+        QList<quint32> children;
+        const quint32 cells = bigEndian(bytes, page + 3, 2);
+        for (quint32 i = 0; i < cells; ++i)
+            children << bigEndian(bytes,
+                                  qsizetype(root - 1) * pageSize + bigEndian(bytes, page + 12 + 2 * i, 2), 4);
+        children << bigEndian(bytes, page + 8, 4);
+        const qsizetype damaged = qsizetype(children.at(children.size() / 2) - 1) * pageSize;
+        bytes.replace(damaged, 16, QByteArray(16, char(0xff)));
+        file.seek(0);
+        file.write(bytes);
     } catch (const std::exception &error) {
         return QString::fromStdString(error.what());
     }

@@ -36,11 +36,16 @@ QString create(const QString &templatePath, const QString &path, int version);
 // has the code "S<i>" (five digits), teacher j "T<j>" (three digits); the
 // first student has a picture; every student has an address, details, an
 // education row (assessments 1, 2, 3, cause 4), a name change and a class
-// room of 2566; subjects "ว2<k>" with transcripts in each term; one course
-// with every subject; a head of room 10/1; teachers with details, a
-// training, a degree and the teaching of every subject (a second teacher
-// where there is one); a user "teacher" linked to the first teacher with
-// one right; the school "1010" with land, a building, an award and a room.
+// room of 2566 (order numbers 1 to 50, then again from 1); subjects "ว2<k>" with transcripts in each term;
+// one course with every subject; a head of room 10/1; teachers with details, a training, a degree and the
+// teaching of every subject (a second teacher where there is one); a user "teacher" linked to the first
+// teacher with one right; the school "1010" with land, a building, an award and a room.
 QString fill(const QString &path, const School &school);
+
+// Damages the file at `path` as a failing disk would: the page in the middle
+// of the leaf pages of `table` is overwritten, so that reading the table
+// returns its first rows, then fails. The table must span at least two pages.
+// Returns an empty text or why it could not.
+QString damageTable(const QString &path, const QString &table);
 
 } // namespace SourceDatabase

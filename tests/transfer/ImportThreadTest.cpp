@@ -67,6 +67,14 @@ struct TransferTest : DataModuleFixture {
         dm.TransferTeachers = teachers;
     }
 
+    // As a starter does before a second run.
+    void clearLog()
+    {
+        QMutexLocker lock(&dm.ProgressLock);
+        dm.Log.clear();
+        dm.LogCount = 0;
+    }
+
     // Runs the engine on this thread with the pauses off.
     void run(const std::function<void(TImportThread &)> &setUp = {})
     {
@@ -235,11 +243,7 @@ TEST_F(TransferTest, SecondRunCreatesNoDuplicatesAndLinksTheUsersTeacher)
     setFlags(true, true, true, true);
     run();
     const QMap<QString, int> first = counts();
-    {
-        QMutexLocker lock(&dm.ProgressLock);
-        dm.Log.clear();
-        dm.LogCount = 0;
-    }
+    clearLog();
     run();
     EXPECT_EQ(counts(), first);
     EXPECT_EQ(dm.Log.first(), QStringLiteral("1: กำลังโอนแฟ้มข้อมูลพื้นฐาน"));
@@ -362,23 +366,28 @@ TEST(CurriculumRtf, BuildCurriculumRtfFrame)
                   "\\b0\\par\n\\'a1\\lang1054\\par\n}");
 }
 
+// A file that is no database, and an empty one (which SQLite would open as
+// an empty database).
 TEST_F(TransferTest, SourceThatDoesNotOpenEndsWithoutLogOrWrites)
 {
-    {
-        QFile file(source);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray(4096, 'x'));
+    for (const QByteArray &content : {QByteArray(4096, 'x'), QByteArray()}) {
+        SCOPED_TRACE(content.size());
+        {
+            QFile file(source);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(content);
+        }
+        const QMap<QString, int> before = counts();
+        dm.TotalPosition = 5;
+        setFlags(true, true, true, true);
+        run();
+        EXPECT_EQ(dm.StatusText, QStringLiteral("ไม่สามารถเปิดแฟ้มข้อมูลดังกล่าวได้"));
+        EXPECT_EQ(dm.TotalMax, 27);
+        EXPECT_EQ(dm.TotalPosition, 5);
+        EXPECT_EQ(dm.Log, QStringList());
+        EXPECT_FALSE(dm.ThreadRunning.load());
+        EXPECT_EQ(counts(), before);
     }
-    const QMap<QString, int> before = counts();
-    dm.TotalPosition = 5;
-    setFlags(true, true, true, true);
-    run();
-    EXPECT_EQ(dm.StatusText, QStringLiteral("ไม่สามารถเปิดแฟ้มข้อมูลดังกล่าวได้"));
-    EXPECT_EQ(dm.TotalMax, 27);
-    EXPECT_EQ(dm.TotalPosition, 5);
-    EXPECT_EQ(dm.Log, QStringList());
-    EXPECT_FALSE(dm.ThreadRunning.load());
-    EXPECT_EQ(counts(), before);
 }
 
 TEST_F(TransferTest, ProgramsOwnDatabaseIsRefusedAsSource)
@@ -410,7 +419,9 @@ TEST_F(TransferTest, RefusedRowIsLoggedAndUndoesNothingElse)
     setFlags(false, false, true, false);
     run([](TImportThread &engine) { engine.BatchSize = 3; });
 
-    EXPECT_EQ(dm.StatusText, QStringLiteral("การโอนสิ้นสุด"));
+    // the person and its 11 rows: address, details, education, name change,
+    // class room and six transcripts
+    EXPECT_EQ(dm.StatusText, QStringLiteral("การโอนสิ้นสุด มีรายการที่โอนไม่ได้ 12 รายการ"));
     const int refused = dm.Log.indexOf(QRegularExpression(QStringLiteral("^\\d+: refused by the test$")));
     ASSERT_GE(refused, 0) << dm.Log.join(QLatin1Char('\n')).toStdString();
     ASSERT_LT(refused + 1, dm.Log.size());
@@ -421,9 +432,11 @@ TEST_F(TransferTest, RefusedRowIsLoggedAndUndoesNothingElse)
                   "SELECT group_concat(PersonCode) FROM (SELECT PersonCode FROM ComMPerson ORDER BY 1)"))
             .toString(),
         QStringLiteral("S00001,S00003,S00004"));
-    // its dependent rows are skipped without a line; the others' are written
+    // its dependent rows are not written and say why; the others' are written
     EXPECT_EQ(count(QStringLiteral("RegTTranscript")), 3 * 3 * 2);
-    EXPECT_EQ(linesWith(QStringLiteral("จัดเก็บไม่ได้")).size(), 1);
+    EXPECT_EQ(linesWith(QStringLiteral("จัดเก็บไม่ได้")), linesWith(QStringLiteral("รหัสS00002")));
+    EXPECT_EQ(linesWith(QStringLiteral("จัดเก็บไม่ได้")).size(), 12);
+    EXPECT_EQ(linesWith(QStringLiteral(": ไม่ได้โอน เพราะข้อมูล ComMPerson ที่อ้างถึงโอนไม่ได้")).size(), 11);
 }
 
 // A version rule that cannot read its value fails its own row only.
@@ -433,12 +446,100 @@ TEST_F(TransferTest, VersionRuleFailureFailsOnlyItsRow)
     onSource(source, {QStringLiteral("UPDATE RegTEducation SET CauseID = 'x' WHERE PersonID = 1002")});
     setFlags(false, false, true, false);
     run();
-    EXPECT_EQ(dm.StatusText, QStringLiteral("การโอนสิ้นสุด"));
+    EXPECT_EQ(dm.StatusText, QStringLiteral("การโอนสิ้นสุด มีรายการที่โอนไม่ได้ 1 รายการ"));
     const QStringList failed = linesWith(QStringLiteral("จัดเก็บไม่ได้"));
     ASSERT_EQ(failed.size(), 1);
     EXPECT_TRUE(failed.first().endsWith(QStringLiteral(": รหัสS00002 จัดเก็บไม่ได้")));
     EXPECT_EQ(count(QStringLiteral("RegTEducation")), 3);
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM RegTEducation WHERE CauseID = 1")).toInt(), 3);
+}
+
+// One source with a fault of each kind: each shows as a line, nothing is set
+// to null, cut short or appended twice, and the end status counts them.
+TEST_F(TransferTest, EveryFaultShowsAsALineAndTheEndStatusCountsThem)
+{
+    SourceDatabase::School school;
+    school.students = 40;
+    makeSource(24, school);
+    onSource(
+        source,
+        {
+            // 16 characters for the target's 13: the person and the rows that hang on it
+            QStringLiteral("UPDATE ComMPerson SET PersonCode = 'S000030000000003' WHERE PersonID = 1003"),
+            // a grade and a date of another type
+            QStringLiteral("UPDATE RegTTranscript SET GradeID = 'ก' WHERE PersonID = 1002 AND SubjectID = "
+                           "301 AND TermID = 1"),
+            QStringLiteral("UPDATE RegTEducation SET StartDate = 'ต้นปี' WHERE PersonID = 1004"),
+            // two students without a code
+            QStringLiteral(
+                "INSERT INTO ComMPerson (PersonID, PersonTypeID, PersonCode) VALUES (1998, 0, NULL)"),
+            QStringLiteral(
+                "INSERT INTO ComMPerson (PersonID, PersonTypeID, PersonCode) VALUES (1999, 0, ' ')"),
+            // a second subject with the natural key of the first
+            QStringLiteral("INSERT INTO RegMSubject (SubjectID, CurriculumID, AcademicYear, SubjectCode, "
+                           "SubjectName, SchoolID) VALUES (399, 2, 2566, 'ว20001', 'ซ้ำ', 8)"),
+        });
+    ASSERT_EQ(SourceDatabase::damageTable(source, QStringLiteral("RegMStudent")), QString());
+    setFlags(false, false, true, false);
+    run();
+
+    const struct {
+        const char *fault;
+        const char *line; // the end of a line of the log
+        int times;
+    } expected[] = {
+        {"read error",
+         "อ่านข้อมูลได้ไม่ครบ (database disk image is malformed) จึงไม่ได้โอน SELECT RegMStudent.*, "
+         "ComMPerson.PersonCode FROM RegMStudent INNER JOIN ComMPerson ON ComMPerson.PersonID = "
+         "RegMStudent.PersonID",
+         1},
+        {"too long", "'S000030000000003' ยาว 16 ตัวอักษร เกินขนาดของ PersonCode (13 ตัวอักษร)", 1},
+        {"its person's line", "รหัสS000030000000003 จัดเก็บไม่ได้", 5},
+        {"its rows", "ไม่ได้โอน เพราะข้อมูล ComMPerson ที่อ้างถึงโอนไม่ได้", 10},
+        {"its transcripts", "รหัสS000030000000003->ว20001 จัดเก็บไม่ได้", 2},
+        {"wrong type", "'ก' ไม่ใช่ตัวเลขจำนวนเต็ม (GradeID)", 1},
+        {"its line", "รหัสS00002->ว20001 จัดเก็บไม่ได้", 1},
+        {"not a date", "'ต้นปี' ไม่ใช่วันที่ที่ถูกต้อง (StartDate)", 1},
+        {"its line", "รหัสS00004 จัดเก็บไม่ได้", 1},
+        {"no code, blank code", "ของ ComMPerson ไม่มีค่าใน PersonCode ซึ่งใช้เป็นรหัส", 2},
+        {"no code's line", ": รหัส จัดเก็บไม่ได้", 1},
+        {"blank code's line", ": รหัส  จัดเก็บไม่ได้", 1},
+        {"merged", "รหัสว20001 ซ้ำกับรายการก่อนหน้า จึงบันทึกทับรายการนั้น", 1},
+    };
+    for (const auto &e : expected) {
+        SCOPED_TRACE(e.fault);
+        const QString line = QString::fromUtf8(e.line);
+        int times = 0;
+        for (const QString &logged : std::as_const(dm.Log))
+            times += logged.endsWith(line);
+        EXPECT_EQ(times, e.times) << line.toStdString() << "\n"
+                                  << dm.Log.join(QLatin1Char('\n')).toStdString();
+    }
+    // person, 10 rows on it, grade, date, two without code: 15 rows; a merge; a read
+    EXPECT_EQ(linesWith(QStringLiteral("จัดเก็บไม่ได้")).size(), 15);
+    EXPECT_EQ(dm.StatusText, QStringLiteral("การโอนสิ้นสุด มีรายการที่โอนไม่ได้ 17 รายการ"));
+
+    // nothing cut short, set to null or appended without its key
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM ComMPerson WHERE PersonCode LIKE 'S0000300%' OR "
+                                   "IFNULL(TRIM(PersonCode), '') = ''"))
+                  .toInt(),
+              0);
+    EXPECT_EQ(count(QStringLiteral("ComMPerson")), 39);
+    EXPECT_EQ(count(QStringLiteral("RegMStudent")), 0);
+    EXPECT_EQ(count(QStringLiteral("RegTTranscript")), 39 * 3 * 2 - 1);
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM RegTTranscript WHERE GradeID IS NULL")).toInt(), 0);
+    EXPECT_EQ(count(QStringLiteral("RegTEducation")), 38);
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM RegTEducation WHERE StartDate IS NULL")).toInt(), 0);
+    EXPECT_EQ(
+        value(QStringLiteral("SELECT SubjectName FROM RegMSubject WHERE SubjectCode = 'ว20001'")).toString(),
+        QStringLiteral("ซ้ำ"));
+
+    // a second run finds what the first wrote and meets the same faults
+    const QMap<QString, int> first = counts();
+    clearLog();
+    run();
+    EXPECT_EQ(counts(), first);
+    EXPECT_EQ(dm.StatusText, QStringLiteral("การโอนสิ้นสุด มีรายการที่โอนไม่ได้ 17 รายการ"));
 }
 
 TEST_F(TransferTest, ErrorEscapingAStepStopsTheRunAndKeepsWhatWasWritten)
@@ -548,11 +649,7 @@ TEST_F(TransferTest, AccessFileOfAnotherLayoutEndsWithFailedOpenLines)
         ASSERT_TRUE(
             QFile::copy(QStringLiteral(VORN_TESTDATA_DIR "/access/") + QString::fromLatin1(name), source));
         const QByteArray before = fileHash(source);
-        {
-            QMutexLocker lock(&dm.ProgressLock);
-            dm.Log.clear();
-            dm.LogCount = 0;
-        }
+        clearLog();
         setFlags(true, true, true, true);
         run();
         EXPECT_EQ(dm.StatusText, QStringLiteral("การโอนสิ้นสุด"));

@@ -27,6 +27,18 @@ class ReadOnlyError : public DatabaseError
     ReadOnlyError() : DatabaseError(QStringLiteral("ข้อมูลชุดนี้เปิดให้อ่านอย่างเดียว แก้ไขไม่ได้")) {}
 };
 
+// A read whose rows stopped coming before their end: a damaged page of the
+// file, a connection lost in the middle. The rows before the failure were
+// read, the rest were not; a query that meets it is not opened.
+class ReadError : public DatabaseError
+{
+  public:
+    explicit ReadError(const QString &reason)
+        : DatabaseError(QStringLiteral("อ่านข้อมูลได้ไม่ครบ (%1)").arg(reason))
+    {
+    }
+};
+
 // An update or delete that found its row no longer as it was read: another
 // user changed or removed it in the meantime. Nothing was stored.
 class ConflictError : public DatabaseError

@@ -1,6 +1,7 @@
 #include "platform/dataset/DbConnection.h"
 
 #include "platform/dataset/DatabaseError.h"
+#include "platform/dataset/SqlRows.h"
 
 #include <QAtomicInt>
 #include <QSqlError>
@@ -212,10 +213,17 @@ void DbConnection::loadLayout() const
     if (m_layoutLoaded || !isOpen())
         return;
     m_layoutLoaded = true;
-    if (m_settings.kind == DatabaseKind::SQLite)
-        loadSqliteLayout();
-    else
-        loadSqlServerLayout();
+    try {
+        if (m_settings.kind == DatabaseKind::SQLite)
+            loadSqliteLayout();
+        else
+            loadSqlServerLayout();
+    } catch (const ReadError &) {
+        // half a layout is never kept: the next use reads it again
+        m_tables.clear();
+        m_layoutLoaded = false;
+        throw;
+    }
     // Tables first, so that a column found in a table wins over a view's
     // computed column of the same name.
     for (int pass = 0; pass < 2; ++pass)
@@ -245,7 +253,7 @@ void DbConnection::loadSqliteLayout() const
                                "ORDER BY m.name, p.cid")))
         return;
     QHash<QString, QVector<int>> keyOrder;
-    while (q.next()) {
+    while (nextRow(q)) {
         const QString table = q.value(0).toString();
         TableInfo &info = m_tables[table.toLower()];
         info.name = table;
@@ -290,7 +298,7 @@ void DbConnection::loadSqlServerLayout() const
             "FROM INFORMATION_SCHEMA.COLUMNS c JOIN INFORMATION_SCHEMA.TABLES t "
             "ON t.TABLE_SCHEMA = c.TABLE_SCHEMA AND t.TABLE_NAME = c.TABLE_NAME "
             "ORDER BY c.TABLE_NAME, c.ORDINAL_POSITION"))) {
-        while (q.next()) {
+        while (nextRow(q)) {
             const QString table = q.value(0).toString();
             TableInfo &info = m_tables[table.toLower()];
             info.name = table;
@@ -312,7 +320,7 @@ void DbConnection::loadSqlServerLayout() const
             "SELECT k.TABLE_NAME, k.COLUMN_NAME FROM INFORMATION_SCHEMA.TABLE_CONSTRAINTS t "
             "JOIN INFORMATION_SCHEMA.KEY_COLUMN_USAGE k ON k.CONSTRAINT_NAME = t.CONSTRAINT_NAME "
             "WHERE t.CONSTRAINT_TYPE = 'PRIMARY KEY' ORDER BY k.TABLE_NAME, k.ORDINAL_POSITION"))) {
-        while (q.next()) {
+        while (nextRow(q)) {
             auto it = m_tables.find(q.value(0).toString().toLower());
             if (it == m_tables.end())
                 continue;

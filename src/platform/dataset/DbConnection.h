@@ -78,6 +78,8 @@ class DbConnection
     void execute(const QString &sql);
 
     // The declared columns and keys of a table or view; null when unknown.
+    // The layout is read at the first use; a read of it that fails part-way
+    // throws ReadError here and in columnType.
     const TableInfo *tableInfo(const QString &table) const;
     // The declared type of a column of any table or view, preferring the
     // given table; kind Unknown when no table has the column.

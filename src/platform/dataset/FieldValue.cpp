@@ -209,6 +209,26 @@ QVariant toStorage(FieldKind kind, int size, const QVariant &value, const QStrin
     return value;
 }
 
+QVariant toStorageWhole(FieldKind kind, int size, const QVariant &value, const QString &fieldName)
+{
+    if (value.isNull() || !value.isValid())
+        return {};
+    const bool fraction = (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) &&
+                          value.toDouble() != std::trunc(value.toDouble());
+    if (isIntegerKind(kind) && fraction)
+        conversionError(value, fieldName, QStringLiteral("ไม่ใช่ตัวเลขจำนวนเต็ม"));
+    if (kind == FieldKind::Text && size > 0) {
+        const int length = int(value.toString().size());
+        if (length > size)
+            throw DatabaseError(QStringLiteral("'%1' ยาว %2 ตัวอักษร เกินขนาดของ %3 (%4 ตัวอักษร)")
+                                    .arg(value.toString())
+                                    .arg(length)
+                                    .arg(fieldName)
+                                    .arg(size));
+    }
+    return toStorage(kind, size, value, fieldName);
+}
+
 QVariant toParameter(const QVariant &value, bool textDates)
 {
     if (!value.isValid())

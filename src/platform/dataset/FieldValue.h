@@ -24,6 +24,11 @@ QVariant fromDatabase(FieldKind kind, const QVariant &raw);
 // text, cut to the field's size. Throws DatabaseError when it cannot convert.
 QVariant toStorage(FieldKind kind, int size, const QVariant &value, const QString &fieldName);
 
+// As toStorage, for a copy that must keep every value whole: a text longer
+// than the field and a fraction for a whole-number field throw DatabaseError
+// instead of being cut or rounded.
+QVariant toStorageWhole(FieldKind kind, int size, const QVariant &value, const QString &fieldName);
+
 // A stored value as a statement parameter. With textDates (SQLite) dates are
 // passed in their text form.
 QVariant toParameter(const QVariant &value, bool textDates);

@@ -3,6 +3,7 @@
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/DbConnection.h"
 #include "platform/dataset/FieldValue.h"
+#include "platform/dataset/SqlRows.h"
 
 #include <QRegularExpression>
 #include <QSqlError>
@@ -252,7 +253,6 @@ void Query::refresh()
     if (!query.exec())
         throw DatabaseError(errorText(query.lastError()));
     buildFields(query.record());
-    m_store.clear();
     loadRows(query);
     rebuildView();
 
@@ -331,15 +331,18 @@ void Query::loadRows(QSqlQuery &query)
     QVector<FieldKind> kinds(m_dataFieldCount);
     for (int i = 0; i < m_dataFieldCount; ++i)
         kinds[i] = m_fields[i]->kind();
-    while (query.next()) {
+    std::vector<std::unique_ptr<Row>> rows;
+    while (nextRow(query)) {
         auto row = std::make_unique<Row>();
         row->values.resize(m_valueCount);
         for (int i = 0; i < m_dataFieldCount; ++i)
-            row->values[i] = FieldValue::fromDatabase(kinds[i], query.value(i));
+            row->values[i] =
+                m_valuesAsRead ? query.value(i) : FieldValue::fromDatabase(kinds[i], query.value(i));
         row->id = m_nextId++;
         calculateFields(row->values);
-        m_store.push_back(std::move(row));
+        rows.push_back(std::move(row));
     }
+    m_store = std::move(rows);
     ++m_generation;
 }
 
@@ -1032,7 +1035,7 @@ int Query::runStatement(const QString &sql, const QHash<QString, QVariant> &valu
     if (!query.exec())
         throw DatabaseError(errorText(query.lastError()));
     if (insertedId) {
-        if (query.isSelect() && query.next())
+        if (query.isSelect() && nextRow(query))
             *insertedId = query.value(0);
         else
             *insertedId = query.lastInsertId();
@@ -1101,7 +1104,7 @@ void Query::reloadRow(QVector<QVariant> &values)
     const bool textDates = m_connection->kind() == DatabaseKind::SQLite;
     for (int i = 0; i < parsed.occurrences.size(); ++i)
         query.bindValue(i, FieldValue::toParameter(bound.value(parsed.occurrences[i].toLower()), textDates));
-    if (!query.exec() || !query.next())
+    if (!query.exec() || !nextRow(query))
         return;
     const QSqlRecord record = query.record();
     for (int i = 0; i < record.count(); ++i)

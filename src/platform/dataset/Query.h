@@ -66,10 +66,14 @@ class Query : public QObject
     QString updatingTable() const;
 
     // --- open, close, run
-    void open(); // throws DatabaseError when the statement fails
+    // Throws DatabaseError when the statement fails, ReadError when its rows
+    // stop coming before their end; the query then stays closed.
+    void open();
     void close();
     bool isActive() const { return m_state != DataSetState::Inactive; }
     int execSql(); // runs a statement that returns no rows; the rows affected
+    // Reads the rows again; a read that fails part-way throws ReadError, and
+    // the query keeps the rows it held.
     void refresh();
 
     // --- rows and navigation
@@ -88,6 +92,12 @@ class Query : public QObject
 
     Bookmark bookmark() const;
     bool gotoBookmark(Bookmark bookmark);
+
+    // Rows opened from now on keep each value as the driver returned it,
+    // unconverted to its field's kind: for a copy, where a value that does not
+    // read as its kind (a text in a date column) must reach the writer as it
+    // is instead of as null.
+    void setValuesAsRead(bool asRead) { m_valuesAsRead = asRead; }
 
     void disableControls();
     void enableControls();
@@ -258,6 +268,7 @@ class Query : public QObject
     QVector<QVariant> *m_calcValues = nullptr;
     bool m_modified = false;
     bool m_readOnly = false;
+    bool m_valuesAsRead = false;
     int m_disableCount = 0;
     bool m_inPost = false;  // writing its row
     bool m_posting = false; // anywhere inside post(), handlers included

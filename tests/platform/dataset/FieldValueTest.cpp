@@ -132,6 +132,39 @@ TEST(FieldValueTest, AssignmentConvertsRangeChecksAndCuts)
     }
 }
 
+// The assignment of a copy that keeps every value whole refuses what the
+// plain one would cut or round.
+TEST(FieldValueTest, WholeAssignmentRefusesToCutOrRound)
+{
+    const struct {
+        const char *label;
+        FieldKind kind;
+        int size;
+        QVariant value;
+        bool throws;
+    } cases[] = {
+        {"text that fits", FieldKind::Text, 5, QStringLiteral("abcde"), false},
+        {"text too long", FieldKind::Text, 5, QStringLiteral("abcdef"), true},
+        {"Thai text counted in characters", FieldKind::Text, 4, QStringLiteral("สวัสดี"), true},
+        {"memo of any length", FieldKind::Memo, 0, QString(300, QLatin1Char('x')), false},
+        {"whole double into an integer", FieldKind::Byte, 0, 7.0, false},
+        {"fraction into an integer", FieldKind::Int32, 0, 2.5, true},
+        {"fraction into a float", FieldKind::Float, 0, 2.5, false},
+        {"words into an integer", FieldKind::Byte, 0, QStringLiteral("ก"), true},
+        {"null", FieldKind::Text, 2, QVariant(), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        if (c.throws) {
+            EXPECT_THROW(FieldValue::toStorageWhole(c.kind, c.size, c.value, QStringLiteral("F")),
+                         DatabaseError);
+            continue;
+        }
+        EXPECT_EQ(FieldValue::toStorageWhole(c.kind, c.size, c.value, QStringLiteral("F")),
+                  FieldValue::toStorage(c.kind, c.size, c.value, QStringLiteral("F")));
+    }
+}
+
 TEST(FieldValueTest, DatesGoToTheFileDatabaseAsText)
 {
     const QDateTime when(QDate(2024, 12, 31), QTime(23, 5, 9));

@@ -207,6 +207,28 @@ TEST_F(QueryNavigationTest, CloseAndReopenAndRefresh)
     EXPECT_FALSE(bad.isActive());
 }
 
+// Rows that stop coming part-way (SQLite fails on the third row's value) are
+// an error, never the end of the data: the query does not open, and a
+// refresh that fails keeps the rows it had.
+TEST_F(QueryNavigationTest, ReadThatFailsPartWayIsAnError)
+{
+    Query part(&db);
+    part.setSql(QStringLiteral("SELECT PersonID, CASE WHEN PersonID >= :From THEN json_extract(Name, '$') "
+                               "ELSE Name END AS Name FROM Person ORDER BY PersonID"));
+    part.paramByName(QStringLiteral("From")).setValue(3);
+    EXPECT_THROW(part.open(), ReadError);
+    EXPECT_FALSE(part.isActive());
+    EXPECT_EQ(part.recordCount(), 0);
+
+    part.paramByName(QStringLiteral("From")).setValue(99);
+    part.open();
+    part.setRecNo(2);
+    part.paramByName(QStringLiteral("From")).setValue(3);
+    EXPECT_THROW(part.refresh(), ReadError);
+    EXPECT_EQ(part.recordCount(), 5);
+    EXPECT_EQ(part.fieldByName(QStringLiteral("Name"))->asString(), QStringLiteral("O'Neil"));
+}
+
 TEST_F(QueryNavigationTest, EmptyResult)
 {
     auto empty = open(QStringLiteral("SELECT * FROM Person WHERE PersonID < 0"));

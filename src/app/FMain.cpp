@@ -78,7 +78,14 @@ void TFormMain::FormShow()
 template <class Menu> void TFormMain::OpenMenu(QPushButton *button)
 {
     ExceptionReport::guarded([&] {
+        // A screen that is still at work stays, and so does its button.
+        if (CurrentMenu && !CurrentMenu->MayLeave()) {
+            if (m_openButton)
+                m_openButton->setChecked(true);
+            return;
+        }
         button->setChecked(true);
+        m_openButton = button;
         CloseCurrentFrame();
         LabelModuleName->setText(button->text());
         CurrentMenu = new Menu(this);

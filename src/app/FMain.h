@@ -35,6 +35,7 @@ class TFormMain : public TFormMasterMain
   private:
     template <class Menu> void OpenMenu(QPushButton *button);
     QButtonGroup *m_menuGroup = nullptr;
+    QPushButton *m_openButton = nullptr; // the button of the menu shown
     bool m_shown = false;
 };
 

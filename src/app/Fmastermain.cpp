@@ -1,5 +1,6 @@
 #include "app/Fmastermain.h"
 
+#include "core/data/DataModule.h"
 #include "core/ui/Fmasterframe.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/widgets/ExceptionReport.h"
@@ -212,8 +213,26 @@ void TFormMasterMain::BtnCloseClick()
     close();
 }
 
+bool TFormMasterMain::MayClose() const
+{
+    if (CurrentMenu && !CurrentMenu->MayLeave())
+        return false;
+    // The transfer engine writes the database on its own thread, wherever its
+    // screen is: the program waits for it to end.
+    if (DM && DM->ThreadRunning.load()) {
+        ExceptionReport::reportMessage(
+            QStringLiteral("มีการถ่ายโอนข้อมูลทำงานอยู่ กรุณารอให้การถ่ายโอนข้อมูลเสร็จสิ้นก่อนปิดโปรแกรม"));
+        return false;
+    }
+    return true;
+}
+
 void TFormMasterMain::closeEvent(QCloseEvent *event)
 {
+    if (!MayClose()) {
+        event->ignore();
+        return;
+    }
     CloseCurrentFrame();
     event->accept();
 }

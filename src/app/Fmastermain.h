@@ -45,7 +45,11 @@ class TFormMasterMain : public QWidget, public FrameHost
     QToolButton *BtnFind = nullptr;
 
     // Runs the current screen's save check, frees what it hosts and frees it.
+    // Callers that leave the screen on the user's behalf ask MayLeave first.
     void CloseCurrentFrame();
+    // Whether the program may end now: the current screen does not refuse to
+    // be left and no transfer runs; otherwise says why and returns false.
+    bool MayClose() const;
     // Binds both navigators; null unbinds them and disables their buttons.
     void SetNavigatorDataSource(DataSource *source, const QList<NavigatorButton> &keptOff = {});
     DataSource *NavigatorDataSource() const;

@@ -119,7 +119,7 @@ void TFrameMasterMenu::ItemClick(const MenuItemDef &item)
 {
     ExceptionReport::guarded([&] {
         const ScreenFactory create = FactoryOf(item);
-        if (!create)
+        if (!create || !MayLeave())
             return;
         CloseChildren();
         ShowCaption(item.text);
@@ -154,6 +154,11 @@ void TFrameMasterMenu::DeleteData()
 {
     if (CurrentFrame && m_forward)
         CurrentFrame->DeleteData();
+}
+
+QString TFrameMasterMenu::LeaveRefusal() const
+{
+    return CurrentFrame ? CurrentFrame->LeaveRefusal() : QString();
 }
 
 void TFrameMasterMenu::LeaveFrame()

@@ -50,6 +50,8 @@ class TFrameMasterMenu : public TFrameMasterFrame, public FrameHost
     void InsertData() override;
     void EditData() override;
     void DeleteData() override;
+    // The hosted frame's refusal.
+    QString LeaveRefusal() const override;
     void LeaveFrame() override;
     void CloseChildren() override;
     void FrameKeyDown(int &Key, Qt::KeyboardModifiers Shift) override;
@@ -62,7 +64,8 @@ class TFrameMasterMenu : public TFrameMasterFrame, public FrameHost
     static ScreenFactory FactoryOf(const MenuItemDef &item);
 
     const QList<MenuBarDef> &Bars() const { return m_bars; }
-    // Chooses an item as a click on it does.
+    // Chooses an item as a click on it does; nothing happens when the hosted
+    // frame refuses to be left (it says why).
     void ItemClick(const MenuItemDef &item);
     QListWidget *ItemList(int bar) const;
 

@@ -8,6 +8,7 @@
 #include <functional>
 
 class QObject;
+class QSqlDatabase;
 
 // The file work of backup and restore, without widgets; each call may run on
 // a worker thread. Texts returned are Thai, for the user's log.
@@ -28,18 +29,28 @@ struct RestoreCandidate {
     QString problem; // why nothing can be restored; empty when file is set
 };
 
+// The largest database file a backup may hold: the 2 GB an Access database of
+// the product line could reach. A larger entry is no backup of this program.
+constexpr qint64 LargestDatabase = qint64(2) << 30;
+
 // Takes from the archive only the entry named as the database file, and only
 // when it is a plain file under a plain name (no folder, no absolute path, no
-// link); everything else in the archive is ignored. The entry is extracted
-// to a temporary file beside the database and checked: an SQLite header
-// (an Access file is pointed to the import screen), integrity_check, and
-// every one of the given tables present. A copy that fails a check is
-// removed. Nothing else is written.
+// link); everything else in the archive is ignored. Before anything is
+// written, the template at templateFile is read and the entry's declared size
+// checked against LargestDatabase and the free space beside the database.
+// The entry is then extracted (never beyond its declared size) to a temporary
+// file beside the database and checked: an SQLite header (an Access file is
+// pointed to the import screen), integrity_check, and LayoutProblem. A copy
+// that fails a check is removed. Nothing else is written.
 RestoreCandidate PrepareRestore(const QString &zipPath, const QString &databaseFile,
-                                const QStringList &tables, const ZipArchive::Progress &progress = {});
+                                const QString &templateFile, const ZipArchive::Progress &progress = {});
 
-// The tables of the program's layout in the open database.
-QStringList LayoutTables(const DbConnection &database);
+// Whether the open SQLite database is one this program can run on: its
+// layout version is RequiredDatabaseVersion (an older one is pointed to the
+// import screen, which takes it over into the current layout; a newer one is
+// refused) and it holds every table and column of the template at
+// templateFile. Empty, or why not.
+QString LayoutProblem(const QSqlDatabase &db, const QString &templateFile);
 
 // Runs work on a thread of its own, then done on receiver's thread; done is
 // not called when receiver is gone by then.

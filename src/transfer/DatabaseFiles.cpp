@@ -89,7 +89,7 @@ QString CloseForFileStep(TDM &dm)
     return {};
 }
 
-QString ReplaceDatabase(TDM &dm, const QString &newFile)
+QString ReplaceDatabase(TDM &dm, const QString &newFile, const std::function<QString()> &check)
 {
     QString why = CloseForFileStep(dm);
     if (!why.isEmpty()) {
@@ -111,6 +111,9 @@ QString ReplaceDatabase(TDM &dm, const QString &newFile)
     if (!dm.Connected())
         return restoreOriginal(
             dm, aside, QStringLiteral("เปิดแฟ้มที่นำกลับไม่ได้ (%1) จึงใช้ฐานข้อมูลเดิมต่อ").arg(dm.ConnectionProblem));
+    const QString problem = check ? check() : QString();
+    if (!problem.isEmpty())
+        return restoreOriginal(dm, aside, problem + QStringLiteral(" จึงใช้ฐานข้อมูลเดิมต่อ"));
     QFile::remove(aside);
     return {};
 }

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <functional>
 
 class TDM;
 
@@ -39,10 +40,10 @@ QString CloseForFileStep(TDM &dm);
 
 // Puts newFile in the place of the program's database file and opens it:
 // closes the database (CloseForFileStep), moves it aside, renames newFile into
-// its place and opens that. When any step fails the original is put back and
-// opened again, newFile is removed, and the reason is returned; empty on
-// success.
-QString ReplaceDatabase(TDM &dm, const QString &newFile);
+// its place, opens that and runs check on it (empty: it passes). The original
+// is removed only then; when any step fails it is put back and opened again,
+// newFile is removed, and the reason is returned; empty on success.
+QString ReplaceDatabase(TDM &dm, const QString &newFile, const std::function<QString()> &check = {});
 
 // The first half of the upgrade: moves the database file aside to copyName
 // and puts a fresh copy of the template in its place, opened. The template's

@@ -2,13 +2,12 @@
 
 #include "core/data/DataModule.h"
 #include "platform/widgets/Look.h"
+#include "transfer/ArchiveJob.h"
 #include "transfer/DatabaseArchive.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QTimer>
-#include <atomic>
 #include <memory>
 
 namespace
@@ -40,6 +39,8 @@ bool isDatabaseFile(const QString &path, const QString &databaseFile)
 TFrameSystemBackup::TFrameSystemBackup(QWidget *owner) : TFrameMasterFrame(owner)
 {
     setupUi(this);
+    m_job = new ArchiveJob(ProgressBarTotal, this);
+    backup = DatabaseArchive::Backup;
     BtnTransfer->setStyleSheet(Look::buttonStyle());
     const QString caption = QStringLiteral("color: %1;").arg(Look::css(Look::captionText()));
     Label3->setStyleSheet(caption);
@@ -59,6 +60,16 @@ void TFrameSystemBackup::OpenFrame(int PermitID)
     LogCount = 0;
 }
 
+bool TFrameSystemBackup::Busy() const
+{
+    return m_job->Running();
+}
+
+QString TFrameSystemBackup::LeaveRefusal() const
+{
+    return Busy() ? QStringLiteral("กำลังสำรองข้อมูลอยู่ กรุณารอให้การสำรองข้อมูลเสร็จสิ้นก่อน") : QString();
+}
+
 void TFrameSystemBackup::AddLog(const QString &text)
 {
     ++LogCount;
@@ -68,7 +79,7 @@ void TFrameSystemBackup::AddLog(const QString &text)
 
 void TFrameSystemBackup::BtnTransferClick()
 {
-    if (m_busy)
+    if (Busy())
         return;
     ProgressBarTotal->setValue(0);
     if (DM->Provider == ProviderSQLServer) {
@@ -83,32 +94,19 @@ void TFrameSystemBackup::BtnTransferClick()
         return;
     }
 
-    m_busy = true;
     BtnTransfer->setEnabled(false);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    auto percent = std::make_shared<std::atomic<int>>(0);
     auto why = std::make_shared<QString>();
-    auto *poll = new QTimer(this);
-    connect(poll, &QTimer::timeout, this, [this, percent] { ProgressBarTotal->setValue(percent->load()); });
-    poll->start(100);
     const ConnectionSettings database = DM->DBConnection->settings();
-    DatabaseArchive::RunInBackground(
-        this,
-        [database, zipPath, percent, why] {
-            *why = DatabaseArchive::Backup(database, zipPath, [percent](int p) { percent->store(p); });
-        },
-        [this, poll, percent, why] {
-            delete poll;
-            ProgressBarTotal->setValue(percent->load());
-            Done(*why);
-        });
+    // The backup cleans up after itself, so a job abandoned when the program
+    // ends leaves nothing to do.
+    m_job->Start([run = backup, database, zipPath,
+                  why](const ZipArchive::Progress &progress) { *why = run(database, zipPath, progress); },
+                 [this, why] { Done(*why); }, {});
 }
 
 void TFrameSystemBackup::Done(const QString &why)
 {
-    QApplication::restoreOverrideCursor();
     QApplication::beep();
-    m_busy = false;
     BtnTransfer->setEnabled(true);
     if (why.isEmpty())
         AddLog(QStringLiteral("การสำรองฐานข้อมูลเสร็จสิ้น"));

@@ -1,15 +1,20 @@
 #pragma once
 
 #include "core/ui/Fmasterframe.h"
+#include "platform/dataset/DbConnection.h"
+#include "platform/formats/ZipArchive.h"
 #include "ui_FSystemBackup.h"
 
 #include <QString>
 #include <functional>
 
+class ArchiveJob;
+
 // The backup screen of the System menu: writes a consistent copy of the
 // program's file database into a zip archive the user chooses. The copy and
 // the archive are made on a worker thread; the screen shows the percent done
 // and a numbered log, and a failure is logged as such, never as completed.
+// The screen cannot be left while a backup is written.
 class TFrameSystemBackup : public TFrameMasterFrame, public Ui::TFrameSystemBackup
 {
     Q_OBJECT
@@ -21,6 +26,8 @@ class TFrameSystemBackup : public TFrameMasterFrame, public Ui::TFrameSystemBack
     ~TFrameSystemBackup() override;
 
     void OpenFrame(int PermitID) override;
+    // Refused while a backup is written.
+    QString LeaveRefusal() const override;
     void BtnTransferClick();
 
     // Adds "<count>: text" to the log pane, counting from 1 each time the
@@ -29,11 +36,15 @@ class TFrameSystemBackup : public TFrameMasterFrame, public Ui::TFrameSystemBack
     int LogCount = 0;
 
     // A backup is being written.
-    bool Busy() const { return m_busy; }
+    bool Busy() const;
 
     // The save dialog: the chosen archive's path, or empty when cancelled.
     // Replaced in tests.
     std::function<QString()> chooseFile;
+    // The backup itself, run on the worker (DatabaseArchive::Backup).
+    // Replaced in tests.
+    std::function<QString(const ConnectionSettings &, const QString &zipPath, const ZipArchive::Progress &)>
+        backup;
 
   signals:
     // A backup has ended, written or not.
@@ -42,5 +53,5 @@ class TFrameSystemBackup : public TFrameMasterFrame, public Ui::TFrameSystemBack
   private:
     void Done(const QString &why);
 
-    bool m_busy = false;
+    ArchiveJob *m_job;
 };

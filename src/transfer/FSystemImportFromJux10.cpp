@@ -57,7 +57,9 @@ void TFrameSystemImportFromJux10::OpenFrame(int PermitID)
 {
     if (PermitID == 1)
         BtnTransfer->setEnabled(false);
-    OpenWorkFrame(PermitID, nullptr);
+    // A run started before the screen was left goes on: follow it again.
+    if (OpenWorkFrame(PermitID, nullptr) && DM->ThreadRunning.load())
+        Timer1->start();
 }
 
 void TFrameSystemImportFromJux10::BtnTransferClick()

@@ -22,6 +22,8 @@ class TFrameSystemImportFromJux10 : public TFrameMasterFrame, public Ui::TFrameS
     explicit TFrameSystemImportFromJux10(QWidget *owner = nullptr);
     ~TFrameSystemImportFromJux10() override;
 
+    // Opened while a run goes on (the screen was left during it), mirrors
+    // that run until it ends.
     void OpenFrame(int PermitID) override;
     // Starts a run from the chosen source, or only shows the busy message
     // while one is going on (nothing is then touched).

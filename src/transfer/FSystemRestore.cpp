@@ -2,12 +2,11 @@
 
 #include "core/data/DataModule.h"
 #include "platform/widgets/Look.h"
+#include "transfer/ArchiveJob.h"
 #include "transfer/DatabaseFiles.h"
 
 #include <QApplication>
 #include <QFileDialog>
-#include <QTimer>
-#include <atomic>
 #include <memory>
 
 namespace
@@ -33,6 +32,8 @@ const char *const BusyText = "มีการถ่ายโอนข้อม�
 TFrameSystemRestore::TFrameSystemRestore(QWidget *owner) : TFrameMasterFrame(owner)
 {
     setupUi(this);
+    m_job = new ArchiveJob(ProgressBarTotal, this);
+    prepare = DatabaseArchive::PrepareRestore;
     BtnTransfer->setStyleSheet(Look::buttonStyle());
     const QString caption = QStringLiteral("color: %1;").arg(Look::css(Look::captionText()));
     Label3->setStyleSheet(caption);
@@ -52,6 +53,16 @@ void TFrameSystemRestore::OpenFrame(int PermitID)
     LogCount = 0;
 }
 
+bool TFrameSystemRestore::Busy() const
+{
+    return m_job->Running();
+}
+
+QString TFrameSystemRestore::LeaveRefusal() const
+{
+    return Busy() ? QStringLiteral("กำลังนำข้อมูลกลับอยู่ กรุณารอให้การนำข้อมูลกลับเสร็จสิ้นก่อน") : QString();
+}
+
 void TFrameSystemRestore::AddLog(const QString &text)
 {
     ++LogCount;
@@ -61,7 +72,7 @@ void TFrameSystemRestore::AddLog(const QString &text)
 
 void TFrameSystemRestore::BtnTransferClick()
 {
-    if (m_busy)
+    if (Busy())
         return;
     ProgressBarTotal->setValue(0);
     if (DM->Provider == ProviderSQLServer) {
@@ -76,40 +87,43 @@ void TFrameSystemRestore::BtnTransferClick()
     if (zipPath.isEmpty())
         return;
 
-    m_busy = true;
     BtnTransfer->setEnabled(false);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    auto percent = std::make_shared<std::atomic<int>>(0);
     auto candidate = std::make_shared<DatabaseArchive::RestoreCandidate>();
-    auto *poll = new QTimer(this);
-    connect(poll, &QTimer::timeout, this, [this, percent] { ProgressBarTotal->setValue(percent->load()); });
-    poll->start(100);
     const QString databaseFile = DM->DatabaseFile;
-    const QStringList tables = DatabaseArchive::LayoutTables(*DM->DBConnection);
-    DatabaseArchive::RunInBackground(
-        this,
-        [zipPath, databaseFile, tables, percent, candidate] {
-            *candidate = DatabaseArchive::PrepareRestore(zipPath, databaseFile, tables,
-                                                         [percent](int p) { percent->store(p); });
+    const QString templateFile = DatabaseFiles::TemplateFile(*DM);
+    m_job->Start(
+        [run = prepare, zipPath, databaseFile, templateFile,
+         candidate](const ZipArchive::Progress &progress) {
+            *candidate = run(zipPath, databaseFile, templateFile, progress);
         },
-        [this, poll, percent, candidate] {
-            delete poll;
-            ProgressBarTotal->setValue(percent->load());
-            Done(*candidate);
+        [this, candidate, templateFile] { Done(*candidate, templateFile); },
+        // The program ends before the copy could be put in place: the
+        // database stays as it is and the copy goes.
+        [candidate] {
+            if (!candidate->file.isEmpty())
+                QFile::remove(candidate->file);
         });
 }
 
-void TFrameSystemRestore::Done(const DatabaseArchive::RestoreCandidate &candidate)
+QString TFrameSystemRestore::Apply(const DatabaseArchive::RestoreCandidate &candidate,
+                                   const QString &templateFile)
 {
-    QString why = candidate.problem;
-    if (why.isEmpty())
-        why = DM->ThreadRunning.load() ? QString::fromUtf8(BusyText)
-                                       : DatabaseFiles::ReplaceDatabase(*DM, candidate.file);
+    if (!candidate.problem.isEmpty())
+        return candidate.problem;
+    if (DM->ThreadRunning.load())
+        return QString::fromUtf8(BusyText);
+    return DatabaseFiles::ReplaceDatabase(*DM, candidate.file, [templateFile] {
+        return DatabaseArchive::LayoutProblem(DM->DBConnection->database(), templateFile);
+    });
+}
+
+void TFrameSystemRestore::Done(const DatabaseArchive::RestoreCandidate &candidate,
+                               const QString &templateFile)
+{
+    const QString why = Apply(candidate, templateFile);
     if (!candidate.file.isEmpty())
         QFile::remove(candidate.file); // left over only when it did not replace the database
-    QApplication::restoreOverrideCursor();
     QApplication::beep();
-    m_busy = false;
     BtnTransfer->setEnabled(true);
     if (why.isEmpty())
         AddLog(QStringLiteral("การนำข้อมูลกลับมายังฐานข้อมูลเสร็จสิ้น"));

@@ -1,4 +1,6 @@
 #include "support/ScreenFixture.h"
+#include "support/SmallDisk.h"
+#include "support/SourceDatabase.h"
 #include "support/ZipWriter.h"
 #include "transfer/FSystemBackup.h"
 #include "transfer/FSystemRestore.h"
@@ -7,6 +9,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QSemaphore>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -16,6 +21,13 @@ namespace
 
 struct BackupRestoreTest : ScreenFixture {
     QTemporaryDir out; // where the archives go, away from the database
+
+    void SetUp() override
+    {
+        ScreenFixture::SetUp();
+        // The restore checks a copy against the program's template.
+        ASSERT_TRUE(QFile::copy(TemplateDb::templatePath(), db.dir() + "/DBM.mdb"));
+    }
 
     QString archive(const QString &name) const { return out.filePath(name); }
 
@@ -47,7 +59,19 @@ struct BackupRestoreTest : ScreenFixture {
 
     QStringList logLines(QTextEdit *pane) const { return pane->toPlainText().split(QLatin1Char('\n')); }
 
-    QStringList databaseFolder() const { return QDir(db.dir()).entryList(QDir::Files | QDir::Hidden); }
+    // The files beside the database, the template apart.
+    QStringList databaseFolder() const
+    {
+        QStringList files = QDir(db.dir()).entryList(QDir::Files | QDir::Hidden);
+        files.removeOne("DBM.mdb");
+        return files;
+    }
+
+    static QByteArray bytesOf(const QString &file)
+    {
+        QFile in(file);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    }
 };
 
 TEST_F(BackupRestoreTest, RoundTripWhileConnected)
@@ -115,7 +139,8 @@ TEST_F(BackupRestoreTest, BadOrHostileArchivesLeaveTheDatabaseUntouched)
     const QByteArray accessBytes = access.open(QIODevice::ReadOnly) ? access.readAll() : QByteArray("x");
     QFile templateFile(TemplateDb::templatePath());
     ASSERT_TRUE(templateFile.open(QIODevice::ReadOnly));
-    QByteArray truncatedDb = templateFile.readAll();
+    const QByteArray templateBytes = templateFile.readAll();
+    QByteArray truncatedDb = templateBytes;
     truncatedDb.truncate(truncatedDb.size() / 2);
 
     const QString outside = "vorn-restore-" + QString::number(QCoreApplication::applicationPid());
@@ -136,6 +161,13 @@ TEST_F(BackupRestoreTest, BadOrHostileArchivesLeaveTheDatabaseUntouched)
         {"an Access file", {{"Jux10DB.mdb", accessBytes}}, {}, "นำเข้าจาก Jux10"},
         {"corrupt archive", {}, corrupt, "เสียหาย"},
         {"no archive", {}, QByteArray("PK\3\4 but nothing more"), "อ่านแฟ้มสำรอง"},
+        // refused on its declared size, before anything is written
+        {"an entry declaring 3 GiB", {{"Jux10DB.mdb", "x", false, qint64(3) << 30}}, {}, "ใหญ่เกินกว่าฐานข้อมูล"},
+        // stopped at its declared size
+        {"an entry larger than it declares",
+         {{"Jux10DB.mdb", templateBytes, false, 1000}},
+         {},
+         "แฟ้มสำรองเสียหาย"},
     };
     // "another layout": an SQLite file without the program's tables.
     {
@@ -178,6 +210,148 @@ TEST_F(BackupRestoreTest, BadOrHostileArchivesLeaveTheDatabaseUntouched)
         EXPECT_FALSE(QFile::exists(QDir(db.dir()).filePath("../" + outside)));
         EXPECT_FALSE(QFile::exists("/tmp/" + outside));
     }
+}
+
+// Databases of this program's family that it cannot run on: each is refused
+// before the swap with its reason, and the live database stays byte for byte.
+TEST_F(BackupRestoreTest, OnlyADatabaseOfTheProgramsLayoutIsPutBack)
+{
+    QTemporaryDir made;
+    const QString file = made.filePath("Jux10DB.mdb");
+    int connections = 0;
+    const auto run = [&](const QStringList &statements) {
+        const QString name = "layout-" + QString::number(++connections);
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", name);
+            other.setDatabaseName(file);
+            ASSERT_TRUE(other.open());
+            for (const QString &sql : statements)
+                ASSERT_TRUE(QSqlQuery(other).exec(sql)) << sql.toStdString();
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    };
+    // Every table of the template by name, each with one column only.
+    const auto hollow = [&] {
+        QFile::remove(file);
+        QStringList statements;
+        for (const QString &table : dm.DBConnection->database().tables())
+            if (!table.startsWith("sqlite_"))
+                statements << (table == "SysMConfig"
+                                   ? "CREATE TABLE SysMConfig (ConfigID INT, DatabaseVersion INT)"
+                                   : "CREATE TABLE \"" + table + "\" (ID INT)");
+        statements << "INSERT INTO SysMConfig VALUES (1, 24)";
+        run(statements);
+    };
+    const auto version = [&](int v) {
+        return [&, v] { ASSERT_EQ(SourceDatabase::create(TemplateDb::templatePath(), file, v), QString()); };
+    };
+    struct Case {
+        const char *label;
+        std::function<void()> make;
+        QStringList problems;
+    } cases[] = {
+        {"version 5", version(5), {"เป็นรุ่น 5 ซึ่งเก่ากว่ารุ่น 24", "นำเข้าจาก Jux10"}},
+        {"version 999", version(999), {"เป็นรุ่น 999 ซึ่งใหม่กว่ารุ่น 24"}},
+        {"hollow", hollow, {"มีโครงสร้างไม่ครบ", "ไม่มีคอลัมน์"}},
+        {"version 24 without one column",
+         [&] {
+             version(24)();
+             run({"ALTER TABLE ComBBlood RENAME COLUMN BloodName TO BloodText"});
+         },
+         {"ตาราง ComBBlood ไม่มีคอลัมน์ BloodName"}},
+        {"no version row",
+         [&] {
+             version(24)();
+             run({"DELETE FROM SysMConfig"});
+         },
+         {"ไม่ได้ระบุรุ่นของฐานข้อมูล"}},
+    };
+    exec("INSERT INTO ComBBlood (BloodID, BloodName) VALUES (91, 'ของเดิม')");
+    const QStringList folderBefore = databaseFolder();
+    const QByteArray fileBefore = bytesOf(db.path());
+    const QByteArray logBefore = bytesOf(db.path() + "-wal");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        c.make();
+        const QString zip = archive(QString::fromUtf8(c.label) + ".zip");
+        ASSERT_TRUE(writeTestZip(zip, {{"Jux10DB.mdb", bytesOf(file)}}));
+        auto *restore = runOn<TFrameSystemRestore>(zip);
+        const QString line = restore->RichEdit->toPlainText();
+        EXPECT_TRUE(line.startsWith("1: การนำข้อมูลกลับไม่สำเร็จ ฐานข้อมูลเดิมยังคงอยู่")) << line.toStdString();
+        for (const QString &problem : c.problems)
+            EXPECT_TRUE(line.contains(problem)) << line.toStdString();
+        host->CloseFrame();
+
+        EXPECT_TRUE(dm.Connected());
+        EXPECT_EQ(bloodName(91), "ของเดิม");
+        EXPECT_EQ(databaseFolder(), folderBefore);
+        EXPECT_EQ(bytesOf(db.path()), fileBefore);
+        EXPECT_EQ(bytesOf(db.path() + "-wal"), logBefore);
+    }
+}
+
+// The database folder on a disk too small for the restored copy: the
+// restore says the disk is full, before anything is written.
+TEST_F(BackupRestoreTest, ARestoreOntoAFullDiskSaysSo)
+{
+    runOn<TFrameSystemBackup>(archive("good.zip"));
+    host->CloseFrame();
+    const qint64 templateSize = QFileInfo(TemplateDb::templatePath()).size();
+    SmallDisk disk(2 * templateSize + 256 * 1024);
+    if (!disk.isMounted())
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    dm.Disconnect();
+    ASSERT_TRUE(QFile::copy(TemplateDb::templatePath(), disk.filePath("DBM.mdb")));
+    ASSERT_TRUE(QFile::copy(TemplateDb::templatePath(), disk.filePath("Jux10DB.mdb")));
+    dm.AppDir = disk.path();
+    dm.Connect();
+    ASSERT_TRUE(dm.Connected());
+    const QStringList folderBefore = QDir(disk.path()).entryList(QDir::Files);
+
+    auto *restore = runOn<TFrameSystemRestore>(archive("good.zip"));
+    const QString line = restore->RichEdit->toPlainText();
+    EXPECT_TRUE(line.startsWith("1: การนำข้อมูลกลับไม่สำเร็จ ฐานข้อมูลเดิมยังคงอยู่: ดิสก์เต็ม")) << line.toStdString();
+    EXPECT_FALSE(line.contains("แฟ้มสำรองเสียหาย")) << line.toStdString();
+    host->CloseFrame();
+    EXPECT_TRUE(dm.Connected());
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files), folderBefore);
+    dm.Disconnect();
+}
+
+// A restore screen freed while its job runs (the program ends): the job is
+// waited for, its copy removed, the cursor given back, the database kept.
+TEST_F(BackupRestoreTest, AScreenFreedMidRunLeavesNothingBehind)
+{
+    runOn<TFrameSystemBackup>(archive("good.zip"));
+    host->CloseFrame();
+    exec("INSERT INTO ComBBlood (BloodID, BloodName) VALUES (93, 'หลังสำรอง')");
+    const QStringList folderBefore = databaseFolder();
+
+    auto *restore = openFrame<TFrameSystemRestore>("screen");
+    QSemaphore gate;
+    restore->chooseFile = [this] { return archive("good.zip"); };
+    restore->prepare = [&gate](const QString &zip, const QString &database, const QString &templateFile,
+                               const ZipArchive::Progress &progress) {
+        gate.tryAcquire(1, 10000);
+        return DatabaseArchive::PrepareRestore(zip, database, templateFile, progress);
+    };
+    restore->BtnTransfer->click();
+    ASSERT_TRUE(restore->Busy());
+    EXPECT_NE(QApplication::overrideCursor(), nullptr);
+    gate.release();
+    host->CloseFrame(); // no event is handled between: the job has not reported its end
+
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(databaseFolder(), folderBefore);
+    EXPECT_TRUE(dm.Connected());
+    EXPECT_EQ(bloodName(93), "หลังสำรอง");
+    // and nothing turns up later
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 500)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(databaseFolder(), folderBefore);
 }
 
 TEST_F(BackupRestoreTest, RestoreIsRefusedWhileATransferRuns)

@@ -51,6 +51,7 @@ TEST_F(DatabaseFilesTest, AFailedReplacementPutsTheOriginalBack)
         const char *label;
         std::function<void(DatabaseFilesTest &)> arrange;
         const char *why;
+        std::function<QString()> check = {};
     } cases[] = {
         {"a file the program cannot open", [](DatabaseFilesTest &t) { t.writeForeignDatabase(); },
          "เปิดแฟ้มที่นำกลับไม่ได้"},
@@ -60,11 +61,14 @@ TEST_F(DatabaseFilesTest, AFailedReplacementPutsTheOriginalBack)
              t.dm.ThreadRunning = true;
          },
          "มีการถ่ายโอนข้อมูลทำงานอยู่"},
+        {"a file that opens but fails the check",
+         [](DatabaseFilesTest &t) { ASSERT_TRUE(QFile::copy(TemplateDb::templatePath(), t.newFile)); },
+         "ไม่ผ่านการตรวจ", [] { return QStringLiteral("ไม่ผ่านการตรวจ"); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
         c.arrange(*this);
-        const QString why = DatabaseFiles::ReplaceDatabase(dm, newFile);
+        const QString why = DatabaseFiles::ReplaceDatabase(dm, newFile, c.check);
         dm.ThreadRunning = false;
         EXPECT_TRUE(why.startsWith(QString::fromUtf8(c.why))) << why.toStdString();
         ASSERT_TRUE(dm.Connected());

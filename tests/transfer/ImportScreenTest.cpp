@@ -191,6 +191,24 @@ TEST_F(ImportScreenTest, ASourceThatCannotBeOpenedEndsAsNotOpenedWithTheBarsWher
     }
 }
 
+// The engine goes on when its screen is left; the screen opened again
+// follows the run to its end.
+TEST_F(ImportScreenTest, AScreenOpenedAgainDuringARunFollowsItToTheEnd)
+{
+    auto *frame = open(otherFile());
+    frame->PauseMs = 100; // a run long enough to leave
+    frame->BtnTransfer->click();
+    ASSERT_TRUE(dm.ThreadRunning.load());
+    host->CloseFrame();
+
+    frame = open(QString());
+    EXPECT_TRUE(frame->Timer1->isActive());
+    waitForTheEnd(frame);
+    EXPECT_EQ(frame->LabelStatus->text(), "การโอนสิ้นสุด");
+    EXPECT_EQ(students(), 4);
+    EXPECT_EQ(frame->RichEdit->toPlainText(), dm.Log.join('\n'));
+}
+
 TEST_F(ImportScreenTest, WithReadOnlyPermitTheButtonIsOff)
 {
     exec("INSERT INTO SysMUser (UserID, UserLogin) VALUES (7, 'viewer')");

@@ -30,38 +30,28 @@ QString newConnectionName()
 // ConfigID and DatabaseVersion; the value of the version does not matter (an
 // older one is for the upgrade). Damaged when the layout cannot be read.
 //
-// "immutable=1" makes SQLite read the file as it is: it takes no locks and
-// neither reads nor creates a journal, -wal or -shm file. What another
-// connection still holds in a -wal file is not seen, which does not matter
-// here: SysMConfig is part of the file from its first copy on.
+// The file is read as immutable: what another connection still holds in a
+// -wal file is not seen, which does not matter here: SysMConfig is part of
+// the file from its first copy on.
 Kind sqliteKind(const QString &path)
 {
-    const QString name = newConnectionName();
     Kind kind = Kind::Damaged;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(QStringLiteral("file:") + QString::fromLatin1(QUrl::toPercentEncoding(path, "/")) +
-                           QStringLiteral("?mode=ro&immutable=1"));
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY"));
-        if (db.open()) {
-            QSqlQuery table(db);
-            if (table.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND "
-                                          "name = 'SysMConfig' COLLATE NOCASE")) &&
-                table.next()) {
-                QStringList columns;
-                QSqlQuery info(db);
-                if (table.value(0).toInt() > 0 && info.exec(QStringLiteral("PRAGMA table_info(SysMConfig)")))
-                    while (info.next())
-                        columns << info.value(1).toString().toLower();
-                kind = columns.contains(QLatin1String("configid")) &&
-                               columns.contains(QLatin1String("databaseversion"))
-                           ? Kind::Program
-                           : Kind::OtherSQLite;
-            }
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
+    readOnly(path, [&kind](const QSqlDatabase &db) {
+        QSqlQuery table(db);
+        if (!table.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND "
+                                       "name = 'SysMConfig' COLLATE NOCASE")) ||
+            !table.next())
+            return;
+        QStringList columns;
+        QSqlQuery info(db);
+        if (table.value(0).toInt() > 0 && info.exec(QStringLiteral("PRAGMA table_info(SysMConfig)")))
+            while (info.next())
+                columns << info.value(1).toString().toLower();
+        kind =
+            columns.contains(QLatin1String("configid")) && columns.contains(QLatin1String("databaseversion"))
+                ? Kind::Program
+                : Kind::OtherSQLite;
+    });
     return kind;
 }
 
@@ -71,6 +61,24 @@ QString quoted(const QString &path)
 }
 
 } // namespace
+
+bool readOnly(const QString &path, const std::function<void(const QSqlDatabase &db)> &look)
+{
+    const QString name = newConnectionName();
+    bool opened = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(QStringLiteral("file:") + QString::fromLatin1(QUrl::toPercentEncoding(path, "/")) +
+                           QStringLiteral("?mode=ro&immutable=1"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY"));
+        opened = db.open();
+        if (opened)
+            look(db);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return opened;
+}
 
 Kind kindOf(const QString &path)
 {

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <functional>
+
+class QSqlDatabase;
 
 // Tells what a file offered as the program's file database is, before the
 // connection opens it. Opening a file for use writes to it (the journal mode
@@ -26,6 +29,12 @@ enum class Kind {
 // immutable (no locks, no journal, no -wal or -shm file), and only its layout
 // is read.
 Kind kindOf(const QString &path);
+
+// Runs look on a connection of its own to the SQLite file at path, opened
+// read-only and as immutable (no locks, no journal, no -wal or -shm file: the
+// file is read as it lies on disk); the connection is removed afterwards.
+// False, without calling look, when the file cannot be opened.
+bool readOnly(const QString &path, const std::function<void(const QSqlDatabase &db)> &look);
 
 // Why the file database at path cannot be used, as a sentence in Thai for
 // the connection dialog; empty when it is a database of this program that

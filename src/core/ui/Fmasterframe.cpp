@@ -26,6 +26,20 @@ void TFrameMasterFrame::InsertData() {}
 void TFrameMasterFrame::EditData() {}
 void TFrameMasterFrame::DeleteData() {}
 void TFrameMasterFrame::LeaveFrame() {}
+
+QString TFrameMasterFrame::LeaveRefusal() const
+{
+    return {};
+}
+
+bool TFrameMasterFrame::MayLeave() const
+{
+    const QString refusal = LeaveRefusal();
+    if (refusal.isEmpty())
+        return true;
+    ExceptionReport::reportMessage(refusal);
+    return false;
+}
 void TFrameMasterFrame::CloseChildren() {}
 void TFrameMasterFrame::FrameKeyDown(int &, Qt::KeyboardModifiers) {}
 

@@ -28,6 +28,11 @@ class TFrameMasterFrame : public QWidget
     virtual void InsertData();
     virtual void EditData();
     virtual void DeleteData();
+    // Why the frame cannot be left now (a job it started still runs), as a
+    // Thai sentence for the user; empty when it may be left. The shell asks
+    // it before LeaveFrame wherever a screen can be left or the program
+    // closed, and keeps the frame when it answers.
+    virtual QString LeaveRefusal() const;
     // The before-close save check.
     virtual void LeaveFrame();
     // Frees what the frame hosts.
@@ -37,6 +42,10 @@ class TFrameMasterFrame : public QWidget
     // The record counter of a list: current record number, "/", record count
     // ("0/0" for an empty or closed set).
     static QString RecordCounter(const Query *dataSet);
+
+    // Asks LeaveRefusal; when the frame refuses, shows why (through the
+    // standard message dialog) and returns false.
+    bool MayLeave() const;
 
     // Asks whether to save; replaced in tests. By default the save prompt dialog.
     static std::function<bool(QWidget *owner)> SaveDataPrompt;

@@ -39,22 +39,52 @@ bool isSymlink(zip_t *archive, zip_uint64_t index)
     return system == ZIP_OPSYS_UNIX && ((attributes >> 16) & S_IFMT) == S_IFLNK;
 }
 
-// Copies an open entry into the file, reporting the share of expected bytes.
-QString copyEntry(zip_file_t *entry, QFile &out, qint64 expected, const Progress &progress)
+Extraction failed(Failure failure, const QString &error)
+{
+    return {failure, error};
+}
+
+// Writes the whole buffer, going on after a short write; false when a write
+// takes nothing (the file's error then tells why).
+bool writeAll(QFile &out, const char *data, qint64 size)
+{
+    while (size > 0) {
+        const qint64 written = out.write(data, size);
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+
+Extraction writeFailure(const QFile &out)
+{
+    // Qt reports ENOSPC as a resource error.
+    return failed(out.error() == QFileDevice::ResourceError ? Failure::DiskFull : Failure::Destination,
+                  out.errorString());
+}
+
+// Copies an open entry into the file, reporting the share of the declared
+// size; more data than declared is a damaged entry.
+Extraction copyEntry(zip_file_t *entry, QFile &out, qint64 declared, const Progress &progress)
 {
     char buffer[64 * 1024];
     qint64 done = 0;
     for (;;) {
         const zip_int64_t n = zip_fread(entry, buffer, sizeof buffer);
         if (n < 0)
-            return errorText(zip_file_get_error(entry));
+            return failed(Failure::Archive, errorText(zip_file_get_error(entry)));
         if (n == 0)
             return {};
-        if (out.write(buffer, n) != n)
-            return out.errorString();
+        if (done + n > declared)
+            return failed(Failure::Archive,
+                          QStringLiteral("entry holds more than its declared %1 bytes").arg(declared));
+        if (!writeAll(out, buffer, n))
+            return writeFailure(out);
         done += n;
-        if (progress && expected > 0)
-            progress(int(qMin<qint64>(100, done * 100 / expected)));
+        if (progress && declared > 0)
+            progress(int(qMin<qint64>(100, done * 100 / declared)));
     }
 }
 
@@ -119,34 +149,32 @@ bool list(const QString &zipPath, QVector<Entry> &entries, QString &error)
     return true;
 }
 
-QString extract(const QString &zipPath, int index, const QString &destFile, const Progress &progress)
+Extraction extract(const QString &zipPath, int index, const QString &destFile, const Progress &progress)
 {
     int code = 0;
     zip_t *archive = zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY, &code);
     if (!archive)
-        return openErrorText(code);
-    QString why;
+        return failed(Failure::Archive, openErrorText(code));
+    Extraction result;
     zip_stat_t stat;
     zip_file_t *entry = nullptr;
+    // Written unbuffered: each write reaches the file system at once, with its own error.
     QFile out(destFile);
-    if (zip_stat_index(archive, zip_uint64_t(index), 0, &stat) != 0 ||
+    if (zip_stat_index(archive, zip_uint64_t(index), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) ||
         !(entry = zip_fopen_index(archive, zip_uint64_t(index), 0))) {
-        why = errorText(zip_get_error(archive));
-    } else if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        why = out.errorString();
+        result = failed(Failure::Archive, errorText(zip_get_error(archive)));
+    } else if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+        result = failed(Failure::Destination, out.errorString());
     } else {
-        const qint64 expected = (stat.valid & ZIP_STAT_SIZE) ? qint64(stat.size) : 0;
-        why = copyEntry(entry, out, expected, progress);
-        if (why.isEmpty() && !out.flush())
-            why = out.errorString();
+        result = copyEntry(entry, out, qint64(stat.size), progress);
         out.close();
-        if (!why.isEmpty())
+        if (!result.done())
             out.remove();
     }
     if (entry)
         zip_fclose(entry);
     zip_discard(archive);
-    return why;
+    return result;
 }
 
 } // namespace ZipArchive

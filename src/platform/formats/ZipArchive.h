@@ -32,9 +32,24 @@ QString writeSingleFile(const QString &zipPath, const QString &file, const QStri
 // readable zip archive.
 bool list(const QString &zipPath, QVector<Entry> &entries, QString &error);
 
-// Writes the entry's content into destFile, which must not exist yet. A
-// checksum that does not match, or any other failure, removes what was
-// written and returns why; empty on success.
-QString extract(const QString &zipPath, int index, const QString &destFile, const Progress &progress = {});
+// How an extraction ended: done, or which side failed.
+enum class Failure {
+    None,
+    Archive,     // the archive cannot be read, the entry is damaged or holds more than it declares
+    Destination, // the file cannot be created or written
+    DiskFull,    // the file system ran out of space while writing
+};
+
+struct Extraction {
+    Failure failure = Failure::None;
+    QString error; // the library's or the system's text; empty when done
+    bool done() const { return failure == Failure::None; }
+};
+
+// Writes the entry's content into destFile, which must not exist yet, and
+// never more than the entry's declared size (an entry that inflates beyond
+// it fails there). A checksum that does not match, or any other failure,
+// removes what was written.
+Extraction extract(const QString &zipPath, int index, const QString &destFile, const Progress &progress = {});
 
 } // namespace ZipArchive

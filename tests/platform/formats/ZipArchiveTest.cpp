@@ -1,4 +1,5 @@
 #include "platform/formats/ZipArchive.h"
+#include "support/SmallDisk.h"
 #include "support/ZipWriter.h"
 
 #include <QDir>
@@ -60,7 +61,7 @@ TEST_F(ZipArchiveTest, OneFileRoundTripsUnderItsEntryName)
     EXPECT_LT(QFileInfo(path("b.zip")).size(), content.size()); // deflated
 
     percents.clear();
-    ASSERT_EQ(ZipArchive::extract(path("b.zip"), 0, path("out.mdb"), [&](int p) { percents << p; }),
+    ASSERT_EQ(ZipArchive::extract(path("b.zip"), 0, path("out.mdb"), [&](int p) { percents << p; }).error,
               QString());
     EXPECT_EQ(readFile(path("out.mdb")), content);
     ASSERT_FALSE(percents.isEmpty());
@@ -121,7 +122,8 @@ TEST_F(ZipArchiveTest, DamagedOrForeignFilesFailWithoutLeavingOutput)
     QByteArray damaged = readFile(path("d.zip"));
     damaged[damaged.size() / 2] = char(damaged[damaged.size() / 2] ^ 0x5a); // inside the deflated data
     writeFile(path("damaged.zip"), damaged);
-    EXPECT_NE(ZipArchive::extract(path("damaged.zip"), 0, path("out.mdb")), QString());
+    EXPECT_EQ(ZipArchive::extract(path("damaged.zip"), 0, path("out.mdb")).failure,
+              ZipArchive::Failure::Archive);
     EXPECT_FALSE(QFile::exists(path("out.mdb")));
 
     writeFile(path("plain.zip"), "this is no archive");
@@ -129,7 +131,8 @@ TEST_F(ZipArchiveTest, DamagedOrForeignFilesFailWithoutLeavingOutput)
     QString error;
     EXPECT_FALSE(ZipArchive::list(path("plain.zip"), entries, error));
     EXPECT_FALSE(error.isEmpty());
-    EXPECT_NE(ZipArchive::extract(path("plain.zip"), 0, path("out.mdb")), QString());
+    EXPECT_EQ(ZipArchive::extract(path("plain.zip"), 0, path("out.mdb")).failure,
+              ZipArchive::Failure::Archive);
     EXPECT_FALSE(QFile::exists(path("out.mdb")));
 }
 
@@ -138,8 +141,33 @@ TEST_F(ZipArchiveTest, ExtractNeverWritesOverAnExistingFile)
     writeFile(path("d.mdb"), "new");
     ASSERT_EQ(ZipArchive::writeSingleFile(path("d.zip"), path("d.mdb"), "d.mdb"), QString());
     writeFile(path("there.mdb"), "old");
-    EXPECT_NE(ZipArchive::extract(path("d.zip"), 0, path("there.mdb")), QString());
+    EXPECT_EQ(ZipArchive::extract(path("d.zip"), 0, path("there.mdb")).failure,
+              ZipArchive::Failure::Destination);
     EXPECT_EQ(readFile(path("there.mdb")), "old");
+}
+
+// On a disk with 1 MiB: an entry whose true content does not fit fails as a
+// full disk; an entry that inflates far beyond its declared size stops at
+// that size (an archive failure, long before the disk fills). Nothing is left.
+TEST_F(ZipArchiveTest, AFullDiskAndAnEntryLargerThanDeclared)
+{
+    SmallDisk disk(1 << 20);
+    if (!disk.isMounted())
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    const QByteArray zeros(4 << 20, '\0');
+    ASSERT_TRUE(writeTestZip(path("big.zip"), {{"big.mdb", zeros}}));
+    ASSERT_TRUE(writeTestZip(path("bomb.zip"), {{"bomb.mdb", zeros, false, 64 * 1024}}));
+    struct Case {
+        const char *zip;
+        ZipArchive::Failure failure;
+    } cases[] = {{"big.zip", ZipArchive::Failure::DiskFull}, {"bomb.zip", ZipArchive::Failure::Archive}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.zip);
+        const ZipArchive::Extraction result = ZipArchive::extract(path(c.zip), 0, disk.filePath("out.mdb"));
+        EXPECT_EQ(result.failure, c.failure) << result.error.toStdString();
+        EXPECT_FALSE(result.error.isEmpty());
+        EXPECT_TRUE(QDir(disk.path()).isEmpty());
+    }
 }
 
 } // namespace

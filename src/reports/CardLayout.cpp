@@ -131,14 +131,14 @@ QRectF CardLayout::textRoom(const CardElement &element, const QRectF &line, cons
 {
     const double cardLeft = element.side == CardSide::Front ? FrontOffset : 0;
     const double cardRight = cardLeft + CutWidth;
-    double right = cardRight;
+    double bound = cardRight;
     for (const QRectF &box : printed) {
         const bool toTheRight = box.left() > line.left();
         const bool overlapsLine = box.top() < line.bottom() && line.top() < box.bottom();
         if (toTheRight && overlapsLine)
-            right = std::min(right, box.left() - TextGap);
+            bound = std::min(bound, box.left());
     }
-    right = std::min(cardRight, std::max(right, line.left() + element.width));
+    const double right = std::min(cardRight, std::max(bound - TextGap, line.left() + element.width));
     const double left = std::clamp(line.left(), cardLeft, cardRight);
     return QRectF(left, line.top(), std::max(0.0, right - left), line.height());
 }

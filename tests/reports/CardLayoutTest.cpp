@@ -30,8 +30,8 @@ TEST(CardLayoutDefaults, HoldsEveryElementAtItsDesignerPlace)
 }
 
 // The room of a text: to the nearest printed element on its right whose
-// height meets its line (less the gap), else to its card's edge; at least its
-// designer box, never past either edge of its card.
+// height meets its line, else to its card's edge, a gap short of either; at
+// least its designer box, never past either edge of its card.
 TEST(CardLayoutRoom, RunsToTheNextElementOnItsLineOrTheCardEdge)
 {
     const CardLayout layout = CardLayout::defaults();
@@ -50,8 +50,8 @@ TEST(CardLayoutRoom, RunsToTheNextElementOnItsLineOrTheCardEdge)
          frontClass,
          {front + 8, 120, 97, 19},
          {},
-         {front + 8, 120, 320, 19}},
-        {"alone on the back: to the cut line", backIssue, {7, 121, 89, 19}, {}, {7, 121, 321, 19}},
+         {front + 8, 120, 320 - gap, 19}},
+        {"alone on the back: to the cut line", backIssue, {7, 121, 89, 19}, {}, {7, 121, 321 - gap, 19}},
         {"the next text on its line",
          frontClass,
          {front + 8, 120, 97, 19},
@@ -66,12 +66,12 @@ TEST(CardLayoutRoom, RunsToTheNextElementOnItsLineOrTheCardEdge)
          frontClass,
          {front + 8, 120, 97, 19},
          {{front + 130, 100, 90, 20}, {front + 130, 139, 90, 19}},
-         {front + 8, 120, 320, 19}},
+         {front + 8, 120, 320 - gap, 19}},
         {"an element starting at or left of it is no bound",
          frontClass,
          {front + 8, 120, 97, 19},
          {{front + 3, 110, 75, 75}, {front + 8, 120, 97, 19}},
-         {front + 8, 120, 320, 19}},
+         {front + 8, 120, 320 - gap, 19}},
         {"never narrower than its designer box",
          frontClass,
          {front + 8, 120, 97, 19},
@@ -82,7 +82,7 @@ TEST(CardLayoutRoom, RunsToTheNextElementOnItsLineOrTheCardEdge)
          backIssue,
          {-5, 121, 89, 19},
          {},
-         {0, 121, 328, 19}},
+         {0, 121, 328 - gap, 19}},
         {"placed beyond its card: no room", backIssue, {340, 121, 89, 19}, {}, {328, 121, 0, 19}},
     };
     for (const auto &c : cases)

@@ -51,10 +51,10 @@ double alignedY(const QRectF &box, double height, Qt::Alignment alignment)
 // The runs of a laid-out text at the exact pixel size. Qt lays text out at a
 // whole pixel size (19 x 0.67 comes out as 13); with hinting off the glyphs
 // scale linearly, so the runs are scaled back to the exact size.
-std::vector<QGlyphRun> exactRuns(const QTextLayout &layout, double pixelSize)
+std::vector<QGlyphRun> exactRuns(const QList<QGlyphRun> &laidOut, double pixelSize)
 {
     std::vector<QGlyphRun> runs;
-    for (QGlyphRun run : layout.glyphRuns()) {
+    for (QGlyphRun run : laidOut) {
         QRawFont font = run.rawFont();
         const double factor = pixelSize / font.pixelSize();
         font.setPixelSize(pixelSize);
@@ -71,10 +71,9 @@ std::vector<QGlyphRun> exactRuns(const QTextLayout &layout, double pixelSize)
 }
 
 // How much the laid-out size differs from the font's exact size.
-double layoutFactor(const QTextLayout &layout, double pixelSize)
+double layoutFactor(const QList<QGlyphRun> &laidOut, double pixelSize)
 {
-    const QList<QGlyphRun> runs = layout.glyphRuns(0, 1);
-    return runs.isEmpty() ? 1.0 : pixelSize / runs.first().rawFont().pixelSize();
+    return laidOut.isEmpty() ? 1.0 : pixelSize / laidOut.first().rawFont().pixelSize();
 }
 
 // One line of text laid out from the origin (its top left) at the font's
@@ -89,9 +88,12 @@ struct LaidOutLine {
     double width() const { return right - left; }
 };
 
-void measureInk(LaidOutLine &line)
+// Widens the line's extent by the ink of the runs as laid out, scaled by a
+// factor to the exact size. Measured on the laid-out runs, whose fonts keep
+// the glyphs they have loaded.
+void measureInk(LaidOutLine &line, const QList<QGlyphRun> &laidOut, double factor)
 {
-    for (const QGlyphRun &run : line.runs) {
+    for (const QGlyphRun &run : laidOut) {
         const QRawFont font = run.rawFont();
         const QList<quint32> glyphs = run.glyphIndexes();
         const QList<QPointF> positions = run.positions();
@@ -99,8 +101,8 @@ void measureInk(LaidOutLine &line)
             const QRectF ink = font.boundingRect(glyphs[i]).translated(positions[i]);
             if (ink.isEmpty())
                 continue;
-            line.left = std::min(line.left, ink.left());
-            line.right = std::max(line.right, ink.right());
+            line.left = std::min(line.left, ink.left() * factor);
+            line.right = std::max(line.right, ink.right() * factor);
         }
     }
 }
@@ -116,14 +118,15 @@ LaidOutLine layOutLine(const QString &text, const QFont &font)
     QTextLine line = layout.createLine();
     line.setPosition(QPointF(0, 0));
     layout.endLayout();
+    const QList<QGlyphRun> laidOut = layout.glyphRuns();
     const double pixelSize = font.pointSizeF() / 0.75;
-    const double factor = layoutFactor(layout, pixelSize);
-    LaidOutLine laidOut;
-    laidOut.runs = exactRuns(layout, pixelSize);
-    laidOut.height = line.height() * factor;
-    laidOut.right = line.naturalTextWidth() * factor;
-    measureInk(laidOut);
-    return laidOut;
+    const double factor = layoutFactor(laidOut, pixelSize);
+    LaidOutLine laidOutLine;
+    laidOutLine.runs = exactRuns(laidOut, pixelSize);
+    laidOutLine.height = line.height() * factor;
+    laidOutLine.right = line.naturalTextWidth() * factor;
+    measureInk(laidOutLine, laidOut, factor);
+    return laidOutLine;
 }
 
 // Runs moved by an offset.

@@ -3,6 +3,8 @@
 #include "platform/dataset/Field.h"
 #include "platform/dataset/Query.h"
 
+#include <algorithm>
+
 namespace
 {
 
@@ -123,4 +125,20 @@ bool CardLayout::printed(const CardElement &element)
 int CardLayout::pairLeft(const CardElement &element)
 {
     return element.left + (element.side == CardSide::Front ? FrontOffset : 0);
+}
+
+QRectF CardLayout::textRoom(const CardElement &element, const QRectF &line, const QList<QRectF> &printed)
+{
+    const double cardLeft = element.side == CardSide::Front ? FrontOffset : 0;
+    const double cardRight = cardLeft + CutWidth;
+    double bound = cardRight;
+    for (const QRectF &box : printed) {
+        const bool toTheRight = box.left() > line.left();
+        const bool overlapsLine = box.top() < line.bottom() && line.top() < box.bottom();
+        if (toTheRight && overlapsLine)
+            bound = std::min(bound, box.left());
+    }
+    const double right = std::min(cardRight, std::max(bound - TextGap, line.left() + element.width));
+    const double left = std::clamp(line.left(), cardLeft, cardRight);
+    return QRectF(left, line.top(), std::max(0.0, right - left), line.height());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QRectF>
 #include <QString>
 
 #include <optional>
@@ -38,6 +39,11 @@ class CardLayout
     static constexpr int SideWidth = 329;
     static constexpr int SideHeight = 208;
     static constexpr int FrontOffset = 328; // the front's left edge in a card pair
+    static constexpr int CutWidth = 328;    // from a card's left cut mark to its right one
+    // Kept clear between a text and what lies to its right: about one and a
+    // half word spaces, so that neighbouring texts do not read as one, and a
+    // margin for the cutter at the card's edge.
+    static constexpr int TextGap = 6;
     static constexpr int PhotoNumber = 14;
     static constexpr int LogoNumber = 15;
 
@@ -54,6 +60,15 @@ class CardLayout
     static bool printed(const CardElement &element);
     // The element's left edge within a card pair (back left, front right).
     static int pairLeft(const CardElement &element);
+    // The room a printed text of the card gets, in card-pair coordinates:
+    // from its place to the nearest of `printed` (the boxes of the other
+    // elements printed on its side) that starts to its right and whose height
+    // overlaps the text's line, or else to its card's edge, keeping TextGap
+    // clear before either; never narrower than its designer box, and never
+    // past either edge of its card (a text placed left of its card starts at
+    // the card's edge). `line` is the text's line: its place and the height
+    // of its print size.
+    static QRectF textRoom(const CardElement &element, const QRectF &line, const QList<QRectF> &printed);
 
   private:
     QList<CardElement> m_elements;

@@ -52,6 +52,13 @@ double pixels(double points)
     return points * 96.0 / 72.0;
 }
 
+// The height of a text's box at a print size: room for the marks above and
+// below the line.
+double textBoxHeight(int points)
+{
+    return qMax(17.0, pixels(points) * 1.5);
+}
+
 // "dd/MM/" and the last two digits of the Buddhist year; empty for none.
 QString shortCardDate(const Field *field)
 {
@@ -92,7 +99,11 @@ void TReportCard::BuildBand()
     QCardBackPicture = band.add<ReportPicture>(QRectF(0, 0, side, CardLayout::SideHeight));
     QCardFrontPicture =
         band.add<ReportPicture>(QRectF(CardLayout::FrontOffset, 0, side, CardLayout::SideHeight));
-    // Texts are not cut at the designer's boxes: each may run a card side wide.
+    // The pictures and bar codes first, so that the texts print above them.
+    QLF14 = band.add<ReportPicture>(QRectF(0, 0, 86, 102));
+    QLF15 = band.add<ReportPicture>(QRectF(0, 0, 75, 75));
+    FrontBarcode = band.add<ReportBarcode>(QPointF(0, 0));
+    BackBarcode = band.add<ReportBarcode>(QPointF(0, 0));
     const auto addTexts = [&](const auto &sources, auto &targets) {
         for (const TextSource &s : sources) {
             ReportLabel *label = nullptr;
@@ -110,10 +121,6 @@ void TReportCard::BuildBand()
     addTexts(BackTexts, QLBT);
     QLFT[10]->setCaption(Approver);
     QLBT[6]->setCaption(Approver);
-    QLF14 = band.add<ReportPicture>(QRectF(0, 0, 86, 102));
-    QLF15 = band.add<ReportPicture>(QRectF(0, 0, 75, 75));
-    FrontBarcode = band.add<ReportBarcode>(QPointF(0, 0));
-    BackBarcode = band.add<ReportBarcode>(QPointF(0, 0));
     BuildCutMarks(band);
     band.beforePrint = [this](ReportBand &, bool &) { DetailBand1BeforePrint(); };
 }
@@ -161,6 +168,7 @@ void TReportCard::PrintCardDates()
 void TReportCard::PlaceCardTexts()
 {
     Layout = CardLayout::read(QueryCard->connection());
+    PlacedTexts.clear();
     for (const CardElement &e : Layout.elements()) {
         ReportLabel *label = e.side == CardSide::Front ? QLFT[size_t(e.number)] : QLBT[size_t(e.number)];
         if (!label)
@@ -168,8 +176,10 @@ void TReportCard::PlaceCardTexts()
         const bool printed = CardLayout::printed(e);
         const QPointF at(CardLayout::pairLeft(e), e.top);
         label->font().pixelSize = pixels(e.fontSize);
-        label->setBox(QRectF(at, QSizeF(CardLayout::SideWidth, qMax(17.0, pixels(e.fontSize) * 1.5))));
+        label->setBox(QRectF(at, QSizeF(e.width, textBoxHeight(e.fontSize))));
         label->setVisible(printed);
+        if (printed)
+            PlacedTexts.push_back({e, label, QRectF(at, QSizeF(e.width, pixels(e.fontSize)))});
         const bool frontBarcode = e.side == CardSide::Front && e.number == 7;
         const bool backBarcode = e.side == CardSide::Back && e.number == 5;
         if (frontBarcode || backBarcode) {
@@ -277,4 +287,41 @@ void TReportCard::DetailBand1BeforePrint()
     };
     setCode(FrontBarcode, QLFT[7], FrontBarcodeOn);
     setCode(BackBarcode, QLBT[5], BackBarcodeOn);
+    FitCardTexts();
+}
+
+// Gives every text printed on this card pair its room, from what the pair
+// prints: a text that is empty for this student, or a photo it lacks, leaves
+// its place to the text on its left.
+void TReportCard::FitCardTexts()
+{
+    for (const CardSide side : {CardSide::Front, CardSide::Back}) {
+        const QList<QRectF> printed = PrintedBoxes(side);
+        for (const PlacedText &placed : PlacedTexts) {
+            if (placed.element.side != side)
+                continue;
+            const QRectF room = CardLayout::textRoom(placed.element, placed.line, printed);
+            placed.label->setBox(
+                QRectF(room.topLeft(), QSizeF(room.width(), textBoxHeight(placed.element.fontSize))));
+        }
+    }
+}
+
+// The boxes of what this card pair prints on one side: its non-empty texts
+// (as their lines), and on the front the photo and the logo; the bar code.
+QList<QRectF> TReportCard::PrintedBoxes(CardSide side) const
+{
+    QList<QRectF> boxes;
+    for (const PlacedText &placed : PlacedTexts) {
+        const bool shown = placed.label->isVisible() && !placed.label->text({}).trimmed().isEmpty();
+        if (placed.element.side == side && shown)
+            boxes << placed.line;
+    }
+    const QList<const ReportItem *> items = side == CardSide::Front
+                                                ? QList<const ReportItem *>{QLF14, QLF15, FrontBarcode}
+                                                : QList<const ReportItem *>{BackBarcode};
+    for (const ReportItem *item : items)
+        if (item->isVisible())
+            boxes << item->box();
+    return boxes;
 }

@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <array>
+#include <vector>
 
 class Field;
 class Query;
@@ -59,6 +60,8 @@ class TReportCard : public TFrameMasterReport
     void BuildCutMarks(ReportBand &band);
     void PrintCardDates();
     void PlaceCardTexts();
+    void FitCardTexts();
+    QList<QRectF> PrintedBoxes(CardSide side) const;
     void LoadCardBackgrounds();
     void OpenPersons(TFrameMasterParams *Params);
     QImage DesignPicture(const Field *field, const char *name);
@@ -66,6 +69,14 @@ class TReportCard : public TFrameMasterReport
     QString CurrentStudent() const;
 
     CardLayout Layout;
+    // A text the design prints: its element, its label and its line in the
+    // card pair (its place and the height of its print size).
+    struct PlacedText {
+        CardElement element;
+        ReportLabel *label = nullptr;
+        QRectF line;
+    };
+    std::vector<PlacedText> PlacedTexts;
     // Whether the design prints bar code front 7 / back 5.
     bool FrontBarcodeOn = false;
     bool BackBarcodeOn = false;

@@ -175,12 +175,16 @@ void TStudentCheckSheet::buildDetail()
     auto *number =
         band.add<ReportExpression>(boxMm(0, 0, NumberRightMm, DetailMm), ReportExpression::runningCount());
     number->setAlignment(Qt::AlignCenter);
-    auto *code = band.add<ReportDataText>(boxMm(NumberRightMm, 0, CodeRightMm - NumberRightMm, DetailMm),
-                                          QueryClassRoom, QStringLiteral("PersonCode"));
+    // Clear of the rules on either side, a student number of 13 digits still fits.
+    constexpr double codePadding = 0.3;
+    auto *code = band.add<ReportDataText>(
+        boxMm(NumberRightMm + codePadding, 0, CodeRightMm - NumberRightMm - 2 * codePadding, DetailMm),
+        QueryClassRoom, QStringLiteral("PersonCode"));
     code->setAlignment(Qt::AlignCenter);
     const double nameLeft = CodeRightMm + 1.5;
     const double lastNameLeft = 60.0;
-    auto *first = band.add<ReportDataText>(boxMm(nameLeft, 0, lastNameLeft - nameLeft, DetailMm),
+    // A millimetre between the first name's room and the last name.
+    auto *first = band.add<ReportDataText>(boxMm(nameLeft, 0, lastNameLeft - 1.0 - nameLeft, DetailMm),
                                            QueryClassRoom, QStringLiteral("FirstName"));
     auto *last = band.add<ReportDataText>(boxMm(lastNameLeft, 0, NameRightMm - lastNameLeft - 0.5, DetailMm),
                                           QueryClassRoom, QStringLiteral("LastName"));

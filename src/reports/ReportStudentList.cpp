@@ -54,8 +54,12 @@ void addRule(ReportBand &band, double borderMm, double topMm, double bottomMm)
                           ReportShape::Kind::VerticalLine);
 }
 
+// The room left on either side of a column's text, clear of the rules (mm).
+constexpr double Padding = 0.8;
+constexpr double NarrowPadding = 0.3;
+
 // A column's box between two borders, with a little room on either side.
-QRectF columnBox(int column, double top, double height, double padding = 0.8)
+QRectF columnBox(int column, double top, double height, double padding = Padding)
 {
     const double left = columnBorders[column] + padding;
     const double right = columnBorders[column + 1] - padding;
@@ -123,8 +127,9 @@ void TReportStudentList::buildDetail()
     DetailBand1 = &band;
     auto *number = band.add<ReportExpression>(columnBox(0, 0, lineHeight), ReportExpression::runningCount());
     number->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-    auto *code =
-        band.add<ReportDataText>(columnBox(1, 0, lineHeight), QueryClassRoom, QStringLiteral("PersonCode"));
+    // A student number of 13 digits needs all but a hair of its narrow column.
+    auto *code = band.add<ReportDataText>(columnBox(1, 0, lineHeight, NarrowPadding), QueryClassRoom,
+                                          QStringLiteral("PersonCode"));
     code->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     // First and last name share the name column: the first name in its left part.
     const double nameLeft = columnBorders[2] + 1.5;

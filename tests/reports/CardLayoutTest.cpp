@@ -29,6 +29,66 @@ TEST(CardLayoutDefaults, HoldsEveryElementAtItsDesignerPlace)
     }
 }
 
+// The room of a text: to the nearest printed element on its right whose
+// height meets its line, else to its card's edge, a gap short of either; at
+// least its designer box, never past either edge of its card.
+TEST(CardLayoutRoom, RunsToTheNextElementOnItsLineOrTheCardEdge)
+{
+    const CardLayout layout = CardLayout::defaults();
+    const CardElement &frontClass = *layout.find(CardSide::Front, 5); // 97 wide
+    const CardElement &backIssue = *layout.find(CardSide::Back, 1);   // 89 wide
+    const double front = CardLayout::FrontOffset;
+    const double gap = CardLayout::TextGap;
+    const struct {
+        const char *what;
+        const CardElement &element;
+        QRectF line;
+        QList<QRectF> printed;
+        QRectF room;
+    } cases[] = {
+        {"alone: to the front's right edge",
+         frontClass,
+         {front + 8, 120, 97, 19},
+         {},
+         {front + 8, 120, 320 - gap, 19}},
+        {"alone on the back: to the cut line", backIssue, {7, 121, 89, 19}, {}, {7, 121, 321 - gap, 19}},
+        {"the next text on its line",
+         frontClass,
+         {front + 8, 120, 97, 19},
+         {{front + 130, 119, 90, 19}},
+         {front + 8, 120, 122 - gap, 19}},
+        {"the nearest of two",
+         frontClass,
+         {front + 8, 120, 97, 19},
+         {{front + 200, 119, 9, 19}, {front + 150, 130, 9, 19}},
+         {front + 8, 120, 142 - gap, 19}},
+        {"an element above or below its line is no bound",
+         frontClass,
+         {front + 8, 120, 97, 19},
+         {{front + 130, 100, 90, 20}, {front + 130, 139, 90, 19}},
+         {front + 8, 120, 320 - gap, 19}},
+        {"an element starting at or left of it is no bound",
+         frontClass,
+         {front + 8, 120, 97, 19},
+         {{front + 3, 110, 75, 75}, {front + 8, 120, 97, 19}},
+         {front + 8, 120, 320 - gap, 19}},
+        {"never narrower than its designer box",
+         frontClass,
+         {front + 8, 120, 97, 19},
+         {{front + 60, 120, 9, 19}},
+         {front + 8, 120, 97, 19}},
+        {"nor past its card's edge", frontClass, {front + 300, 120, 97, 19}, {}, {front + 300, 120, 28, 19}},
+        {"placed left of its card: from the card's edge",
+         backIssue,
+         {-5, 121, 89, 19},
+         {},
+         {0, 121, 328 - gap, 19}},
+        {"placed beyond its card: no room", backIssue, {340, 121, 89, 19}, {}, {328, 121, 0, 19}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(CardLayout::textRoom(c.element, c.line, c.printed), c.room) << c.what;
+}
+
 // Which elements print and where they land in the card pair.
 TEST_F(CardLayoutTest, PlacesStoredElementsAndLeavesOutTheRest)
 {

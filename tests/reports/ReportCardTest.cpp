@@ -246,6 +246,77 @@ TEST_F(ReportCardTest, EveryBarCodeOfAFullPageIsReadAt600Dpi)
     }
 }
 
+// The default design with a logo, a student of 30 characters of name, a long
+// class name and room "3", and long design texts: on the card pair every
+// text lies within its card, no two texts' ink meets, the name, the ids and
+// the dates print whole, and the name's start is drawn over the logo.
+TEST_F(ReportCardTest, TextsOfTheDefaultDesignStayOnTheirCardApartAndOverTheLogo)
+{
+    exec("UPDATE VrkMCardDesign SET SchoolName = ?, SchoolAddress = ?, PermitName = ?, IssueDate = "
+         "'2023-05-16', "
+         "ExpiryDate = '2026-05-15', CardLogoPicture = ?",
+         {QStringLiteral("โรงเรียนบ้านหนองบัวพิทยาคมวิทยา"),
+          QStringLiteral("99 หมู่ 12 ตำบลหนองบัวทอง อำเภอเมือง จังหวัดนครราชสีมา 30000"),
+          QStringLiteral("นายสมศักดิ์ ประเสริฐวงศ์"), jpegBlob(Qt::yellow, {300, 300})});
+    exec("UPDATE RegBClass SET ClassName = ? WHERE ClassID = 4",
+         {QStringLiteral("ประถมศึกษาปีที่ 1 (ภาษาอังกฤษ)")});
+    exec("UPDATE RegBRoom SET RoomName = '3' WHERE RoomID = 1");
+    exec("UPDATE ComMPerson SET PrefixID = 1, FirstName = ?, LastName = ?, PID = '1101700230708', BloodID = "
+         "3, "
+         "BirthDate = '2012-11-13' WHERE PersonID = 31",
+         {QStringLiteral("ธนพงศ์"), QStringLiteral("ศรีสุวรรณวงศ์ชัยกุล")});
+    const PreparedReport prepared = preparePerson(31);
+    const PrintedBand &band = *details(prepared, 0).at(0);
+    const QString name = QStringLiteral("ด.ช.ธนพงศ์ ศรีสุวรรณวงศ์ชัยกุล");
+    ASSERT_EQ(name.size(), 30);
+    const QStringList whole = {name, QStringLiteral("วันเกิด 13 พฤศจิกายน 2555"),
+                               QStringLiteral("1-1017-00230-70-8"), QStringLiteral("วันที่ออกบัตร 16/05/66"),
+                               QStringLiteral("วันที่หมดอายุ 15/05/69")};
+
+    const double dpi = 300;
+    const double s = PreparedReport::scaleFor(dpi);
+    std::vector<std::pair<QString, QRect>> drawn;
+    for (const Primitive &p : band.primitives) {
+        const auto *text = std::get_if<TextPrimitive>(&p);
+        if (!text || text->text.trimmed().isEmpty())
+            continue;
+        SCOPED_TRACE(text->text.toStdString());
+        if (whole.contains(text->text)) {
+            EXPECT_FALSE(text->cut());
+        }
+        const QRect ink = report_test::textInk(*text, dpi);
+        ASSERT_FALSE(ink.isNull());
+        const bool back = text->box.left() - band.rect.left() < CardLayout::FrontOffset;
+        const QRectF card(band.rect.left() + (back ? 0 : CardLayout::FrontOffset), band.rect.top(),
+                          CardLayout::CutWidth, CardLayout::SideHeight);
+        EXPECT_GE(ink.left(), card.left() * s - 1);
+        EXPECT_LE(ink.right(), card.right() * s + 1);
+        EXPECT_GE(ink.top(), card.top() * s - 1);
+        EXPECT_LE(ink.bottom(), card.bottom() * s + 1);
+        drawn.emplace_back(text->text, ink);
+    }
+    EXPECT_EQ(drawn.size(), 19u); // 13 on the front, 6 on the back
+    for (size_t i = 0; i < drawn.size(); ++i)
+        for (size_t j = i + 1; j < drawn.size(); ++j)
+            EXPECT_FALSE(drawn[i].second.intersects(drawn[j].second))
+                << drawn[i].first.toStdString() << " meets " << drawn[j].first.toStdString();
+
+    // The logo (yellow, which is no ink) is printed, and where the name's ink
+    // reaches over it, that ink is drawn.
+    const QImage page = render(prepared, 0, dpi);
+    const QRect logo = report_test::deviceArea(
+        QRectF(band.rect.left() + CardLayout::FrontOffset + 3, band.rect.top() + 5, 75, 75), dpi);
+    const QColor logoColour = page.pixel(logo.center());
+    EXPECT_TRUE(logoColour.red() > 200 && logoColour.green() > 200 && logoColour.blue() < 60)
+        << logoColour.name().toStdString();
+    const auto nameInk =
+        std::find_if(drawn.begin(), drawn.end(), [&](const auto &d) { return d.first == name; });
+    ASSERT_NE(nameInk, drawn.end());
+    const QRect overLogo = nameInk->second.intersected(logo);
+    ASSERT_FALSE(overLogo.isNull()) << "the printed logo reaches under the name";
+    EXPECT_FALSE(report_test::inkBox(page, overLogo).isNull());
+}
+
 TEST_F(ReportCardTest, CutMarksAreDottedAtTheCardEdges)
 {
     const PreparedReport prepared = preparePerson(32);

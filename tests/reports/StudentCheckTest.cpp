@@ -187,7 +187,7 @@ TEST_F(StudentCheckSheet, EachLayoutPrintsItsPaperCellsAndSigner)
             for (const PrintedBand &band : page.bands) {
                 for (const Primitive &p : band.primitives) {
                     if (auto *text = std::get_if<TextPrimitive>(&p)) {
-                        EXPECT_FALSE(text->clipped) << text->text.toStdString();
+                        EXPECT_FALSE(text->condensed() || text->cut()) << text->text.toStdString();
                     }
                 }
             }
@@ -306,6 +306,22 @@ TEST_F(StudentCheckSheet, AnEmptyRoomOrTermZeroPrintsOnlyTheFixedTitle)
     EXPECT_TRUE(bands(report, BandKind::Detail).empty());
     EXPECT_EQ(bands(report, BandKind::PageHeader).size(), 1u);
     EXPECT_EQ(bands(report, BandKind::Summary).size(), 1u);
+}
+
+// A 13-digit student number and names of 30 and 40 characters print whole,
+// each inside its column.
+TEST_F(StudentCheckSheet, WidestValuesPrintWholeInTheirColumns)
+{
+    exec("UPDATE ComMPerson SET PersonCode = '1234567890123', FirstName = ?, LastName = ? WHERE PersonID = 1",
+         {QStringLiteral("ธนพงศ์ปณิธานศรีสุวรรณวงศ์ชัยกุ"), QStringLiteral("ศรีประเสริฐวงศ์สกุลชัยมงคลเจริญสุขสันติส")});
+    TReportStudentCheck sheet;
+    sheet.PrepareReport(panel.get(), nullptr);
+    const PreparedReport report = sheet.Prepare();
+    const auto lines = bands(report, BandKind::Detail);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_TRUE(texts(*lines.back()).contains(QStringLiteral("1234567890123")));
+    for (const PrintedBand *line : lines)
+        EXPECT_EQ(report_test::textsNotWholeInTheirBoxes(*line, 300), QStringList());
 }
 
 // The x of each dark run crossing a pixel row, from `fromX` on.

@@ -135,6 +135,29 @@ TEST_F(StudentHistoryTest, AClassRoomPrintsOnePagePerStudentOfTheClassCurriculum
     EXPECT_EQ(prepareRoom(4, 2).pages[0].bands.size(), 1u);
 }
 
+// Citizen ids, a birth date in November and names of 30 and 40 characters
+// print whole, each over its own dotted line.
+TEST_F(StudentHistoryTest, WidestIdsDatesAndNamesPrintWholeInTheirPlaces)
+{
+    const QString first = QStringLiteral("ธนพงศ์ปณิธานศรีสุวรรณวงศ์ชัยกุ");
+    const QString last = QStringLiteral("ศรีประเสริฐวงศ์สกุลชัยมงคลเจริญสุขสันติส");
+    exec("UPDATE ComMPerson SET PersonCode = '1234567890123', FirstName = ?, LastName = ?, BirthDate = "
+         "'2012-11-13' "
+         "WHERE PersonID = 21",
+         {first, last});
+    exec("INSERT INTO RegMStudent (PersonID, FatherFirstName, FatherLastName, FatherPID, MotherFirstName, "
+         "MotherLastName, MotherPID, GuardianFirstName, GuardianLastName, GuardianPID) "
+         "VALUES (21, ?, ?, '3101700230701', ?, ?, '3101700230702', ?, ?, '3101700230703')",
+         {first, last, first, last, first, last});
+    const PreparedReport prepared = preparePerson(21);
+    const QStringList texts = detail(prepared, 0);
+    for (const char *text : {"13", "พฤศจิกายน", "2555", "3101700230703", "1234567890123"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(text))) << text;
+    EXPECT_EQ(texts.count(last), 4);
+    for (const PrintedBand &band : prepared.pages[0].bands)
+        EXPECT_EQ(report_test::textsNotWholeInTheirBoxes(band, 300), QStringList());
+}
+
 TEST_F(StudentHistoryTest, TheThreeBoxesLieWhereTheLayoutPutsThemAt96And300Dpi)
 {
     const PreparedReport prepared = preparePerson(21);

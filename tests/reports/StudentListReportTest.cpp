@@ -266,6 +266,45 @@ TEST_F(StudentListTest, LongNamesStayInsideTheirColumn)
     }
 }
 
+// The widest values of a line: a 13-digit student number, a formatted
+// citizen id, a birth date in November and names of 30 and 40 characters
+// print whole, each inside its column and clear of its rules.
+TEST_F(StudentListTest, WidestValuesPrintWholeInsideTheirColumns)
+{
+    seed({"1234567890123", 1, 1, "ธนพงศ์ปณิธานศรีสุวรรณวงศ์ชัยกุ", "1101700230708", "2012-11-13 00:00:00"});
+    exec(QStringLiteral("UPDATE ComMPerson SET LastName = ? WHERE PersonCode = '1234567890123'"),
+         {QStringLiteral("ศรีประเสริฐวงศ์สกุลชัยมงคลเจริญสุขสันติส")});
+    const PreparedReport prepared = prepare();
+    const auto lines = bandsOf(prepared, BandKind::Detail);
+    ASSERT_EQ(lines.size(), 1u);
+    const struct {
+        int column;
+        const char *text;
+    } cases[] = {{1, "1234567890123"},
+                 {2, "ธนพงศ์ปณิธานศรีสุวรรณวงศ์ชัยกุ"},
+                 {2, "ศรีประเสริฐวงศ์สกุลชัยมงคลเจริญสุขสันติส"},
+                 {3, "1-1017-00230-70-8"},
+                 {4, "13  พฤศจิกายน  2555"}};
+    for (const double dpi : {300.0, 600.0}) {
+        EXPECT_EQ(report_test::textsNotWholeInTheirBoxes(*lines[0], dpi), QStringList()) << dpi;
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.text);
+            const TextPrimitive *printed = nullptr;
+            for (const Primitive &p : lines[0]->primitives)
+                if (const auto *text = std::get_if<TextPrimitive>(&p);
+                    text && text->text.trimmed() == QString::fromUtf8(c.text))
+                    printed = text;
+            ASSERT_NE(printed, nullptr);
+            const QRect ink = report_test::textInk(*printed, dpi);
+            ASSERT_FALSE(ink.isNull()) << dpi;
+            // Clear of the rules, which are a unit wide on the borders.
+            const double s = PreparedReport::scaleFor(dpi);
+            EXPECT_GT(ink.left(), (mm(marginMm + borders[c.column]) + 0.5) * s) << dpi;
+            EXPECT_LT(ink.right(), (mm(marginMm + borders[c.column + 1]) - 0.5) * s) << dpi;
+        }
+    }
+}
+
 TEST_F(StudentListTest, RulesAndHeadingBoxLandOnTheirMillimetresAtEveryResolution)
 {
     seed({"1", 1, 1, "ก"});

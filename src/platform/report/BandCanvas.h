@@ -8,17 +8,24 @@
 
 // Lays out texts once, at the reference resolution of 96 dots per inch
 // with hinting off and design metrics, so that the glyphs keep their places
-// at every output resolution. Keeps the fonts it has chosen.
+// at every output resolution, and fits each into the width of its box.
+// Keeps the fonts it has chosen.
 class TextShaper
 {
   public:
+    // How far a text is condensed before it is cut: 60 % of its natural width.
+    static constexpr double minimumStretch = 0.6;
+
     explicit TextShaper(const ReportFontSpec &reportFont);
 
     // The report's font filled into what a fontSpec leaves open.
     ReportFontSpec complete(const ReportFontSpec &fontSpec) const;
     // One line of text laid out in a box (page units): aligned horizontally
     // by `alignment`, at the box's top unless it asks for the vertical centre
-    // or bottom; marked clipped when wider than the box.
+    // or bottom. Its ink never leaves the box's sides: a text wider than the
+    // box is condensed horizontally as a whole, down to minimumStretch; one
+    // still too wide is cut after its last whole character (grapheme
+    // cluster) that fits, so that no glyph is cut through.
     TextPrimitive shape(const QRectF &box, const QString &text, const ReportFontSpec &fontSpec,
                         Qt::Alignment alignment);
 

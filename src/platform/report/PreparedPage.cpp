@@ -7,18 +7,19 @@ namespace
 
 void draw(QPainter &painter, const TextPrimitive &text)
 {
-    if (text.clipped) {
-        painter.save();
-        // Cut at the sides only: Thai marks reach above and below the line.
-        const QRectF &box = text.box;
-        painter.setClipRect(QRectF(box.left(), box.top() - box.height(), box.width(), box.height() * 3),
-                            Qt::IntersectClip);
-    }
     painter.setPen(text.color);
+    if (!text.condensed()) {
+        for (const QGlyphRun &run : text.runs)
+            painter.drawGlyphRun(QPointF(0, 0), run);
+        return;
+    }
+    painter.save();
+    painter.translate(text.anchorX, 0);
+    painter.scale(text.stretch, 1.0);
+    painter.translate(-text.anchorX, 0);
     for (const QGlyphRun &run : text.runs)
         painter.drawGlyphRun(QPointF(0, 0), run);
-    if (text.clipped)
-        painter.restore();
+    painter.restore();
 }
 
 void draw(QPainter &painter, const LinePrimitive &line)

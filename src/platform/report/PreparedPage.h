@@ -20,13 +20,22 @@ enum class BandKind { PageHeader, Title, ColumnHeader, Detail, Summary, PageFoot
 // The drawing primitives of a prepared page. All coordinates are report
 // units (1/96 inch) from the paper's top-left corner.
 
-// A text laid out once at preparation: its glyphs, already shaped and placed.
+// A text laid out once at preparation: its glyphs, already shaped and placed
+// at their natural widths. A text wider than its box is drawn condensed: the
+// runs are scaled horizontally by `stretch` about `anchorX`, so that marks
+// keep their places over their bases; one still too wide shows only its
+// first `shownLength` characters, which end on a whole character.
 struct TextPrimitive {
-    QRectF box;   // the item's box; the export groups texts by it
-    QString text; // what the item printed
+    QRectF box;   // the item's box, the room the text was fitted into; the export groups texts by it
+    QString text; // what the item printed, whole (the export writes all of it)
     std::vector<QGlyphRun> runs;
     QColor color = Qt::black;
-    bool clipped = false; // the text is wider than its box and is cut at its sides
+    double stretch = 1.0; // 1 at natural width, down to TextShaper::minimumStretch
+    double anchorX = 0.0; // the x the runs are condensed towards
+    qsizetype shownLength = 0;
+
+    bool condensed() const { return stretch < 1.0; }
+    bool cut() const { return shownLength < text.size(); }
 };
 
 struct LinePrimitive {

@@ -3,6 +3,8 @@
 
 #include "ReportTestSupport.h"
 
+#include <stdexcept>
+
 #include <gtest/gtest.h>
 
 namespace
@@ -137,18 +139,71 @@ TEST(ReportRenderTest, TextsLandInTheirBoxesAlikeAtEveryResolution)
     }
 }
 
-TEST(ReportRenderTest, LongTextIsCutAtTheSidesOfItsBox)
+// The one text primitive of a prepared one-page report.
+const TextPrimitive &onlyText(const PreparedReport &prepared)
 {
-    OnePage page;
-    const QRectF boxMm(30, 20, 15, 8);
-    page.band.add<ReportLabel>(QRectF(mm(30), mm(20), mm(15), mm(8)),
-                               QString::fromUtf8("นายสมชายผู้มีนามสกุลยาวมาก ใจดีเสมอต้นเสมอปลาย"));
-    const PreparedReport prepared = page.prepare();
-    for (double dpi : resolutions) {
-        const QRect box = deviceArea(OnePage::onPage(boxMm), dpi);
-        const QRect ink = inkBox(render(prepared, 0, dpi), box.adjusted(-50, -20, 400, 20));
-        EXPECT_LE(ink.right(), box.right() + 1) << dpi;
-        EXPECT_GE(ink.right(), box.right() - 4) << dpi;
+    for (const PrintedBand &band : prepared.pages.at(0).bands)
+        for (const Primitive &p : band.primitives)
+            if (const auto *text = std::get_if<TextPrimitive>(&p))
+                return *text;
+    throw std::runtime_error("no text");
+}
+
+// A text in a box narrower than it: condensed as a whole down to 60 % of its
+// natural width, then cut after a whole character; its ink stays in the box,
+// every mark over its base, and the export keeps the whole text.
+TEST(ReportRenderTest, TextsWiderThanTheirBoxAreCondensedThenCutAfterAWholeCharacter)
+{
+    const QString text = QString::fromUtf8("นายสมชายผู้มีนามสกุลยาวมาก ใจดีเสมอต้นเสมอปลาย");
+    OnePage natural;
+    natural.band.add<ReportLabel>(QRectF(mm(30), mm(20), mm(150), mm(8)), text);
+    const PreparedReport wide = natural.prepare();
+    ASSERT_EQ(onlyText(wide).stretch, 1.0);
+    const QRect naturalInk =
+        inkBox(render(wide, 0, 300), deviceArea(OnePage::onPage({30, 20, 150, 8}), 300, 30));
+    const double naturalMm = naturalInk.width() / PreparedReport::scaleFor(300) / mm(1);
+
+    const struct {
+        double share; // the box's width as a share of the natural width
+        bool condensed;
+        bool cut;
+    } cases[] = {
+        {1.1, false, false}, {0.8, true, false}, {0.65, true, false}, {0.4, true, true}, {0.01, true, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.share);
+        OnePage page;
+        const QRectF boxMm(30, 20, naturalMm * c.share, 8);
+        page.band.add<ReportLabel>(QRectF(mm(30), mm(20), mm(boxMm.width()), mm(8)), text);
+        const PreparedReport prepared = page.prepare();
+        const TextPrimitive &shaped = onlyText(prepared);
+        EXPECT_EQ(shaped.condensed(), c.condensed);
+        EXPECT_EQ(shaped.cut(), c.cut);
+        EXPECT_GE(shaped.stretch, TextShaper::minimumStretch);
+        EXPECT_EQ(ReportCsv::bandFields(prepared.pages[0].bands[0]), QStringList{text});
+        if (shaped.cut() && shaped.shownLength > 0) {
+            const QChar next = text.at(shaped.shownLength);
+            EXPECT_FALSE(next.isMark()) << "cut before the mark of " << shaped.shownLength;
+        }
+        for (double dpi : resolutions) {
+            const QRect box = deviceArea(OnePage::onPage(boxMm), dpi);
+            const QRect ink = inkBox(render(prepared, 0, dpi), box.adjusted(-50, -20, 600, 20));
+            if (c.share < 0.05) {
+                EXPECT_TRUE(ink.isNull()) << dpi << ": not even one character fits";
+                continue;
+            }
+            ASSERT_FALSE(ink.isNull()) << dpi;
+            EXPECT_GE(ink.left(), box.left() - 1) << dpi;
+            EXPECT_LE(ink.right(), box.right() + 1) << dpi;
+            if (c.condensed && !c.cut) {
+                // The whole line shrinks alike: it fills the box as the
+                // natural line filled its own.
+                EXPECT_NEAR(ink.width(),
+                            naturalInk.width() * PreparedReport::scaleFor(dpi) /
+                                PreparedReport::scaleFor(300) * shaped.stretch,
+                            3)
+                    << dpi;
+            }
+        }
     }
 }
 

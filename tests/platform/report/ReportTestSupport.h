@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QStringList>
+#include <algorithm>
+#include <functional>
 
 namespace report_test
 {
@@ -60,6 +62,46 @@ inline QRect inkBox(const QImage &image, const QRect &area)
         }
     }
     return box;
+}
+
+// Where a text's ink lies when it is drawn alone at a resolution, in device
+// pixels of its page; looks well beyond its box on every side.
+inline QRect textInk(const TextPrimitive &text, double dpi)
+{
+    const double s = PreparedReport::scaleFor(dpi);
+    const QRectF around = text.box.adjusted(-100, -40, std::max(300.0, text.box.width()), 40);
+    const QRect device = QRectF(around.topLeft() * s, around.size() * s).toAlignedRect();
+    QImage image(device.size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    PreparedPage page;
+    page.bands.emplace_back().primitives.emplace_back(text);
+    QPainter painter(&image);
+    painter.translate(-device.topLeft());
+    page.paint(painter, s);
+    painter.end();
+    const QRect ink = inkBox(image, image.rect());
+    return ink.isNull() ? ink : ink.translated(device.topLeft());
+}
+
+// The texts of a band that are cut, or whose ink leaves the sides of their
+// box at a resolution, each with what is wrong.
+inline QStringList textsNotWholeInTheirBoxes(const PrintedBand &band, double dpi)
+{
+    QStringList wrong;
+    for (const Primitive &p : band.primitives) {
+        const auto *text = std::get_if<TextPrimitive>(&p);
+        if (!text || text->text.trimmed().isEmpty())
+            continue;
+        const QRect ink = textInk(*text, dpi);
+        const double s = PreparedReport::scaleFor(dpi);
+        if (text->cut())
+            wrong << text->text + QStringLiteral(": cut");
+        else if (ink.isNull())
+            wrong << text->text + QStringLiteral(": not drawn");
+        else if (ink.left() < text->box.left() * s - 1 || ink.right() > text->box.right() * s + 1)
+            wrong << text->text + QStringLiteral(": ink beyond its box");
+    }
+    return wrong;
 }
 
 // A rectangle in report units as device pixels at a resolution, grown by a margin.

@@ -10,10 +10,11 @@ if [[ -z "$formatter" ]]; then
   exit 1
 fi
 mapfile -t files < <(find src tests bench tools \( -name '*.cpp' -o -name '*.h' \) | sort)
-unformatted=()
-for file in "${files[@]}"; do
-  "$formatter" --dry-run --Werror "$file" >/dev/null 2>&1 || unformatted+=("$file")
-done
+# One formatter per core at a time: each prints the name of a file that
+# differs, so the list comes back whole whatever the order they end in.
+mapfile -t unformatted < <(printf '%s\0' "${files[@]}" |
+  xargs -0 -n 8 -P "$(nproc)" bash -c 'for f; do "$0" --dry-run --Werror "$f" >/dev/null 2>&1 || echo "$f"; done' "$formatter" |
+  sort)
 if [[ ${#unformatted[@]} -gt 0 ]]; then
   printf '%s\n' "${unformatted[@]}"
   echo "${#unformatted[@]} file(s) differ from .clang-format (clang-format-14 -i FILE formats one)"

@@ -117,14 +117,31 @@ QString layoutProblem(const QSqlDatabase &db, const Layout &required)
     return problem;
 }
 
-// The template's layout; false with the reason when it cannot be read.
+// Columns that start-up adds to a database of the current version that lacks
+// them (TDM::PatchSchema): a database without them is still one the program
+// runs on, and the restore adds them as start-up would.
+const std::pair<const char *, const char *> ColumnsAddedAtStart[] = {{"RegTEducation", "RemarkPP3"}};
+
+void dropColumnsAddedAtStart(Layout &layout)
+{
+    for (const auto &[table, column] : ColumnsAddedAtStart) {
+        const auto found = layout.find(QString::fromLatin1(table));
+        if (found != layout.end())
+            found->removeAll(QString::fromLatin1(column));
+    }
+}
+
+// The template's layout, less the columns start-up adds; false with the
+// reason when it cannot be read.
 bool readTemplate(const QString &templateFile, Layout &layout, QString &problem)
 {
     if (QFileInfo(templateFile).isFile() &&
         DatabaseFileCheck::readOnly(templateFile,
                                     [&layout](const QSqlDatabase &db) { layout = readLayout(db); }) &&
-        !layout.isEmpty())
+        !layout.isEmpty()) {
+        dropColumnsAddedAtStart(layout);
         return true;
+    }
     problem =
         QStringLiteral("อ่านแฟ้มฐานข้อมูลต้นแบบ %1 ไม่ได้ จึงตรวจฐานข้อมูลในแฟ้มสำรองไม่ได้").arg(Quoted(templateFile));
     return false;

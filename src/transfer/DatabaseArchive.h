@@ -49,7 +49,8 @@ RestoreCandidate PrepareRestore(const QString &zipPath, const QString &databaseF
 // layout version is RequiredDatabaseVersion (an older one is pointed to the
 // import screen, which takes it over into the current layout; a newer one is
 // refused) and it holds every table and column of the template at
-// templateFile. Empty, or why not.
+// templateFile, but for the columns start-up adds (TDM::PatchSchema).
+// Empty, or why not.
 QString LayoutProblem(const QSqlDatabase &db, const QString &templateFile);
 
 // Runs work on a thread of its own, then done on receiver's thread; done is

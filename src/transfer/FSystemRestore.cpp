@@ -1,6 +1,7 @@
 #include "transfer/FSystemRestore.h"
 
 #include "core/data/DataModule.h"
+#include "platform/dataset/DatabaseError.h"
 #include "platform/widgets/Look.h"
 #include "transfer/ArchiveJob.h"
 #include "transfer/DatabaseFiles.h"
@@ -23,6 +24,18 @@ QString askArchiveToRead(QWidget *parent)
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();
+}
+
+// Adds to the restored database, now the program's, the columns start-up
+// adds to a database of the current version; empty, or why it could not.
+QString AddColumnsOfStartUp()
+{
+    try {
+        DM->PatchSchema(RequiredDatabaseVersion);
+        return {};
+    } catch (const DatabaseError &e) {
+        return QStringLiteral("ปรับโครงสร้างฐานข้อมูลที่นำกลับไม่ได้ (%1)").arg(QString::fromUtf8(e.what()));
+    }
 }
 
 const char *const BusyText = "มีการถ่ายโอนข้อมูลทำงานอยู่ จึงนำข้อมูลกลับไม่ได้ กรุณารอให้การถ่ายโอนเสร็จก่อน";
@@ -113,7 +126,10 @@ QString TFrameSystemRestore::Apply(const DatabaseArchive::RestoreCandidate &cand
     if (DM->ThreadRunning.load())
         return QString::fromUtf8(BusyText);
     return DatabaseFiles::ReplaceDatabase(*DM, candidate.file, [templateFile] {
-        return DatabaseArchive::LayoutProblem(DM->DBConnection->database(), templateFile);
+        QString problem = DatabaseArchive::LayoutProblem(DM->DBConnection->database(), templateFile);
+        if (problem.isEmpty())
+            problem = AddColumnsOfStartUp();
+        return problem;
     });
 }
 

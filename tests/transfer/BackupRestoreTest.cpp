@@ -291,6 +291,30 @@ TEST_F(BackupRestoreTest, OnlyADatabaseOfTheProgramsLayoutIsPutBack)
     }
 }
 
+// A database of the current version made before start-up added its last
+// column is one the program runs on: it is put back and gets the column.
+TEST_F(BackupRestoreTest, ADatabaseWithoutTheColumnStartUpAddsIsPutBackAndPatched)
+{
+    QTemporaryDir made;
+    const QString file = made.filePath("Jux10DB.mdb");
+    ASSERT_EQ(SourceDatabase::create(TemplateDb::templatePath(), file, 24), QString());
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "without-remark");
+        other.setDatabaseName(file);
+        ASSERT_TRUE(other.open());
+        ASSERT_TRUE(QSqlQuery(other).exec("ALTER TABLE RegTEducation DROP COLUMN RemarkPP3"));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase("without-remark");
+    const QString zip = archive("older-school.zip");
+    ASSERT_TRUE(writeTestZip(zip, {{"Jux10DB.mdb", bytesOf(file)}}));
+
+    auto *restore = runOn<TFrameSystemRestore>(zip);
+    EXPECT_EQ(logLines(restore->RichEdit), QStringList({"1: การนำข้อมูลกลับมายังฐานข้อมูลเสร็จสิ้น"}));
+    ASSERT_TRUE(dm.Connected());
+    EXPECT_TRUE(QSqlQuery(dm.DBConnection->database()).exec("SELECT RemarkPP3 FROM RegTEducation"));
+}
+
 // The database folder on a disk too small for the restored copy: the
 // restore says the disk is full, before anything is written.
 TEST_F(BackupRestoreTest, ARestoreOntoAFullDiskSaysSo)

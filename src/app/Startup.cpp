@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 
+#include "analysis/AnalysisScreens.h"
 #include "app/FMain.h"
 #include "app/VornApplication.h"
 #include "core/CoreScreens.h"
@@ -10,9 +11,12 @@
 #include "core/ui/FDialogSaveData.h"
 #include "core/ui/Fmasterframe.h"
 #include "core/users/FLogin.h"
+#include "grade_programs/GradeProgramScreens.h"
+#include "import_excel/ExcelImportScreens.h"
 #include "platform/widgets/ExceptionReport.h"
 #include "records/RecordScreens.h"
 #include "reports/ReportScreens.h"
+#include "schoolmis_upload/SchoolMisScreens.h"
 #include "transfer/TransferScreens.h"
 
 #include <QDir>
@@ -43,6 +47,10 @@ void RegisterScreens()
     RegisterRecordScreens();
     RegisterReportScreens();
     RegisterTransferScreens();
+    RegisterExcelImportScreens();
+    RegisterGradeProgramScreens();
+    RegisterSchoolMisScreens();
+    RegisterAnalysisScreens();
 }
 
 int RunProgram(int &argc, char **argv)

@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 
+#include "analysis/AnalysisScreens.h"
 #include "app/FMain.h"
 #include "app/VornApplication.h"
 #include "core/CoreScreens.h"
@@ -11,9 +12,12 @@
 #include "core/ui/Fmasterframe.h"
 #include "core/users/FLogin.h"
 #include "core/webservices/ServiceWaitDialog.h"
+#include "grade_programs/GradeProgramScreens.h"
+#include "import_excel/ExcelImportScreens.h"
 #include "platform/widgets/ExceptionReport.h"
 #include "records/RecordScreens.h"
 #include "reports/ReportScreens.h"
+#include "schoolmis_upload/SchoolMisScreens.h"
 #include "transfer/TransferScreens.h"
 
 #include <QDir>
@@ -44,6 +48,10 @@ void RegisterScreens()
     RegisterRecordScreens();
     RegisterReportScreens();
     RegisterTransferScreens();
+    RegisterExcelImportScreens();
+    RegisterGradeProgramScreens();
+    RegisterSchoolMisScreens();
+    RegisterAnalysisScreens();
 }
 
 int RunProgram(int &argc, char **argv)

@@ -1,0 +1,3 @@
+#include "analysis/AnalysisScreens.h"
+
+void RegisterAnalysisScreens() {}

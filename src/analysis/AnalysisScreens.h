@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the screens of the charts, the pivot tables and the grid exports.
+void RegisterAnalysisScreens();

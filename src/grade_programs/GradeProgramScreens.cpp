@@ -1,0 +1,3 @@
+#include "grade_programs/GradeProgramScreens.h"
+
+void RegisterGradeProgramScreens() {}

@@ -1,0 +1,3 @@
+#include "import_excel/ExcelImportScreens.h"
+
+void RegisterExcelImportScreens() {}

@@ -1,0 +1,3 @@
+#include "schoolmis_upload/SchoolMisScreens.h"
+
+void RegisterSchoolMisScreens() {}

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Shows that tools/check-layers.sh refuses what it is there to refuse: on a
+# copy of the sources it adds one breach at a time (a feature folder
+# including another, a lower layer including a higher one, a menu including
+# a screen) and expects each to be reported. Exits 1 when one passes.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+failures=0
+expect_refused() {
+  local file=$1 include=$2
+  rm -rf "$work/tree"
+  mkdir -p "$work/tree/tools"
+  cp -r src tests "$work/tree/"
+  cp tools/layers.txt "$work/tree/tools/"
+  mkdir -p "$(dirname "$work/tree/$file")"
+  printf '#include "%s"\n' "$include" >>"$work/tree/$file"
+  if bash tools/check-layers.sh "$work/tree" >/dev/null; then
+    echo "not refused: $file including $include"
+    failures=$((failures + 1))
+  fi
+}
+
+bash tools/check-layers.sh "$PWD" >/dev/null || { echo "the sources themselves break the layers"; exit 1; }
+expect_refused src/import_excel/ExcelImportScreens.cpp analysis/AnalysisScreens.h
+expect_refused src/analysis/AnalysisScreens.cpp grade_programs/GradeProgramScreens.h
+expect_refused src/grade_programs/GradeProgramScreens.cpp schoolmis_upload/SchoolMisScreens.h
+expect_refused src/schoolmis_upload/SchoolMisScreens.cpp records/RecordScreens.h
+expect_refused src/records/RecordScreens.cpp import_excel/ExcelImportScreens.h
+expect_refused src/core/CoreScreens.cpp analysis/AnalysisScreens.h
+expect_refused src/platform/dataset/Query.cpp core/data/DataModule.h
+expect_refused src/app/FMenuSystem.cpp import_excel/ExcelImportScreens.h
+if [[ $failures -gt 0 ]]; then
+  exit 1
+fi
+echo "every breach tried was refused"

@@ -8,31 +8,32 @@ cd "$(dirname "$0")/.."
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-failures=0
+# Each breach on a copy of its own, all at once; a file per breach that
+# passed.
 expect_refused() {
-  local file=$1 include=$2
-  rm -rf "$work/tree"
-  mkdir -p "$work/tree/tools"
-  cp -r src tests "$work/tree/"
-  cp tools/layers.txt "$work/tree/tools/"
-  mkdir -p "$(dirname "$work/tree/$file")"
-  printf '#include "%s"\n' "$include" >>"$work/tree/$file"
-  if bash tools/check-layers.sh "$work/tree" >/dev/null; then
-    echo "not refused: $file including $include"
-    failures=$((failures + 1))
+  local file=$1 include=$2 tree
+  tree=$(mktemp -d "$work/tree.XXXX")
+  mkdir -p "$tree/tools"
+  cp -r src tests "$tree/"
+  cp tools/layers.txt "$tree/tools/"
+  mkdir -p "$(dirname "$tree/$file")"
+  printf '#include "%s"\n' "$include" >>"$tree/$file"
+  if bash tools/check-layers.sh "$tree" >/dev/null; then
+    echo "not refused: $file including $include" | tee "$tree.passed"
   fi
 }
 
 bash tools/check-layers.sh "$PWD" >/dev/null || { echo "the sources themselves break the layers"; exit 1; }
-expect_refused src/import_excel/ExcelImportScreens.cpp analysis/AnalysisScreens.h
-expect_refused src/analysis/AnalysisScreens.cpp grade_programs/GradeProgramScreens.h
-expect_refused src/grade_programs/GradeProgramScreens.cpp schoolmis_upload/SchoolMisScreens.h
-expect_refused src/schoolmis_upload/SchoolMisScreens.cpp records/RecordScreens.h
-expect_refused src/records/RecordScreens.cpp import_excel/ExcelImportScreens.h
-expect_refused src/core/CoreScreens.cpp analysis/AnalysisScreens.h
-expect_refused src/platform/dataset/Query.cpp core/data/DataModule.h
-expect_refused src/app/FMenuSystem.cpp import_excel/ExcelImportScreens.h
-if [[ $failures -gt 0 ]]; then
+expect_refused src/import_excel/ExcelImportScreens.cpp analysis/AnalysisScreens.h &
+expect_refused src/analysis/AnalysisScreens.cpp grade_programs/GradeProgramScreens.h &
+expect_refused src/grade_programs/GradeProgramScreens.cpp schoolmis_upload/SchoolMisScreens.h &
+expect_refused src/schoolmis_upload/SchoolMisScreens.cpp records/RecordScreens.h &
+expect_refused src/records/RecordScreens.cpp import_excel/ExcelImportScreens.h &
+expect_refused src/core/CoreScreens.cpp analysis/AnalysisScreens.h &
+expect_refused src/platform/dataset/Query.cpp core/data/DataModule.h &
+expect_refused src/app/FMenuSystem.cpp import_excel/ExcelImportScreens.h &
+wait
+if compgen -G "$work/*.passed" >/dev/null; then
   exit 1
 fi
 echo "every breach tried was refused"

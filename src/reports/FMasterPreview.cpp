@@ -3,6 +3,7 @@
 #include "platform/report/PrintSpooler.h"
 #include "platform/report/ReportCsv.h"
 #include "platform/report/ReportPdf.h"
+#include "platform/text/WholeFile.h"
 #include "platform/widgets/ExceptionReport.h"
 #include "reports/FMasterParams.h"
 #include "reports/FMasterReport.h"
@@ -10,7 +11,6 @@
 #include <QFileDialog>
 #include <QLocale>
 #include <QMessageBox>
-#include <QSaveFile>
 
 namespace
 {
@@ -186,9 +186,11 @@ void TFrameMasterPreview::ExportReport()
     if (file.isEmpty())
         return;
     const PreparedReport prepared = PrepareCurrentReport();
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || !ReportCsv::write(prepared.pages, out) || !out.commit())
-        throw PrintError(QStringLiteral("บันทึกแฟ้ม %1 ไม่ได้: %2").arg(file, out.errorString()));
+    const QString error = WholeFile::write(file, [&prepared](QIODevice &out) {
+        return ReportCsv::write(prepared.pages, out) ? QString() : out.errorString();
+    });
+    if (!error.isEmpty())
+        throw PrintError(error);
 }
 
 QString TFrameMasterPreview::SaveDialog()

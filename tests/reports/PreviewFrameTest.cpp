@@ -6,6 +6,7 @@
 #include "reports/FMasterReport.h"
 #include "reports/FPreview.h"
 #include "reports/ReportScreens.h"
+#include "support/FileSizeLimit.h"
 #include "support/ScreenFixture.h"
 
 #include <QApplication>
@@ -336,6 +337,30 @@ TEST_F(PreviewFrameTest, ExportWritesTheCommaSeparatedFileAndACancelWritesNothin
     EXPECT_EQ(written.readAll(), QByteArray("\xEF\xBB\xBF"
                                             "1\r\n2\r\n3\r\n"));
     EXPECT_TRUE(reported.isEmpty()) << reported.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(PreviewFrameTest, AnExportThatStopsPartWayLeavesTheOldFileAndSaysSo)
+{
+    panel->SetReportIndex(1); // three rows: twelve bytes
+    const QString file = dir.filePath(QStringLiteral("list.csv"));
+    const QByteArray old = "an earlier export\r\n";
+    {
+        QFile earlier(file);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        ASSERT_EQ(earlier.write(old), old.size());
+    }
+    TFrameMasterPreview::ChooseExportFile = [file](QWidget *) { return file; };
+    {
+        FileSizeLimit limit(5); // the disk fills after five bytes
+        ASSERT_TRUE(limit.isSet());
+        frame->BtnExport->click();
+    }
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), old);
+    ASSERT_EQ(reported.size(), 1);
+    EXPECT_TRUE(reported[0].startsWith(QStringLiteral("บันทึกแฟ้ม %1 ไม่ได้: ").arg(file)))
+        << reported[0].toStdString();
 }
 
 TEST_F(PreviewFrameTest, AnEmptySlotSaysSoAndDoesNothingElse)

@@ -1,5 +1,7 @@
 #include "platform/report/ReportPdf.h"
 
+#include "platform/text/WholeFile.h"
+
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -33,19 +35,16 @@ QString mediaName(ReportPaper paper)
     return QStringLiteral("A4");
 }
 
-} // namespace
-
-void WriteReportPdf(const PreparedReport &report, const QString &file, const PageRange &range,
-                    QPointF shiftMm)
+// Paints the pages of the range as a PDF document into the device; returns why it could not, or
+// the empty text.
+QString paintPdf(const PreparedReport &report, QIODevice &device, const PageRange &range, QPointF shiftMm)
 {
-    if (range.first < 1 || range.last > report.pageCount() || range.last < range.first)
-        throw PrintError(QStringLiteral("ช่วงหน้าที่จะพิมพ์ไม่อยู่ในรายงาน"));
-    QPdfWriter writer(file);
+    QPdfWriter writer(&device);
     writer.setResolution(PdfResolution);
     writer.setPageLayout(fullPageLayout(report.page));
     QPainter painter;
     if (!painter.begin(&writer))
-        throw PrintError(QStringLiteral("เขียนแฟ้ม %1 ไม่ได้").arg(file));
+        return device.errorString();
     const double scale = PreparedReport::scaleFor(PdfResolution);
     painter.translate(ReportUnits::fromMm(shiftMm.x()) * scale, ReportUnits::fromMm(shiftMm.y()) * scale);
     for (int number = range.first; number <= range.last; ++number) {
@@ -53,8 +52,20 @@ void WriteReportPdf(const PreparedReport &report, const QString &file, const Pag
             writer.newPage();
         report.pages[number - 1].paint(painter, scale);
     }
-    if (!painter.end())
-        throw PrintError(QStringLiteral("เขียนแฟ้ม %1 ไม่ได้").arg(file));
+    return painter.end() ? QString() : device.errorString();
+}
+
+} // namespace
+
+void WriteReportPdf(const PreparedReport &report, const QString &file, const PageRange &range,
+                    QPointF shiftMm)
+{
+    if (range.first < 1 || range.last > report.pageCount() || range.last < range.first)
+        throw PrintError(QStringLiteral("ช่วงหน้าที่จะพิมพ์ไม่อยู่ในรายงาน"));
+    const QString error =
+        WholeFile::write(file, [&](QIODevice &device) { return paintPdf(report, device, range, shiftMm); });
+    if (!error.isEmpty())
+        throw PrintError(error);
 }
 
 int PrintReport(PrintSpooler &spooler, const PreparedReport &report, const PageRange &range,

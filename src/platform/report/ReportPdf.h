@@ -11,7 +11,7 @@
 // size and orientation, in full page coordinates (no margins of the writer):
 // each item lands where the layout puts it. `shiftMm` moves everything right
 // and down (the print's own left and top margins). Throws PrintError when the
-// file cannot be written.
+// file cannot be written; an existing file is then left as it was.
 void WriteReportPdf(const PreparedReport &report, const QString &file, const PageRange &range,
                     QPointF shiftMm = {});
 

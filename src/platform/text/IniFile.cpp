@@ -1,9 +1,9 @@
 #include "platform/text/IniFile.h"
 
 #include "platform/text/Cp874Codec.h"
+#include "platform/text/WholeFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace
@@ -173,10 +173,10 @@ void save(const QString &path, const Document &doc)
     if (doc.bom)
         bytes.prepend("\xEF\xBB\xBF");
 
-    QSaveFile file(path);
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw IniFileError(QStringLiteral("Unable to write to %1").arg(path).toStdString());
+    // A settings file may sit in a folder its user cannot add files to, yet be writable itself.
+    const QString error = WholeFile::write(path, bytes, WholeFile::ReadOnlyFolder::WriteInPlace);
+    if (!error.isEmpty())
+        throw IniFileError(error.toStdString());
 }
 
 } // namespace

@@ -38,8 +38,9 @@ class IniFile
     QString readString(const QString &section, const QString &key, const QString &defaultValue) const;
 
     // Sets the key's value in the file, creating the file, the section and the key as needed.
-    // Line breaks in the value are written as blanks. Throws IniFileError when the file cannot be
-    // written.
+    // Line breaks in the value are written as blanks. The file is replaced whole, so that a failed
+    // write leaves it as it was, except in a folder that takes no new files, where it is written in
+    // place. Throws IniFileError when the file cannot be written.
     void writeString(const QString &section, const QString &key, const QString &value);
 
     // True when the section holds at least one key.

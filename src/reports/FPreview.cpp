@@ -1,5 +1,6 @@
 #include "reports/FPreview.h"
 
+#include "core/ui/ReportIds.h"
 #include "reports/FParamsClassRoom.h"
 #include "reports/FParamsPersonClassRoom.h"
 #include "reports/FParamsStudentCheck.h"
@@ -9,43 +10,55 @@
 #include "reports/ReportStudentHistory.h"
 #include "reports/ReportStudentList.h"
 
-// The report sets of the Reports menu's items: the panel and the reports of
-// slots 0 and 1; the other slots stay empty.
+#include <algorithm>
+
+namespace
+{
+
+// A new panel (report) of the given class, owned by the preview frame.
+template <class Panel> TFrameMasterParams *makeParams(QWidget *owner)
+{
+    return new Panel(owner);
+}
+
+template <class Report> TFrameMasterReport *makeReport(QWidget *owner)
+{
+    return new Report(owner);
+}
+
+// The panel and the reports of slots 0 and 1 of each item of the Reports
+// menu; the other slots stay empty.
+const ReportEntry reportTable[] = {
+    {ReportIds::StudentHistory, makeParams<TFrameParamsPersonClassRoom>, {makeReport<TReportStudentHistory>}},
+    {ReportIds::StudentList, makeParams<TFrameParamsClassRoom>, {makeReport<TReportStudentList>}},
+    {ReportIds::StudentCheck,
+     makeParams<TFrameParamsStudentCheck>,
+     {makeReport<TReportStudentCheck>, makeReport<TReportStudentCheckLan>}},
+    {ReportIds::StudentCard, makeParams<TFrameParamsPersonClassRoom>, {makeReport<TReportCard>}},
+};
+
+} // namespace
+
+std::span<const ReportEntry> ReportTable()
+{
+    return reportTable;
+}
+
 ReportSetFactory ReportSetFor(int reportId)
 {
-    switch (reportId) {
-    case 2101: // "ประวัตินักเรียน"
-        return [](QWidget *owner) {
-            ReportSet set;
-            set.params = new TFrameParamsPersonClassRoom(owner);
-            set.reports[0] = new TReportStudentHistory(owner);
-            return set;
-        };
-    case 2102: // "รายชื่อและเลขประชาชน"
-        return [](QWidget *owner) {
-            ReportSet set;
-            set.params = new TFrameParamsClassRoom(owner);
-            set.reports[0] = new TReportStudentList(owner);
-            return set;
-        };
-    case 2104: // "ใบเช็กชื่อนักเรียน"
-        return [](QWidget *owner) {
-            ReportSet set;
-            set.params = new TFrameParamsStudentCheck(owner);
-            set.reports[0] = new TReportStudentCheck(owner);
-            set.reports[1] = new TReportStudentCheckLan(owner);
-            return set;
-        };
-    case 2231: // "พิมพ์บัตรนักเรียน"
-        return [](QWidget *owner) {
-            ReportSet set;
-            set.params = new TFrameParamsPersonClassRoom(owner);
-            set.reports[0] = new TReportCard(owner);
-            return set;
-        };
-    default:
+    const auto entry = std::find_if(std::begin(reportTable), std::end(reportTable),
+                                    [reportId](const ReportEntry &e) { return e.id == reportId; });
+    if (entry == std::end(reportTable))
         return {};
-    }
+    return [entry](QWidget *owner) {
+        ReportSet set;
+        set.params = entry->params(owner);
+        for (std::size_t slot = 0; slot < set.reports.size(); ++slot) {
+            if (entry->reports[slot])
+                set.reports[slot] = entry->reports[slot](owner);
+        }
+        return set;
+    };
 }
 
 TFramePreview::TFramePreview(QWidget *owner, int reportId) : TFrameMasterPreview(owner), m_reportId(reportId)

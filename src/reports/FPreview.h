@@ -4,6 +4,7 @@
 
 #include <array>
 #include <functional>
+#include <span>
 
 // The panel and the report forms of one item of the Reports menu, made with
 // the preview frame as their owner. Slots without a report stay null.
@@ -12,6 +13,21 @@ struct ReportSet {
     std::array<TFrameMasterReport *, TFrameMasterPreview::SlotCount> reports{};
 };
 using ReportSetFactory = std::function<ReportSet(QWidget *owner)>;
+
+// One row of the report table: a report id of the Reports menu, the maker of
+// its parameter panel and the makers of its reports by slot (null where a
+// slot stays empty).
+struct ReportEntry {
+    using MakeParams = TFrameMasterParams *(*)(QWidget *owner);
+    using MakeReport = TFrameMasterReport *(*)(QWidget *owner);
+
+    int id = 0;
+    MakeParams params = nullptr;
+    std::array<MakeReport, TFrameMasterPreview::SlotCount> reports{};
+};
+
+// Every report id that has a report set, in menu order.
+std::span<const ReportEntry> ReportTable();
 
 // The report sets by report id: an empty factory for an id that has none.
 ReportSetFactory ReportSetFor(int reportId);

@@ -4,6 +4,7 @@
 #include "platform/dataset/Field.h"
 #include "platform/dataset/Query.h"
 #include "platform/report/ReportBarcode.h"
+#include "platform/report/ReportPage.h"
 #include "platform/report/ThaiDate.h"
 #include "reports/FParamsPersonClassRoom.h"
 
@@ -47,16 +48,11 @@ QImage jpeg(const Field *field, bool &unreadable)
     return image;
 }
 
-double pixels(double points)
-{
-    return points * 96.0 / 72.0;
-}
-
 // The height of a text's box at a print size: room for the marks above and
 // below the line.
 double textBoxHeight(int points)
 {
-    return qMax(17.0, pixels(points) * 1.5);
+    return qMax(17.0, ReportUnits::fromPoints(points) * 1.5);
 }
 
 // "dd/MM/" and the last two digits of the Buddhist year; empty for none.
@@ -175,11 +171,12 @@ void TReportCard::PlaceCardTexts()
             continue;
         const bool printed = CardLayout::printed(e);
         const QPointF at(CardLayout::pairLeft(e), e.top);
-        label->font().pixelSize = pixels(e.fontSize);
+        label->font().pixelSize = ReportUnits::fromPoints(e.fontSize);
         label->setBox(QRectF(at, QSizeF(e.width, textBoxHeight(e.fontSize))));
         label->setVisible(printed);
         if (printed)
-            PlacedTexts.push_back({e, label, QRectF(at, QSizeF(e.width, pixels(e.fontSize)))});
+            PlacedTexts.push_back(
+                {e, label, QRectF(at, QSizeF(e.width, ReportUnits::fromPoints(e.fontSize)))});
         const bool frontBarcode = e.side == CardSide::Front && e.number == 7;
         const bool backBarcode = e.side == CardSide::Back && e.number == 5;
         if (frontBarcode || backBarcode) {

@@ -23,7 +23,6 @@ class TReportCard : public TFrameMasterReport
     Q_OBJECT
 
   public:
-    static constexpr int ReportId = 2231;
     // The detail band: one card pair.
     static constexpr double PairWidth = 681;
     static constexpr double PairHeight = 208;

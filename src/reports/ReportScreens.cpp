@@ -7,10 +7,8 @@
 void RegisterReportScreens()
 {
     ScreenRegistry::Register<TFrameSystemDesignCard>();
-    for (const int id : {ReportIds::StudentHistory, ReportIds::StudentList, ReportIds::StudentCheck,
-                         ReportIds::StudentCard}) {
-        if (!ReportSetFor(id))
-            continue;
+    for (const ReportEntry &entry : ReportTable()) {
+        const int id = entry.id;
         ScreenRegistry::Register(
             id, [id](QWidget *owner) -> TFrameMasterFrame * { return new TFramePreview(owner, id); });
     }

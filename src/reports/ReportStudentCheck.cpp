@@ -5,11 +5,13 @@
 #include "platform/dataset/Query.h"
 #include "platform/dataset/SqlDialect.h"
 #include "platform/report/ReportItems.h"
+#include "platform/report/ReportPage.h"
 #include "reports/FParamsStudentCheck.h"
 
 #include <numeric>
 
 using ReportUnits::fromMm;
+using ReportUnits::rectMm;
 
 namespace
 {
@@ -21,11 +23,6 @@ constexpr double HeadingRowMm = 4.0; // the heading box has three rows
 constexpr double DetailMm = 6.5;
 constexpr double SummaryMm = 16.0;
 constexpr double PageFooterMm = 6.0;
-
-QRectF boxMm(double left, double top, double width, double height)
-{
-    return QRectF(fromMm(left), fromMm(top), fromMm(width), fromMm(height));
-}
 
 ReportFontSpec font(double pixelSize, bool bold = false)
 {
@@ -47,12 +44,12 @@ ReportLabel *label(ReportBand &band, const QRectF &box, const QString &caption, 
 
 void vline(ReportBand &band, double xMm, double topMm, double bottomMm)
 {
-    band.add<ReportShape>(boxMm(xMm, topMm, 0, bottomMm - topMm), ReportShape::Kind::VerticalLine);
+    band.add<ReportShape>(rectMm(xMm, topMm, 0, bottomMm - topMm), ReportShape::Kind::VerticalLine);
 }
 
 void hline(ReportBand &band, double leftMm, double rightMm, double yMm)
 {
-    band.add<ReportShape>(boxMm(leftMm, yMm, rightMm - leftMm, 0), ReportShape::Kind::HorizontalLine);
+    band.add<ReportShape>(rectMm(leftMm, yMm, rightMm - leftMm, 0), ReportShape::Kind::HorizontalLine);
 }
 
 } // namespace
@@ -115,30 +112,30 @@ void TStudentCheckSheet::buildPageHeader()
     ReportBand &band = QuickReport.addBand(BandKind::PageHeader, fromMm(PageHeaderMm));
     // The centred lines span the band; PlaceOnBand sets their width.
     auto *school =
-        band.add<ReportDataText>(boxMm(0, 0, 0, 10), QuerySchool, QStringLiteral("FullSchoolName"));
+        band.add<ReportDataText>(rectMm(0, 0, 0, 10), QuerySchool, QStringLiteral("FullSchoolName"));
     school->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     school->setFont(font(29, true));
     acrossBand(school);
-    acrossBand(label(band, boxMm(0, 10, 0, 8), QStringLiteral("แบบรายงานรายชื่อนักเรียน"), Qt::AlignHCenter,
+    acrossBand(label(band, rectMm(0, 10, 0, 8), QStringLiteral("แบบรายงานรายชื่อนักเรียน"), Qt::AlignHCenter,
                      font(24, true)));
-    QRLClassRoom = label(band, boxMm(0, 18, 0, 8), QString(), Qt::AlignHCenter, font(24, true));
+    QRLClassRoom = label(band, rectMm(0, 18, 0, 8), QString(), Qt::AlignHCenter, font(24, true));
     acrossBand(QRLClassRoom);
 
     const double lineTop = 26.0;
     const double lineHeight = 6.5;
-    label(band, boxMm(0, lineTop, 100, lineHeight),
+    label(band, rectMm(0, lineTop, 100, lineHeight),
           QStringLiteral("วิชา................................................................................"
                          "......................."),
           Qt::AlignLeft);
-    label(band, boxMm(100, lineTop, 27, lineHeight), QStringLiteral("จำนวน............."), Qt::AlignLeft);
-    label(band, boxMm(127, lineTop, 14, lineHeight), QStringLiteral("หน่วยกิต"), Qt::AlignLeft);
+    label(band, rectMm(100, lineTop, 27, lineHeight), QStringLiteral("จำนวน............."), Qt::AlignLeft);
+    label(band, rectMm(127, lineTop, 14, lineHeight), QStringLiteral("หน่วยกิต"), Qt::AlignLeft);
     // The student count ends at the band's right edge.
-    fromRightEdge(label(band, boxMm(0, lineTop, 42, lineHeight), QStringLiteral("จำนวนนักเรียน.............."),
+    fromRightEdge(label(band, rectMm(0, lineTop, 42, lineHeight), QStringLiteral("จำนวนนักเรียน.............."),
                         Qt::AlignRight),
                   56);
-    QRLabelStdCnt = label(band, boxMm(0, lineTop, 8, lineHeight), QString(), Qt::AlignHCenter);
+    QRLabelStdCnt = label(band, rectMm(0, lineTop, 8, lineHeight), QString(), Qt::AlignHCenter);
     fromRightEdge(QRLabelStdCnt, 14);
-    fromRightEdge(label(band, boxMm(0, lineTop, 6, lineHeight), QStringLiteral("คน"), Qt::AlignRight), 6);
+    fromRightEdge(label(band, rectMm(0, lineTop, 6, lineHeight), QStringLiteral("คน"), Qt::AlignRight), 6);
 
     buildHeadingBox(HeadingTopMm);
 }
@@ -148,7 +145,7 @@ void TStudentCheckSheet::buildHeadingBox(double topMm)
     ReportBand &band = *QuickReport.band(BandKind::PageHeader);
     const double end = m_cellEdgesMm.back();
     const double bottom = topMm + 3 * HeadingRowMm;
-    band.add<ReportShape>(boxMm(0, topMm, end, bottom - topMm), ReportShape::Kind::Frame);
+    band.add<ReportShape>(rectMm(0, topMm, end, bottom - topMm), ReportShape::Kind::Frame);
     for (double x : {NumberRightMm, CodeRightMm, NameRightMm})
         vline(band, x, topMm, bottom);
     // Two empty rows over the check area, then a row of cells.
@@ -159,13 +156,13 @@ void TStudentCheckSheet::buildHeadingBox(double topMm)
 
     const ReportFontSpec bold = font(19, true);
     const double half = 1.5 * HeadingRowMm;
-    label(band, boxMm(0, topMm, NumberRightMm, bottom - topMm), QStringLiteral("ลำดับที่"), Qt::AlignHCenter,
+    label(band, rectMm(0, topMm, NumberRightMm, bottom - topMm), QStringLiteral("ลำดับที่"), Qt::AlignHCenter,
           bold);
-    label(band, boxMm(NumberRightMm, topMm, CodeRightMm - NumberRightMm, half), QStringLiteral("เลข"),
+    label(band, rectMm(NumberRightMm, topMm, CodeRightMm - NumberRightMm, half), QStringLiteral("เลข"),
           Qt::AlignHCenter, bold);
-    label(band, boxMm(NumberRightMm, topMm + half, CodeRightMm - NumberRightMm, half),
+    label(band, rectMm(NumberRightMm, topMm + half, CodeRightMm - NumberRightMm, half),
           QStringLiteral("ประจำตัว"), Qt::AlignHCenter, bold);
-    label(band, boxMm(CodeRightMm, topMm, NameRightMm - CodeRightMm, bottom - topMm),
+    label(band, rectMm(CodeRightMm, topMm, NameRightMm - CodeRightMm, bottom - topMm),
           QStringLiteral("ชื่อ  -  สกุล"), Qt::AlignHCenter, bold);
 }
 
@@ -173,20 +170,20 @@ void TStudentCheckSheet::buildDetail()
 {
     ReportBand &band = QuickReport.addBand(BandKind::Detail, fromMm(DetailMm));
     auto *number =
-        band.add<ReportExpression>(boxMm(0, 0, NumberRightMm, DetailMm), ReportExpression::runningCount());
+        band.add<ReportExpression>(rectMm(0, 0, NumberRightMm, DetailMm), ReportExpression::runningCount());
     number->setAlignment(Qt::AlignCenter);
     // Clear of the rules on either side, a student number of 13 digits still fits.
     constexpr double codePadding = 0.3;
     auto *code = band.add<ReportDataText>(
-        boxMm(NumberRightMm + codePadding, 0, CodeRightMm - NumberRightMm - 2 * codePadding, DetailMm),
+        rectMm(NumberRightMm + codePadding, 0, CodeRightMm - NumberRightMm - 2 * codePadding, DetailMm),
         QueryClassRoom, QStringLiteral("PersonCode"));
     code->setAlignment(Qt::AlignCenter);
     const double nameLeft = CodeRightMm + 1.5;
     const double lastNameLeft = 60.0;
     // A millimetre between the first name's room and the last name.
-    auto *first = band.add<ReportDataText>(boxMm(nameLeft, 0, lastNameLeft - 1.0 - nameLeft, DetailMm),
+    auto *first = band.add<ReportDataText>(rectMm(nameLeft, 0, lastNameLeft - 1.0 - nameLeft, DetailMm),
                                            QueryClassRoom, QStringLiteral("FirstName"));
-    auto *last = band.add<ReportDataText>(boxMm(lastNameLeft, 0, NameRightMm - lastNameLeft - 0.5, DetailMm),
+    auto *last = band.add<ReportDataText>(rectMm(lastNameLeft, 0, NameRightMm - lastNameLeft - 0.5, DetailMm),
                                           QueryClassRoom, QStringLiteral("LastName"));
     for (ReportLabel *name : {first, last})
         name->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -203,21 +200,21 @@ void TStudentCheckSheet::buildSummary()
     ReportBand &band = QuickReport.addBand(BandKind::Summary, fromMm(SummaryMm));
     // The signature line and the signer's title end at the band's right edge.
     fromRightEdge(
-        label(band, boxMm(0, 7, 90, 7),
+        label(band, rectMm(0, 7, 90, 7),
               QStringLiteral(
                   "ลงชื่อ  ..............................................................................."),
               Qt::AlignRight),
         125);
-    QRLabelLecturer = label(band, boxMm(0, 7, 34, 7), QString(), Qt::AlignLeft);
+    QRLabelLecturer = label(band, rectMm(0, 7, 34, 7), QString(), Qt::AlignLeft);
     fromRightEdge(QRLabelLecturer, 34);
 }
 
 void TStudentCheckSheet::buildPageFooter()
 {
     ReportBand &band = QuickReport.addBand(BandKind::PageFooter, fromMm(PageFooterMm));
-    fromRightEdge(label(band, boxMm(0, 0, 12, PageFooterMm), QStringLiteral("หน้า"), Qt::AlignRight, font(13)),
-                  22);
-    auto *page = band.add<ReportExpression>(boxMm(0, 0, 9, PageFooterMm), ReportExpression::pageNumber());
+    fromRightEdge(
+        label(band, rectMm(0, 0, 12, PageFooterMm), QStringLiteral("หน้า"), Qt::AlignRight, font(13)), 22);
+    auto *page = band.add<ReportExpression>(rectMm(0, 0, 9, PageFooterMm), ReportExpression::pageNumber());
     page->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     page->setFont(font(13));
     fromRightEdge(page, 9);

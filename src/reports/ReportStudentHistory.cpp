@@ -3,6 +3,7 @@
 #include "core/data/DataModule.h"
 #include "platform/dataset/Query.h"
 #include "platform/report/ReportFonts.h"
+#include "platform/report/ReportPage.h"
 #include "platform/report/ThaiDate.h"
 #include "reports/FParamsPersonClassRoom.h"
 
@@ -12,6 +13,7 @@ namespace
 {
 
 using ReportUnits::fromMm;
+using ReportUnits::rectMm;
 
 // One "label ....value" pair of a sheet line. A pair without a field is a
 // heading: bold, without a dotted leader. A field named "QRL..." is a text
@@ -106,11 +108,6 @@ double captionMm(const QString &caption, const QString &family, double pixelSize
     return ReportUnits::toMm(QFontMetricsF(ReportFonts::font(font)).horizontalAdvance(caption));
 }
 
-QRectF mmRect(double left, double top, double width, double height)
-{
-    return {fromMm(left), fromMm(top), fromMm(width), fromMm(height)};
-}
-
 // A date printed "d/M/" and the Buddhist-era year; empty for none.
 QString shortThaiDate(const Field *field)
 {
@@ -149,11 +146,11 @@ TReportStudentHistory::TReportStudentHistory(QObject *owner) : TFrameMasterRepor
 void TReportStudentHistory::BuildPageHeader()
 {
     ReportBand &header = QuickReport.addBand(BandKind::PageHeader, fromMm(20));
-    auto *school = header.add<ReportDataText>(mmRect(0, 0, BandWidthMm, 10), QuerySchool,
+    auto *school = header.add<ReportDataText>(rectMm(0, 0, BandWidthMm, 10), QuerySchool,
                                               QStringLiteral("FullSchoolName"));
     school->setFont(boldFont(29));
     school->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    auto *title = header.add<ReportLabel>(mmRect(0, 11, BandWidthMm, 8), QStringLiteral("ประวัตินักเรียน"));
+    auto *title = header.add<ReportLabel>(rectMm(0, 11, BandWidthMm, 8), QStringLiteral("ประวัตินักเรียน"));
     title->setFont(boldFont(24));
     title->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 }
@@ -173,7 +170,7 @@ void TReportStudentHistory::BuildDetail()
     double top = FirstBoxMm;
     for (const QList<Line> *box : {&PersonBox, &AddressBox, &EducationBox}) {
         const double height = BoxPadMm * 2 + LineMm * box->size();
-        detail.add<ReportShape>(mmRect(0, top, BandWidthMm, height), ReportShape::Kind::Frame);
+        detail.add<ReportShape>(rectMm(0, top, BandWidthMm, height), ReportShape::Kind::Frame);
         double lineTop = top + BoxPadMm;
         for (const Line &line : *box) {
             double left = 3;
@@ -181,14 +178,14 @@ void TReportStudentHistory::BuildDetail()
                 if (pair.leftMm >= 0)
                     left = pair.leftMm;
                 const double labelMm = captionMm(pair.caption, family, size) + 1;
-                auto *label = detail.add<ReportLabel>(mmRect(left, lineTop, labelMm, TextMm), pair.caption);
+                auto *label = detail.add<ReportLabel>(rectMm(left, lineTop, labelMm, TextMm), pair.caption);
                 label->setFont(boldFont());
                 left += labelMm;
                 if (pair.field.isEmpty())
                     continue;
-                detail.add<ReportShape>(mmRect(left, lineTop + LeaderMm - 0.2, pair.valueMm, 0.4),
+                detail.add<ReportShape>(rectMm(left, lineTop + LeaderMm - 0.2, pair.valueMm, 0.4),
                                         ReportShape::Kind::HorizontalLine, Qt::DotLine);
-                const QRectF valueBox = mmRect(left + 1, lineTop, pair.valueMm - 1, TextMm);
+                const QRectF valueBox = rectMm(left + 1, lineTop, pair.valueMm - 1, TextMm);
                 if (auto slot = computed.find(pair.field); slot != computed.end())
                     **slot = detail.add<ReportLabel>(valueBox);
                 else

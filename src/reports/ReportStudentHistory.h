@@ -17,8 +17,6 @@ class TReportStudentHistory : public TFrameMasterReport
     Q_OBJECT
 
   public:
-    static constexpr int ReportId = 2101;
-
     explicit TReportStudentHistory(QObject *owner = nullptr);
 
     Query *QuerySchool = nullptr;

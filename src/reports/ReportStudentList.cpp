@@ -6,6 +6,7 @@
 #include "platform/dataset/SqlDialect.h"
 #include "platform/report/ReportBand.h"
 #include "platform/report/ReportItems.h"
+#include "platform/report/ReportPage.h"
 #include "platform/report/ThaiDate.h"
 #include "platform/widgets/DBLookupCombo.h"
 #include "reports/FParamsClassRoom.h"
@@ -13,16 +14,8 @@
 namespace
 {
 
-double mm(double value)
-{
-    return ReportUnits::fromMm(value);
-}
-
-// A box given in band millimetres.
-QRectF boxMm(double left, double top, double width, double height)
-{
-    return QRectF(mm(left), mm(top), mm(width), mm(height));
-}
+using ReportUnits::fromMm;
+using ReportUnits::rectMm;
 
 // The column borders of the heading box and of every line, from the band's left edge.
 const double columnBorders[] = {0.4, 11.8, 26.6, 96.4, 125.0, 155.7, 185.3};
@@ -50,7 +43,7 @@ ReportLabel *addLabel(ReportBand &band, const QRectF &box, const QString &captio
 // A vertical rule one unit wide centred on a border, from top to bottom (mm).
 void addRule(ReportBand &band, double borderMm, double topMm, double bottomMm)
 {
-    band.add<ReportShape>(QRectF(mm(borderMm) - 0.5, mm(topMm), 1.0, mm(bottomMm - topMm)),
+    band.add<ReportShape>(QRectF(fromMm(borderMm) - 0.5, fromMm(topMm), 1.0, fromMm(bottomMm - topMm)),
                           ReportShape::Kind::VerticalLine);
 }
 
@@ -63,7 +56,7 @@ QRectF columnBox(int column, double top, double height, double padding = Padding
 {
     const double left = columnBorders[column] + padding;
     const double right = columnBorders[column + 1] - padding;
-    return boxMm(left, top, right - left, height);
+    return rectMm(left, top, right - left, height);
 }
 
 } // namespace
@@ -89,20 +82,20 @@ TReportStudentList::TReportStudentList(QObject *owner) : TFrameMasterReport(owne
 
 void TReportStudentList::buildPageHeader()
 {
-    ReportBand &band = QuickReport.addBand(BandKind::PageHeader, mm(headingTop + headingHeight));
+    ReportBand &band = QuickReport.addBand(BandKind::PageHeader, fromMm(headingTop + headingHeight));
     PageHeaderBand1 = &band;
     auto *school =
-        band.add<ReportDataText>(boxMm(0, 0, 190, 8.5), QuerySchool, QStringLiteral("FullSchoolName"));
+        band.add<ReportDataText>(rectMm(0, 0, 190, 8.5), QuerySchool, QStringLiteral("FullSchoolName"));
     school->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     school->setFont(fontOf(29, true));
-    QRLClassRoom = addLabel(band, boxMm(0, 9, 190, 7), QString(), Qt::AlignHCenter, 24, true);
-    addLabel(band, boxMm(115, 17, 45, 6), QStringLiteral("จำนวนนักเรียน.............."), Qt::AlignRight);
-    QRLabelStdCnt = addLabel(band, boxMm(160, 17, 14, 6), QString(), Qt::AlignHCenter);
-    addLabel(band, boxMm(174, 17, 11.3, 6), QStringLiteral("คน"), Qt::AlignLeft);
+    QRLClassRoom = addLabel(band, rectMm(0, 9, 190, 7), QString(), Qt::AlignHCenter, 24, true);
+    addLabel(band, rectMm(115, 17, 45, 6), QStringLiteral("จำนวนนักเรียน.............."), Qt::AlignRight);
+    QRLabelStdCnt = addLabel(band, rectMm(160, 17, 14, 6), QString(), Qt::AlignHCenter);
+    addLabel(band, rectMm(174, 17, 11.3, 6), QStringLiteral("คน"), Qt::AlignLeft);
 
     const double left = columnBorders[0];
     const double right = columnBorders[6];
-    band.add<ReportShape>(boxMm(left, headingTop, right - left, headingHeight), ReportShape::Kind::Frame);
+    band.add<ReportShape>(rectMm(left, headingTop, right - left, headingHeight), ReportShape::Kind::Frame);
     for (int i = 1; i < 6; ++i)
         addRule(band, columnBorders[i], headingTop, headingTop + headingHeight);
     const double half = headingHeight / 2;
@@ -123,7 +116,7 @@ void TReportStudentList::buildPageHeader()
 
 void TReportStudentList::buildDetail()
 {
-    ReportBand &band = QuickReport.addBand(BandKind::Detail, mm(lineHeight));
+    ReportBand &band = QuickReport.addBand(BandKind::Detail, fromMm(lineHeight));
     DetailBand1 = &band;
     auto *number = band.add<ReportExpression>(columnBox(0, 0, lineHeight), ReportExpression::runningCount());
     number->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
@@ -134,11 +127,11 @@ void TReportStudentList::buildDetail()
     // First and last name share the name column: the first name in its left part.
     const double nameLeft = columnBorders[2] + 1.5;
     const double lastLeft = nameLeft + 31.0;
-    auto *firstName = band.add<ReportDataText>(boxMm(nameLeft, 0, lastLeft - nameLeft - 1.0, lineHeight),
+    auto *firstName = band.add<ReportDataText>(rectMm(nameLeft, 0, lastLeft - nameLeft - 1.0, lineHeight),
                                                QueryClassRoom, QStringLiteral("FirstName"));
     firstName->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     auto *lastName =
-        band.add<ReportDataText>(boxMm(lastLeft, 0, columnBorders[3] - 0.8 - lastLeft, lineHeight),
+        band.add<ReportDataText>(rectMm(lastLeft, 0, columnBorders[3] - 0.8 - lastLeft, lineHeight),
                                  QueryClassRoom, QStringLiteral("LastName"));
     lastName->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     auto *pid =
@@ -151,22 +144,22 @@ void TReportStudentList::buildDetail()
         addRule(band, border, 0, lineHeight);
     const double left = columnBorders[0];
     const double right = columnBorders[6];
-    band.add<ReportShape>(QRectF(mm(left), mm(lineHeight) - 1.0, mm(right - left), 1.0),
+    band.add<ReportShape>(QRectF(fromMm(left), fromMm(lineHeight) - 1.0, fromMm(right - left), 1.0),
                           ReportShape::Kind::HorizontalLine);
     band.beforePrint = [this](ReportBand &b, bool &print) { DetailBand1BeforePrint(b, print); };
 }
 
 void TReportStudentList::buildSummaryAndFooter()
 {
-    SummaryBand1 = &QuickReport.addBand(BandKind::Summary, mm(16));
-    addLabel(*SummaryBand1, boxMm(100, 8, 85.3, 7),
+    SummaryBand1 = &QuickReport.addBand(BandKind::Summary, fromMm(16));
+    addLabel(*SummaryBand1, rectMm(100, 8, 85.3, 7),
              QStringLiteral(
                  "ลงชื่อ  ..............................................................................."),
              Qt::AlignRight);
-    PageFooterBand1 = &QuickReport.addBand(BandKind::PageFooter, mm(6));
-    addLabel(*PageFooterBand1, boxMm(150, 1, 27, 5), QStringLiteral("หน้า"), Qt::AlignRight, 13);
+    PageFooterBand1 = &QuickReport.addBand(BandKind::PageFooter, fromMm(6));
+    addLabel(*PageFooterBand1, rectMm(150, 1, 27, 5), QStringLiteral("หน้า"), Qt::AlignRight, 13);
     auto *page =
-        PageFooterBand1->add<ReportExpression>(boxMm(178, 1, 7.3, 5), ReportExpression::pageNumber());
+        PageFooterBand1->add<ReportExpression>(rectMm(178, 1, 7.3, 5), ReportExpression::pageNumber());
     page->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     page->setFont(fontOf(13));
 }

@@ -8,7 +8,7 @@
 namespace
 {
 
-constexpr double unitsPerPoint = ReportUnits::perInch / 72.0;
+constexpr double unitsPerPoint = ReportUnits::fromPoints(1);
 // libzint draws Code 39 wide elements two modules wide; they are drawn
 // three narrow widths wide here.
 constexpr int wideNarrows = 3;

@@ -1,5 +1,7 @@
 #include "platform/report/ReportCsv.h"
 
+#include "platform/text/CsvText.h"
+
 #include <QIODevice>
 #include <algorithm>
 
@@ -57,27 +59,12 @@ QStringList bandFields(const PrintedBand &band)
     return fields;
 }
 
-QString quoted(const QString &field)
-{
-    static const QString special = QStringLiteral(",\"\r\n");
-    const bool needsQuotes =
-        std::any_of(field.begin(), field.end(), [](QChar c) { return special.contains(c); });
-    if (!needsQuotes)
-        return field;
-    QString inner = field;
-    inner.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + inner + QLatin1Char('"');
-}
-
 QByteArray toBytes(const std::vector<PreparedPage> &pages)
 {
     QByteArray bytes("\xEF\xBB\xBF");
     for (const PreparedPage &page : pages) {
         for (const PrintedBand &band : page.bands) {
-            QStringList fields = bandFields(band);
-            for (QString &field : fields)
-                field = quoted(field);
-            bytes += fields.join(QLatin1Char(',')).toUtf8();
+            bytes += CsvText::record(bandFields(band)).toUtf8();
             bytes += "\r\n";
         }
     }

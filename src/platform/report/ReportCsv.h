@@ -13,17 +13,14 @@ class QIODevice;
 // Within a band, its texts are grouped into visual lines: a text joins the
 // line whose vertical extent its box overlaps, else it starts a new line.
 // The lines follow top to bottom, and in each line the texts left to right;
-// all of them make the band's fields. A field is quoted only when it holds a
-// comma, a quote or a line break, and its quotes are then doubled. The file
-// is UTF-8 with a byte-order mark, lines end with CR LF. Shapes and
+// all of them make the band's fields, quoted as CsvText quotes them. The
+// file is UTF-8 with a byte-order mark, lines end with CR LF. Shapes and
 // pictures are not exported.
 namespace ReportCsv
 {
 
 // The texts of one printed band in export order.
 QStringList bandFields(const PrintedBand &band);
-// One field as written to the file.
-QString quoted(const QString &field);
 // The whole file's bytes.
 QByteArray toBytes(const std::vector<PreparedPage> &pages);
 // Writes the file's bytes to an open device; false when it could not write.

@@ -17,6 +17,16 @@ constexpr double toMm(double units)
 {
     return units * 25.4 / perInch;
 }
+// The report units of a print size in points (1/72 inch).
+constexpr double fromPoints(double points)
+{
+    return points * perInch / 72.0;
+}
+// A box laid out in millimetres (from a band's top left), in report units.
+constexpr QRectF rectMm(double left, double top, double width, double height)
+{
+    return QRectF(fromMm(left), fromMm(top), fromMm(width), fromMm(height));
+}
 } // namespace ReportUnits
 
 enum class ReportPaper { A4, Legal, Letter };

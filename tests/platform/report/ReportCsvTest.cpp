@@ -12,21 +12,6 @@ namespace
 
 using layer_test::LayerFixture;
 
-TEST(ReportCsvTest, QuotesOnlyFieldsThatNeedIt)
-{
-    const struct {
-        const char *field;
-        const char *written;
-    } cases[] = {
-        {"สมชาย", "สมชาย"},         {"", ""},
-        {"O'Neil", "O'Neil"},       {"ชื่อ, สกุล", "\"ชื่อ, สกุล\""},
-        {"5\" จอ", "\"5\"\" จอ\""}, {"บรรทัด\nใหม่", "\"บรรทัด\nใหม่\""},
-        {"a\rb", "\"a\rb\""},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(ReportCsv::quoted(QString::fromUtf8(c.field)), QString::fromUtf8(c.written)) << c.field;
-}
-
 class ReportCsvExportTest : public LayerFixture
 {
 };

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The writing of comma-separated text, shared by the report export and the
+// data exchange: a field is quoted only when it holds a comma, a quote or a
+// line break, and its quotes are then doubled.
+namespace CsvText
+{
+
+// One field as written to a file.
+QString quoted(const QString &field);
+// The fields of one record, each quoted as needed and joined by commas,
+// without a line end.
+QString record(const QStringList &fields);
+
+} // namespace CsvText

@@ -1,6 +1,7 @@
 #include "app/FMenuReport.h"
 
 #include "app/FMenuReportAbout.h"
+#include "core/ui/ModuleIds.h"
 
 TFrameMenuReport::TFrameMenuReport(QWidget *owner) : TFrameMasterMenu(owner, MenuBars(), 2)
 {
@@ -13,13 +14,13 @@ QList<MenuBarDef> TFrameMenuReport::MenuBars()
     return {
         {QStringLiteral("ทะเบียนประวัติ"),
          {
-             {QStringLiteral("ประวัตินักเรียน"), 2101},
-             {QStringLiteral("รายชื่อและเลขประชาชน"), 2102},
-             {QStringLiteral("ใบเช็กชื่อนักเรียน"), 2104},
+             {QStringLiteral("ประวัตินักเรียน"), ModuleIds::ReportStudentHistory},
+             {QStringLiteral("รายชื่อและเลขประชาชน"), ModuleIds::ReportStudentList},
+             {QStringLiteral("ใบเช็กชื่อนักเรียน"), ModuleIds::ReportStudentCheck},
          }},
         {QStringLiteral("บัตรนักเรียน"),
          {
-             {QStringLiteral("พิมพ์บัตรนักเรียน"), 2231},
+             {QStringLiteral("พิมพ์บัตรนักเรียน"), ModuleIds::ReportStudentCard},
          }},
     };
 }

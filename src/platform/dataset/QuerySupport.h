@@ -17,6 +17,7 @@ QString errorText(const QSqlError &error);
 // Whether two stored values are the same; a null equals only a null.
 bool sameValue(const QVariant &a, const QVariant &b);
 
+// Sets a flag for the time of a scope.
 struct FlagScope {
     bool &flag;
     explicit FlagScope(bool &f) : flag(f) { flag = true; }

@@ -1,6 +1,7 @@
 #include "app/FMenuBasic.h"
 
 #include "app/FMenuBasicAbout.h"
+#include "core/ui/ModuleIds.h"
 
 TFrameMenuBasic::TFrameMenuBasic(QWidget *owner) : TFrameMasterMenu(owner, MenuBars(), 3)
 {
@@ -13,28 +14,28 @@ QList<MenuBarDef> TFrameMenuBasic::MenuBars()
     return {
         {QStringLiteral("ทะเบียนประวัติ"),
          {
-             {QStringLiteral("คำนำหน้า"), 4102},
-             {QStringLiteral("เพศ"), 4103},
-             {QStringLiteral("สัญชาติ"), 4104},
-             {QStringLiteral("เชื้อชาติ"), 4105},
-             {QStringLiteral("ศาสนา"), 4106},
-             {QStringLiteral("หมู่เลือด"), 4107},
+             {QStringLiteral("คำนำหน้า"), ModuleIds::BasicComPrefix},
+             {QStringLiteral("เพศ"), ModuleIds::BasicComGender},
+             {QStringLiteral("สัญชาติ"), ModuleIds::BasicComNation},
+             {QStringLiteral("เชื้อชาติ"), ModuleIds::BasicComLineage},
+             {QStringLiteral("ศาสนา"), ModuleIds::BasicComReligion},
+             {QStringLiteral("หมู่เลือด"), ModuleIds::BasicComBlood},
          }},
         {QStringLiteral("นักเรียน"),
          {
-             {QStringLiteral("แผนการเรียน"), 4201},
-             {QStringLiteral("ภาคเรียน"), 4202},
-             {QStringLiteral("ห้อง"), 4203},
-             {QStringLiteral("หลักสูตร"), 4204},
-             {QStringLiteral("ระดับการศึกษา"), 4205},
+             {QStringLiteral("แผนการเรียน"), ModuleIds::BasicRegMajor},
+             {QStringLiteral("ภาคเรียน"), ModuleIds::BasicRegTerm},
+             {QStringLiteral("ห้อง"), ModuleIds::BasicRegRoom},
+             {QStringLiteral("หลักสูตร"), ModuleIds::BasicRegCurriculum},
+             {QStringLiteral("ระดับการศึกษา"), ModuleIds::BasicRegClass},
          }},
         {QStringLiteral("ทั่วไป"),
          {
-             {QStringLiteral("สถานศึกษา"), 4501},
-             {QStringLiteral("จังหวัด"), 4502},
-             {QStringLiteral("อำเภอ"), 4503},
-             {QStringLiteral("ตำบล"), 4504},
-             {QStringLiteral("ตำแหน่งผู้บริหาร"), 4505},
+             {QStringLiteral("สถานศึกษา"), ModuleIds::BasicSchool},
+             {QStringLiteral("จังหวัด"), ModuleIds::BasicComProvince},
+             {QStringLiteral("อำเภอ"), ModuleIds::BasicComDistrict},
+             {QStringLiteral("ตำบล"), ModuleIds::BasicComTambon},
+             {QStringLiteral("ตำแหน่งผู้บริหาร"), ModuleIds::BasicComDirectorPost},
          }},
     };
 }

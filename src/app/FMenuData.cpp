@@ -1,6 +1,7 @@
 #include "app/FMenuData.h"
 
 #include "app/FMenuDataAbout.h"
+#include "core/ui/ModuleIds.h"
 
 TFrameMenuData::TFrameMenuData(QWidget *owner) : TFrameMasterMenu(owner, MenuBars(), 2)
 {
@@ -13,12 +14,12 @@ QList<MenuBarDef> TFrameMenuData::MenuBars()
     return {
         {QStringLiteral("ทะเบียนประวัติ"),
          {
-             {QStringLiteral("นักเรียน"), 1101},
-             {QStringLiteral("ห้องเรียน"), 1103},
+             {QStringLiteral("นักเรียน"), ModuleIds::DataStudent},
+             {QStringLiteral("ห้องเรียน"), ModuleIds::DataClassRoom},
          }},
         {QStringLiteral("พิมพ์บัตรนักเรียน"),
          {
-             {QStringLiteral("ออกแบบบัตรนักเรียน"), 1231},
+             {QStringLiteral("ออกแบบบัตรนักเรียน"), ModuleIds::SystemDesignCard},
          }},
     };
 }

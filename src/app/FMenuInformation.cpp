@@ -1,6 +1,7 @@
 #include "app/FMenuInformation.h"
 
 #include "app/FMenuInformationAbout.h"
+#include "core/ui/ModuleIds.h"
 
 TFrameMenuInformation::TFrameMenuInformation(QWidget *owner) : TFrameMasterMenu(owner, MenuBars(), 3)
 {
@@ -17,13 +18,13 @@ QList<MenuBarDef> TFrameMenuInformation::MenuBars()
          }},
         {QStringLiteral("แผนภูมิ"),
          {
-             {QStringLiteral("จำนวนนักเรียนรายชั้น"), 3201},
-             {QStringLiteral("จำนวนนักเรียนรายอายุ"), 3202},
+             {QStringLiteral("จำนวนนักเรียนรายชั้น"), ModuleIds::ChartStudentsByClass},
+             {QStringLiteral("จำนวนนักเรียนรายอายุ"), ModuleIds::ChartStudentsByAge},
          }},
         {QStringLiteral("วิเคราะห์ข้อมูล"),
          {
-             {QStringLiteral("นักเรียน"), 3301},
-             {QStringLiteral("ห้องเรียน"), 3303},
+             {QStringLiteral("นักเรียน"), ModuleIds::AnalysisStudents},
+             {QStringLiteral("ห้องเรียน"), ModuleIds::AnalysisClassRooms},
          }},
     };
 }

@@ -1,7 +1,7 @@
 #include "app/FMenuReport.h"
 
 #include "app/FMenuReportAbout.h"
-#include "core/ui/ReportIds.h"
+#include "core/ui/ModuleIds.h"
 
 TFrameMenuReport::TFrameMenuReport(QWidget *owner) : TFrameMasterMenu(owner, MenuBars(), 2)
 {
@@ -14,13 +14,13 @@ QList<MenuBarDef> TFrameMenuReport::MenuBars()
     return {
         {QStringLiteral("ทะเบียนประวัติ"),
          {
-             {QStringLiteral("ประวัตินักเรียน"), ReportIds::StudentHistory},
-             {QStringLiteral("รายชื่อและเลขประชาชน"), ReportIds::StudentList},
-             {QStringLiteral("ใบเช็กชื่อนักเรียน"), ReportIds::StudentCheck},
+             {QStringLiteral("ประวัตินักเรียน"), ModuleIds::ReportStudentHistory},
+             {QStringLiteral("รายชื่อและเลขประชาชน"), ModuleIds::ReportStudentList},
+             {QStringLiteral("ใบเช็กชื่อนักเรียน"), ModuleIds::ReportStudentCheck},
          }},
         {QStringLiteral("บัตรนักเรียน"),
          {
-             {QStringLiteral("พิมพ์บัตรนักเรียน"), ReportIds::StudentCard},
+             {QStringLiteral("พิมพ์บัตรนักเรียน"), ModuleIds::ReportStudentCard},
          }},
     };
 }

@@ -1,6 +1,7 @@
 #include "app/FMenuSystem.h"
 
 #include "app/FMenuSystemAbout.h"
+#include "core/ui/ModuleIds.h"
 
 TFrameMenuSystem::TFrameMenuSystem(QWidget *owner) : TFrameMasterMenu(owner, MenuBars(), 3)
 {
@@ -13,25 +14,25 @@ QList<MenuBarDef> TFrameMenuSystem::MenuBars()
     return {
         {QStringLiteral("สำรองข้อมูล"),
          {
-             {QStringLiteral("สำรองข้อมูล"), 5101},
-             {QStringLiteral("นำข้อมูลกลับ"), 5102},
+             {QStringLiteral("สำรองข้อมูล"), ModuleIds::SystemBackup},
+             {QStringLiteral("นำข้อมูลกลับ"), ModuleIds::SystemRestore},
          }},
         {QStringLiteral("นำเข้า-ส่งออก"),
          {
-             {QStringLiteral("นำเข้าจาก Jux10"), 5201},
-             {QStringLiteral("นำเข้าข้อมูลจาก Excel"), 5202},
-             {QStringLiteral("นำเข้าข้อมูลจาก GPA"), 5203},
-             {QStringLiteral("นำเข้า/ส่งออกข้อมูล SchoolMIS"), 5204},
-             {QStringLiteral("ส่งออกข้อมูลสถานศึกษา"), 5205},
-             {QStringLiteral("ส่งออกข้อมูลนักเรียน"), 5206},
-             {QStringLiteral("ส่งออกข้อมูลอาจารย์"), 5207},
-             {QStringLiteral("นำส่งข้อมูลออกสู่ GPA"), 5208},
-             {QStringLiteral("นำส่งต้นสังกัดผ่านเว็บเซอร์วิส"), 5209},
+             {QStringLiteral("นำเข้าจาก Jux10"), ModuleIds::SystemImportFromJux10},
+             {QStringLiteral("นำเข้าข้อมูลจาก Excel"), ModuleIds::SystemImportExcel},
+             {QStringLiteral("นำเข้าข้อมูลจาก GPA"), ModuleIds::SystemImportGradeProgram},
+             {QStringLiteral("นำเข้า/ส่งออกข้อมูล SchoolMIS"), ModuleIds::SystemSchoolMisExchange},
+             {QStringLiteral("ส่งออกข้อมูลสถานศึกษา"), ModuleIds::SystemExportSchool},
+             {QStringLiteral("ส่งออกข้อมูลนักเรียน"), ModuleIds::SystemExportStudents},
+             {QStringLiteral("ส่งออกข้อมูลอาจารย์"), ModuleIds::SystemExportTeachers},
+             {QStringLiteral("นำส่งข้อมูลออกสู่ GPA"), ModuleIds::SystemExportGradeProgram},
+             {QStringLiteral("นำส่งต้นสังกัดผ่านเว็บเซอร์วิส"), ModuleIds::SystemUploadWebService},
          }},
         {QStringLiteral("ตั้งค่าตัวเลือก"),
          {
-             {QStringLiteral("ผู้ใช้งานระบบ"), 5301},
-             {QStringLiteral("ตั้งค่าฐานข้อมูล"), 5302},
+             {QStringLiteral("ผู้ใช้งานระบบ"), ModuleIds::SystemUser},
+             {QStringLiteral("ตั้งค่าฐานข้อมูล"), ModuleIds::DatabaseConfig},
              {QStringLiteral("เปลี่ยนรหัสผ่าน"), 0, ChangePasswordScreen},
          }},
     };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ui/FMasterBasic.h"
+#include "core/ui/ModuleIds.h"
 
 // The reference table of school-director posts.
 class TFrameBasicComDirectorPost : public TFrameMasterBasic
@@ -8,7 +9,7 @@ class TFrameBasicComDirectorPost : public TFrameMasterBasic
     Q_OBJECT
 
   public:
-    static constexpr int ModuleId = 4505;
+    static constexpr int ModuleId = ModuleIds::BasicComDirectorPost;
 
     explicit TFrameBasicComDirectorPost(QWidget *owner = nullptr);
 };

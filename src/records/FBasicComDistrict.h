@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ui/FMasterBasic.h"
+#include "core/ui/ModuleIds.h"
 
 // The reference table of districts, each in a province.
 class TFrameBasicComDistrict : public TFrameMasterBasic
@@ -8,7 +9,7 @@ class TFrameBasicComDistrict : public TFrameMasterBasic
     Q_OBJECT
 
   public:
-    static constexpr int ModuleId = 4503;
+    static constexpr int ModuleId = ModuleIds::BasicComDistrict;
 
     explicit TFrameBasicComDistrict(QWidget *owner = nullptr);
 

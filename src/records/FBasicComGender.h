@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ui/FMasterBasic.h"
+#include "core/ui/ModuleIds.h"
 
 // The reference table of genders.
 class TFrameBasicComGender : public TFrameMasterBasic
@@ -8,7 +9,7 @@ class TFrameBasicComGender : public TFrameMasterBasic
     Q_OBJECT
 
   public:
-    static constexpr int ModuleId = 4103;
+    static constexpr int ModuleId = ModuleIds::BasicComGender;
 
     explicit TFrameBasicComGender(QWidget *owner = nullptr);
 };

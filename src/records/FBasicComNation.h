@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ui/FMasterBasic.h"
+#include "core/ui/ModuleIds.h"
 
 // The reference table of nations.
 class TFrameBasicComNation : public TFrameMasterBasic
@@ -8,7 +9,7 @@ class TFrameBasicComNation : public TFrameMasterBasic
     Q_OBJECT
 
   public:
-    static constexpr int ModuleId = 4104;
+    static constexpr int ModuleId = ModuleIds::BasicComNation;
 
     explicit TFrameBasicComNation(QWidget *owner = nullptr);
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ui/FMasterBasic.h"
+#include "core/ui/ModuleIds.h"
 
 // The reference table of name prefixes.
 class TFrameBasicComPrefix : public TFrameMasterBasic
@@ -8,7 +9,7 @@ class TFrameBasicComPrefix : public TFrameMasterBasic
     Q_OBJECT
 
   public:
-    static constexpr int ModuleId = 4102;
+    static constexpr int ModuleId = ModuleIds::BasicComPrefix;
 
     explicit TFrameBasicComPrefix(QWidget *owner = nullptr);
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ui/FMasterBasic.h"
+#include "core/ui/ModuleIds.h"
 
 #include <QVariant>
 
@@ -12,7 +13,7 @@ class TFrameBasicComTambon : public TFrameMasterBasic
     Q_OBJECT
 
   public:
-    static constexpr int ModuleId = 4504;
+    static constexpr int ModuleId = ModuleIds::BasicComTambon;
 
     explicit TFrameBasicComTambon(QWidget *owner = nullptr);
     ~TFrameBasicComTambon() override;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ui/FMasterBasic.h"
+#include "core/ui/ModuleIds.h"
 
 // The reference table of class levels, each in a curriculum. Class 0 stays in
 // the table but is never listed.
@@ -9,7 +10,7 @@ class TFrameBasicRegClass : public TFrameMasterBasic
     Q_OBJECT
 
   public:
-    static constexpr int ModuleId = 4205;
+    static constexpr int ModuleId = ModuleIds::BasicRegClass;
 
     explicit TFrameBasicRegClass(QWidget *owner = nullptr);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ui/FMasterBasic.h"
+#include "core/ui/ModuleIds.h"
 
 // The reference table of curricula. The requirement texts come with each row
 // but are not shown.
@@ -9,7 +10,7 @@ class TFrameBasicRegCurriculum : public TFrameMasterBasic
     Q_OBJECT
 
   public:
-    static constexpr int ModuleId = 4204;
+    static constexpr int ModuleId = ModuleIds::BasicRegCurriculum;
 
     explicit TFrameBasicRegCurriculum(QWidget *owner = nullptr);
 };

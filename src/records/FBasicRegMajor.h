@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ui/FMasterBasic.h"
+#include "core/ui/ModuleIds.h"
 
 // The reference table of study programmes, with the science-stream flag.
 class TFrameBasicRegMajor : public TFrameMasterBasic
@@ -8,7 +9,7 @@ class TFrameBasicRegMajor : public TFrameMasterBasic
     Q_OBJECT
 
   public:
-    static constexpr int ModuleId = 4201;
+    static constexpr int ModuleId = ModuleIds::BasicRegMajor;
 
     explicit TFrameBasicRegMajor(QWidget *owner = nullptr);
 };

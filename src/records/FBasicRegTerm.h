@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ui/FMasterBasic.h"
+#include "core/ui/ModuleIds.h"
 
 // The reference table of terms.
 class TFrameBasicRegTerm : public TFrameMasterBasic
@@ -8,7 +9,7 @@ class TFrameBasicRegTerm : public TFrameMasterBasic
     Q_OBJECT
 
   public:
-    static constexpr int ModuleId = 4202;
+    static constexpr int ModuleId = ModuleIds::BasicRegTerm;
 
     explicit TFrameBasicRegTerm(QWidget *owner = nullptr);
 };

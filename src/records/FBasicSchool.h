@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ui/Fmasterframe.h"
+#include "core/ui/ModuleIds.h"
 #include "platform/dataset/Query.h"
 #include "ui_FBasicSchool.h"
 
@@ -22,7 +23,7 @@ class TFrameBasicSchool : public TFrameMasterFrame, public Ui::TFrameBasicSchool
     Q_OBJECT
 
   public:
-    static constexpr int ModuleId = 4501;
+    static constexpr int ModuleId = ModuleIds::BasicSchool;
     // The emblem is stored at most this many pixels on its longer side.
     static constexpr int PictureSide = 300;
 

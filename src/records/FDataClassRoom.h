@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ui/Fmasterframe.h"
+#include "core/ui/ModuleIds.h"
 #include "platform/dataset/Query.h"
 #include "ui_FDataClassRoom.h"
 
@@ -21,7 +22,7 @@ class TFrameDataClassRoom : public TFrameMasterFrame, public Ui::TFrameDataClass
     Q_OBJECT
 
   public:
-    static constexpr int ModuleId = 1103;
+    static constexpr int ModuleId = ModuleIds::DataClassRoom;
 
     explicit TFrameDataClassRoom(QWidget *owner = nullptr);
     ~TFrameDataClassRoom() override;

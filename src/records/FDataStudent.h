@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ui/Fmasterframe.h"
+#include "core/ui/ModuleIds.h"
 #include "core/webservices/WebServices.h"
 #include "platform/dataset/Query.h"
 #include "ui_FDataStudent.h"
@@ -27,7 +28,7 @@ class TFrameDataStudent : public TFrameMasterFrame, public Ui::TFrameDataStudent
     Q_OBJECT
 
   public:
-    static constexpr int ModuleId = 1101;
+    static constexpr int ModuleId = ModuleIds::DataStudent;
     // The photo is stored at most this many pixels on its longer side.
     static constexpr int PictureSide = 300;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ui/Fmasterframe.h"
+#include "core/ui/ModuleIds.h"
 #include "platform/dataset/Query.h"
 #include "reports/CardLayout.h"
 #include "ui_FSystemDesignCard.h"
@@ -33,7 +34,7 @@ class TFrameSystemDesignCard : public TFrameMasterFrame, public Ui::TFrameSystem
     Q_OBJECT
 
   public:
-    static constexpr int ModuleId = 1231;
+    static constexpr int ModuleId = ModuleIds::SystemDesignCard;
     // Pictures are stored at most this many pixels on their longer side.
     static constexpr int LogoSide = 300;
     static constexpr int BackgroundSide = 600;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ui/Fmasterframe.h"
+#include "core/ui/ModuleIds.h"
 #include "platform/dataset/DbConnection.h"
 #include "platform/formats/ZipArchive.h"
 #include "ui_FSystemBackup.h"
@@ -20,7 +21,7 @@ class TFrameSystemBackup : public TFrameMasterFrame, public Ui::TFrameSystemBack
     Q_OBJECT
 
   public:
-    static constexpr int ModuleId = 5101;
+    static constexpr int ModuleId = ModuleIds::SystemBackup;
 
     explicit TFrameSystemBackup(QWidget *owner = nullptr);
     ~TFrameSystemBackup() override;

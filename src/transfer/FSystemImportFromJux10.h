@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ui/Fmasterframe.h"
+#include "core/ui/ModuleIds.h"
 #include "ui_FSystemImportFromJux10.h"
 
 #include <QString>
@@ -17,7 +18,7 @@ class TFrameSystemImportFromJux10 : public TFrameMasterFrame, public Ui::TFrameS
     Q_OBJECT
 
   public:
-    static constexpr int ModuleId = 5201;
+    static constexpr int ModuleId = ModuleIds::SystemImportFromJux10;
 
     explicit TFrameSystemImportFromJux10(QWidget *owner = nullptr);
     ~TFrameSystemImportFromJux10() override;

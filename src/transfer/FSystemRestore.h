@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ui/Fmasterframe.h"
+#include "core/ui/ModuleIds.h"
 #include "transfer/DatabaseArchive.h"
 #include "ui_FSystemRestore.h"
 
@@ -20,7 +21,7 @@ class TFrameSystemRestore : public TFrameMasterFrame, public Ui::TFrameSystemRes
     Q_OBJECT
 
   public:
-    static constexpr int ModuleId = 5102;
+    static constexpr int ModuleId = ModuleIds::SystemRestore;
 
     explicit TFrameSystemRestore(QWidget *owner = nullptr);
     ~TFrameSystemRestore() override;

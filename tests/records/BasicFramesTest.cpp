@@ -1,6 +1,7 @@
 #include "core/data/DataModule.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DBGridLookupEditor.h"
 #include "platform/widgets/ExceptionReport.h"
 #include "platform/widgets/RecordNavigator.h"
 #include "records/FBasicComBlood.h"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ui/Fmasterframe.h"
+#include "core/ui/ModuleIds.h"
 #include "ui_FDatabaseConfig.h"
 
 #include <QString>
@@ -74,7 +75,7 @@ class TFrameDatabaseConfig : public TFrameMasterFrame, public Ui::TFrameDatabase
     Q_OBJECT
 
   public:
-    static constexpr int ModuleId = 5302;
+    static constexpr int ModuleId = ModuleIds::DatabaseConfig;
 
     explicit TFrameDatabaseConfig(QWidget *owner = nullptr);
     ~TFrameDatabaseConfig() override;

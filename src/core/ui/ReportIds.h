@@ -1,11 +1,13 @@
 #pragma once
 
-// The report ids of the Reports menu: the menu's items, the screen registry
-// and the report table of the preview frame all name a report by these.
+#include "core/ui/ModuleIds.h"
+
+// The report ids of the preview frame's report table and the screen
+// registry: the module ids of the Reports menu's items, by report.
 namespace ReportIds
 {
-constexpr int StudentHistory = 2101;
-constexpr int StudentList = 2102;
-constexpr int StudentCheck = 2104;
-constexpr int StudentCard = 2231;
+constexpr int StudentHistory = ModuleIds::ReportStudentHistory;
+constexpr int StudentList = ModuleIds::ReportStudentList;
+constexpr int StudentCheck = ModuleIds::ReportStudentCheck;
+constexpr int StudentCard = ModuleIds::ReportStudentCard;
 } // namespace ReportIds

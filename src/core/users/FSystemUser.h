@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ui/Fmasterframe.h"
+#include "core/ui/ModuleIds.h"
 #include "platform/dataset/Query.h"
 #include "ui_FSystemUser.h"
 
@@ -15,7 +16,7 @@ class TFrameSystemUser : public TFrameMasterFrame, public Ui::TFrameSystemUser
     Q_OBJECT
 
   public:
-    static constexpr int ModuleId = 5301;
+    static constexpr int ModuleId = ModuleIds::SystemUser;
     // What the password box shows instead of the stored password.
     static const QString PasswordPlaceholder;
 

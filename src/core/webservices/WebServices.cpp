@@ -3,8 +3,6 @@
 #include "core/data/DataModule.h"
 #include "core/webservices/ServiceWaitDialog.h"
 
-#include "IVerifyUserservice.nsmap"
-
 #include <QApplication>
 #include <QRegularExpression>
 #include <QThread>

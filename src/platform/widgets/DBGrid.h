@@ -1,88 +1,13 @@
 #pragma once
 
 #include "platform/dataset/Query.h"
+#include "platform/widgets/DBGridDelegate.h"
 #include "platform/widgets/DataGridModel.h"
 
-#include <QComboBox>
 #include <QList>
-#include <QStyledItemDelegate>
 #include <QTableView>
 
 class DataSource;
-class DBGrid;
-
-// The editor of a look-up cell: a combo box over the list's rows. Dropping
-// it down runs the column's onPopup for the row and reloads the items (so a
-// filter set there shows); closing it runs onCloseUp.
-class DBGridLookupEditor : public QComboBox
-{
-    Q_OBJECT
-
-  public:
-    DBGridLookupEditor(DataGridModel *model, int column, int row, QWidget *parent = nullptr);
-    ~DBGridLookupEditor() override;
-
-    // The key to show; kept even when the loaded items do not hold it.
-    void setKey(const QVariant &key);
-    QVariant key() const;
-    bool keyChosen() const { return m_chosen; } // the user picked an item
-
-    void showPopup() override;
-    void hidePopup() override;
-
-  signals:
-    void keyPicked();
-
-  protected:
-    void keyPressEvent(QKeyEvent *event) override;
-
-  private:
-    void reload();
-    void showColumns(const DataGridModel::Column &column);
-
-    QPointer<DataGridModel> m_model;
-    int m_column;
-    int m_row;
-    QVariant m_key;
-    bool m_chosen = false;
-    bool m_poppedUp = false;
-};
-
-// Paints and edits the cells of a DBGrid: text cells with a line edit,
-// look-up cells with a DBGridLookupEditor, check cells with a check box
-// (toggled by a click or Space). The focused row is painted with the model's
-// focus colours instead of the selection colour.
-class DBGridDelegate : public QStyledItemDelegate
-{
-    Q_OBJECT
-
-  public:
-    explicit DBGridDelegate(DBGrid *grid);
-
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
-                          const QModelIndex &index) const override;
-    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
-    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
-    void paint(QPainter *painter, const QStyleOptionViewItem &option,
-               const QModelIndex &index) const override;
-    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
-                     const QModelIndex &index) override;
-    // Public so that the colours a cell is painted with can be checked.
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
-    void destroyEditor(QWidget *editor, const QModelIndex &index) const override;
-
-    // The cell editor that is open, if any.
-    QWidget *openEditor() const { return m_editor; }
-
-  protected:
-    bool eventFilter(QObject *object, QEvent *event) override;
-
-  private:
-    QWidget *startEditor(QWidget *editor) const;
-
-    DBGrid *m_grid;
-    mutable QPointer<QWidget> m_editor;
-};
 
 // A data-aware grid over a DataSource: text, look-up-combo and check-box
 // columns (see DataGridModel), Tab and Enter moving cell to cell, appending a

@@ -1,4 +1,5 @@
 #include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DBGridLookupEditor.h"
 
 #include "platform/dataset/DataSource.h"
 #include "platform/widgets/ExceptionReport.h"

@@ -151,10 +151,10 @@ class BareCards
   public:
     BareCards(QPainter &painter, const CardLayout &layout) : m_painter(painter), m_layout(layout)
     {
-        ReportFontSpec spec;
-        spec.family = QStringLiteral("CordiaUPC");
-        spec.pixelSize = 14 * 96.0 / 72.0;
-        m_font = ReportFonts::font(spec);
+        ReportFontSpec cardFace;
+        cardFace.family = QStringLiteral("CordiaUPC");
+        cardFace.pixelSize = 14 * 96.0 / 72.0;
+        m_font = ReportFonts::font(cardFace);
         QSqlQuery design(DM->DBConnection->database());
         design.exec(QStringLiteral("SELECT * FROM VrkMCardDesign WHERE CardID = 1"));
         design.next();

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs what the program needs on Debian 12 and builds it into build/.
 # With --tests it also installs what only the tests use (the formatter the
-# source check runs, the bar-code reader, the Access and PDF tools the tests
-# compare with, openssl for a test certificate, and the virtual card reader
-# the card tests start their own PC/SC daemon with).
+# source check runs, the bar-code reader, the Access and PDF tools and the
+# workbook reader the tests compare with, openssl for a test certificate, and
+# the virtual card reader the card tests start their own PC/SC daemon with).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,6 +21,8 @@ packages=(
 if [ "${1:-}" = "--tests" ]; then
   packages+=(clang-format-14 poppler-utils zbar-tools)
   packages+=(mdbtools openssl)
+  # openpyxl reads back the workbooks the program writes.
+  packages+=(python3-openpyxl)
   # The card tests' virtual reader; never on a user's machine.
   packages+=(vsmartcard-vpcd)
 fi

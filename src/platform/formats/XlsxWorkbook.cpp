@@ -4,6 +4,7 @@
 #include "platform/text/WholeFile.h"
 
 #include <QDir>
+#include <QHash>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 
@@ -118,35 +119,25 @@ void removeAttribute(Attributes &attributes, const QString &name)
                      attributes.end());
 }
 
-QString escapedAttribute(const QString &value)
+// Each character written as a reference, and its reference.
+using References = QHash<QChar, QString>;
+
+QString withReferences(const QString &value, const References &references)
 {
     QString out;
     out.reserve(value.size());
-    for (const QChar c : value) {
-        switch (c.unicode()) {
-        case '&':
-            out += QLatin1String("&amp;");
-            break;
-        case '<':
-            out += QLatin1String("&lt;");
-            break;
-        case '"':
-            out += QLatin1String("&quot;");
-            break;
-        case '\t':
-            out += QLatin1String("&#9;");
-            break;
-        case '\n':
-            out += QLatin1String("&#10;");
-            break;
-        case '\r':
-            out += QLatin1String("&#13;");
-            break;
-        default:
-            out += c;
-        }
-    }
+    for (const QChar c : value)
+        out += references.value(c, QString(c));
     return out;
+}
+
+// Blanks other than the space are written as references, as attribute-value normalisation would
+// turn them into spaces.
+QString escapedAttribute(const QString &value)
+{
+    static const References references = {{'&', "&amp;"}, {'<', "&lt;"},   {'"', "&quot;"},
+                                          {'\t', "&#9;"}, {'\n', "&#10;"}, {'\r', "&#13;"}};
+    return withReferences(value, references);
 }
 
 bool isXmlControl(QChar c)
@@ -170,6 +161,7 @@ bool isEscapeAt(const QString &text, int i)
 // carriage return is written as a reference, which the reader's line-end handling leaves alone.
 QString escapedText(const QString &text)
 {
+    static const References references = {{'&', "&amp;"}, {'<', "&lt;"}, {'>', "&gt;"}, {'\r', "&#13;"}};
     QString out;
     out.reserve(text.size());
     for (int i = 0; i < text.size(); ++i) {
@@ -177,16 +169,8 @@ QString escapedText(const QString &text)
         if (isXmlControl(c) || isEscapeAt(text, i))
             out += QLatin1String("_x") + QString::number(c.unicode(), 16).toUpper().rightJustified(4, '0') +
                    QLatin1Char('_');
-        else if (c == QLatin1Char('&'))
-            out += QLatin1String("&amp;");
-        else if (c == QLatin1Char('<'))
-            out += QLatin1String("&lt;");
-        else if (c == QLatin1Char('>'))
-            out += QLatin1String("&gt;");
-        else if (c == QLatin1Char('\r'))
-            out += QLatin1String("&#13;");
         else
-            out += c;
+            out += references.value(c, QString(c));
     }
     return out;
 }

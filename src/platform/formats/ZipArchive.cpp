@@ -40,6 +40,16 @@ bool isSymlink(zip_t *archive, zip_uint64_t index)
     return system == ZIP_OPSYS_UNIX && ((attributes >> 16) & S_IFMT) == S_IFLNK;
 }
 
+// The archive opened read-only, or null with error.
+zip_t *openForReading(const QString &zipPath, QString &error)
+{
+    int code = 0;
+    zip_t *archive = zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY, &code);
+    if (!archive)
+        error = openErrorText(code);
+    return archive;
+}
+
 Extraction failed(Failure failure, const QString &error)
 {
     return {failure, error};
@@ -127,12 +137,9 @@ QString writeSingleFile(const QString &zipPath, const QString &file, const QStri
 bool list(const QString &zipPath, QVector<Entry> &entries, QString &error)
 {
     entries.clear();
-    int code = 0;
-    zip_t *archive = zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY, &code);
-    if (!archive) {
-        error = openErrorText(code);
+    zip_t *archive = openForReading(zipPath, error);
+    if (!archive)
         return false;
-    }
     const zip_int64_t count = zip_get_num_entries(archive, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t stat;
@@ -251,12 +258,9 @@ bool sourceBytes(zip_source_t *source, QByteArray &bytes)
 bool readMembers(const QString &zipPath, QVector<Member> &members, QString &error)
 {
     members.clear();
-    int code = 0;
-    zip_t *archive = zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY, &code);
-    if (!archive) {
-        error = openErrorText(code);
+    zip_t *archive = openForReading(zipPath, error);
+    if (!archive)
         return false;
-    }
     const zip_int64_t count = zip_get_num_entries(archive, 0);
     bool done = true;
     for (zip_int64_t i = 0; done && i < count; ++i) {

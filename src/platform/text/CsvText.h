@@ -4,8 +4,8 @@
 #include <QStringList>
 
 // The writing of comma-separated text, shared by the report export and the
-// data exchange: a field is quoted only when it holds a comma, a quote or a
-// line break, and its quotes are then doubled.
+// data exchange: a field is quoted when it holds a comma, a quote or a line
+// break, or when the caller asks for it, and its quotes are then doubled.
 namespace CsvText
 {
 

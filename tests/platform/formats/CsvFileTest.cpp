@@ -86,7 +86,7 @@ TEST(CsvFileTest, AFileThatCannotBeReadIsNamed)
 TEST(CsvFileTest, WriteOptionsShapeTheBytes)
 {
     const Rows rows = {{"ห้อง", "2566", "ภาค 1"}, {"1", "a,b", "x\"y"}};
-    // As a results file is written back: headers that are not numbers quoted, and the fourth column.
+    // A rule as a write-back may have: headings that are not numbers, and the first column below them.
     const auto resultsRule = [](int row, int column, const QString &field) {
         bool number = false;
         field.toInt(&number);

@@ -46,10 +46,12 @@ class BatchTest : public LayerFixture
 
 TEST_F(BatchTest, ARefusedRowIsUndoneAloneAndReported)
 {
+    // The refused row writes its own score, then one that breaks a
+    // constraint: its own must be undone too.
     const struct {
         const char *label;
         int rowsPerTransaction;
-        int refused;                // the row that breaks a constraint
+        int refused;
         bool duplicate;             // UNIQUE (a repeated N) or else CHECK (a mark over 100)
         const char *reasonContains; // what the database says
     } cases[] = {
@@ -68,7 +70,11 @@ TEST_F(BatchTest, ARefusedRowIsUndoneAloneAndReported)
             for (int n = 1; n <= 300; ++n) {
                 const bool bad = n == c.refused;
                 const bool written = batch.row(
-                    [&] { insert(bad && c.duplicate ? n - 1 : n, bad && !c.duplicate ? 101 : n % 100); },
+                    [&] {
+                        insert(n, n % 100);
+                        if (bad)
+                            insert(c.duplicate ? n - 1 : 1000 + n, c.duplicate ? 0 : 101);
+                    },
                     [&](const DatabaseError &error) { reasons << error.message(); });
                 EXPECT_EQ(written, !bad) << n;
                 refusals += written ? 0 : 1;

@@ -80,14 +80,12 @@ void TImportThread::copyRows(const KeyedCopy &copy)
 
 QVariant TImportThread::sourceValue(const QString &field) const
 {
-    const Field *f = QueryOld->findField(field);
-    return f ? f->value() : QVariant();
+    return SqlRowSource(*QueryOld).value(field);
 }
 
 QString TImportThread::sourceText(const QString &field) const
 {
-    const Field *f = QueryOld->findField(field);
-    return f ? f->asString() : QString();
+    return SqlRowSource(*QueryOld).text(field);
 }
 
 int TImportThread::sourceInteger(const QString &field) const

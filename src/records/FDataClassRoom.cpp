@@ -5,6 +5,7 @@
 #include "core/ui/FDialogFindPerson.h"
 #include "core/ui/GapCounter.h"
 #include "platform/dataset/DataSource.h"
+#include "platform/dataset/SqlRows.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataGridModel.h"
 #include "platform/widgets/ExceptionReport.h"
@@ -15,8 +16,6 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QRegularExpressionValidator>
-#include <QSqlError>
-#include <QSqlQuery>
 
 namespace
 {
@@ -43,19 +42,6 @@ class DigitsDelegate : public DBGridDelegate
         return editor;
     }
 };
-
-// Runs one statement with bound values; throws DatabaseError.
-int runBound(const QString &sql, const QVariantMap &values)
-{
-    QSqlQuery statement(DM->DBConnection->database());
-    if (!statement.prepare(sql))
-        throw DatabaseError(statement.lastError().text());
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        statement.bindValue(QLatin1Char(':') + it.key(), it.value());
-    if (!statement.exec())
-        throw DatabaseError(statement.lastError().text());
-    return statement.numRowsAffected();
-}
 
 // A placement is changed or removed only while it carries the stamp it was
 // read with (another user's change refuses the write); an empty stamp and a
@@ -546,7 +532,7 @@ void TFrameDataClassRoom::BtnAddAllClick()
         // Every student of the left list in one statement: the rows the left
         // list shows, with last year's order numbers.
         TransactionGuard transaction(*DM->DBConnection);
-        runBound(
+        DM->DBConnection->exec(
             QStringList{
                 QStringLiteral(
                     "INSERT INTO RegTClassRoom (PersonID, AcademicYear, ClassID, RoomID, OrderNumber, "
@@ -607,14 +593,17 @@ void TFrameDataClassRoom::BtnDelAllClick()
         TransactionGuard transaction(*DM->DBConnection);
         const int shown = QueryClassRoom->recordCount();
         const int removed =
-            runBound(QStringList{QStringLiteral("DELETE FROM RegTClassRoom"),
-                                 QStringLiteral(
-                                     "WHERE AcademicYear = :AcademicYear AND ClassID = :ClassID AND RoomID = "
-                                     ":RoomID AND PersonID IN (SELECT PersonID FROM ComMPerson)")}
-                         .join(QLatin1Char('\n')),
-                     {{QStringLiteral("AcademicYear"), *year},
-                      {QStringLiteral("ClassID"), ClassValue()},
-                      {QStringLiteral("RoomID"), RoomValue()}});
+            DM->DBConnection
+                ->exec(
+                    QStringList{QStringLiteral("DELETE FROM RegTClassRoom"),
+                                QStringLiteral(
+                                    "WHERE AcademicYear = :AcademicYear AND ClassID = :ClassID AND RoomID = "
+                                    ":RoomID AND PersonID IN (SELECT PersonID FROM ComMPerson)")}
+                        .join(QLatin1Char('\n')),
+                    {{QStringLiteral("AcademicYear"), *year},
+                     {QStringLiteral("ClassID"), ClassValue()},
+                     {QStringLiteral("RoomID"), RoomValue()}})
+                .numRowsAffected();
         if (removed != shown)
             throw ConflictError();
         transaction.commit();
@@ -665,13 +654,12 @@ void TFrameDataClassRoom::BtnHistoryClick()
     if (m_permit < 2 || !year)
         return;
     try {
-        QSqlQuery count(DM->DBConnection->database());
-        count.prepare(QStringLiteral("SELECT COUNT(*), MAX(RegBClass.ClassLevel) FROM RegBClass INNER JOIN "
-                                     "RegTClassRoom ON RegBClass.ClassID = RegTClassRoom.ClassID WHERE "
-                                     "RegTClassRoom.AcademicYear = :AcademicYear"));
-        count.bindValue(QStringLiteral(":AcademicYear"), *year);
-        if (!count.exec() || !count.next())
-            throw DatabaseError(count.lastError().text());
+        QSqlQuery count = DM->DBConnection->exec(
+            QStringLiteral("SELECT COUNT(*), MAX(RegBClass.ClassLevel) FROM RegBClass INNER JOIN "
+                           "RegTClassRoom ON RegBClass.ClassID = RegTClassRoom.ClassID WHERE "
+                           "RegTClassRoom.AcademicYear = :AcademicYear"),
+            {{QStringLiteral("AcademicYear"), *year}});
+        nextRow(count); // an aggregate gives one row
         const int rows = count.value(0).toInt();
         const int deepest = count.value(1).toInt();
         count.finish();
@@ -701,9 +689,9 @@ void TFrameDataClassRoom::BtnHistoryClick()
                 QStringLiteral("  (SELECT PersonID FROM RegTClassRoom WHERE AcademicYear = :TargetYear)")}
                 .join(QLatin1Char('\n'));
         for (int back = 1; back < deepest; ++back) {
-            runBound(insert, {{QStringLiteral("TargetYear"), *year - back},
-                              {QStringLiteral("Back"), back},
-                              {QStringLiteral("AcademicYear"), *year}});
+            DM->DBConnection->exec(insert, {{QStringLiteral("TargetYear"), *year - back},
+                                            {QStringLiteral("Back"), back},
+                                            {QStringLiteral("AcademicYear"), *year}});
             ProgressBarProcess->setValue(qMax(rows, 1) * back / qMax(deepest - 1, 1));
             ProgressBarProcess->repaint();
         }

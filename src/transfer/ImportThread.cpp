@@ -1,11 +1,8 @@
 #include "transfer/ImportThread.h"
 
 #include "core/data/DataModule.h"
-#include "platform/dataset/FieldValue.h"
-#include "platform/dataset/SqlRows.h"
+#include "platform/dataset/KeyedCopier.h"
 #include "platform/formats/AccessCopy.h"
-#include "transfer/KeyedCopy.h"
-#include "transfer/TransferBatch.h"
 
 #include <QDir>
 #include <QFile>
@@ -164,7 +161,6 @@ void TImportThread::RunTransfer()
     QueryOld->disableControls();
     QueryOld->setValuesAsRead(true);
     m_failures = 0;
-    m_refused.clear();
 
     OldDatabaseVersion = 0;
     if (OpenSQL(QueryOld.get(), QStringLiteral("SELECT DatabaseVersion FROM SysMConfig")) &&
@@ -299,8 +295,7 @@ bool TImportThread::openTarget()
 
 void TImportThread::closeConnections()
 {
-    qDeleteAll(m_statements);
-    m_statements.clear();
+    m_access.reset();
     QueryOld.reset();
     m_source.reset();
     m_target.reset();
@@ -373,166 +368,52 @@ bool TImportThread::OpenSQL(Query *query, const QString &sql, const QVariantMap 
     }
 }
 
-QString TImportThread::LookupValue(const QString &fieldName, const QString &sql, const QVariantList &params)
-{
-    try {
-        QSqlQuery &query = prepared(sql);
-        for (int i = 0; i < params.size(); ++i)
-            query.bindValue(i, parameter(params[i]));
-        QString result;
-        if (query.exec() && query.next())
-            result = query.value(fieldName).toString();
-        query.finish();
-        return result;
-    } catch (const DatabaseError &) {
-        return {};
-    }
-}
-
 // ---------------------------------------------------------------- target access
 
-QSqlQuery &TImportThread::prepared(const QString &sql)
+// The keyed copy's reports, made to the run's progress and log.
+class TImportThread::CopyHost : public KeyedCopyHost
 {
-    auto it = m_statements.constFind(sql);
-    if (it != m_statements.constEnd())
-        return **it;
-    auto query = std::make_unique<QSqlQuery>(m_target->database());
-    if (!query->prepare(sql))
-        throw DatabaseError(query->lastError().text());
-    QSqlQuery *raw = query.release();
-    m_statements.insert(sql, raw);
-    return *raw;
-}
-
-QVariant TImportThread::parameter(const QVariant &value) const
-{
-    return FieldValue::toParameter(value, m_target->kind() == DatabaseKind::SQLite);
-}
-
-QString TImportThread::rowKey(const QString &table, const QVariantList &values)
-{
-    QString key = table.trimmed().toLower();
-    for (const QVariant &value : values)
-        key += QChar(0x1f) + value.toString();
-    return key;
-}
-
-QSet<QString> TImportThread::targetKeys(const TableInfo &table, const QStringList &keyColumns)
-{
-    QStringList selected;
-    for (const QString &name : keyColumns)
-        selected << quoted(name);
-    QSqlQuery query(m_target->database());
-    query.setForwardOnly(true);
-    if (!query.exec(
-            QStringLiteral("SELECT %1 FROM %2").arg(selected.join(QStringLiteral(", ")), quoted(table.name))))
-        throw DatabaseError(query.lastError().text());
-    QSet<QString> keys;
-    while (nextRow(query)) {
-        QVariantList key;
-        for (int i = 0; i < keyColumns.size(); ++i)
-            key << query.value(i);
-        keys.insert(rowKey({}, key));
+  public:
+    explicit CopyHost(TImportThread &engine) : m_engine(engine) {}
+    void log(const QString &text) override { m_engine.AddLog(text); }
+    void selectionFailed(const QString &sql) override { m_engine.logOpenFailure(sql); }
+    QString statusText() override { return m_engine.statusText(); }
+    void setStatusText(const QString &text) override { m_engine.setStatus(0, text); }
+    void setStepMax(int max) override { m_engine.setStepMax(max); }
+    void setStepPosition(int position) override { m_engine.setStepPosition(position); }
+    void beforeRow(const QString &table, int row) override
+    {
+        if (m_engine.BeforeRow)
+            m_engine.BeforeRow(table, row);
     }
-    return keys;
+    void countFailure() override { ++m_engine.m_failures; }
+
+  private:
+    TImportThread &m_engine;
+};
+
+// The writer and copier of one run, on the target connection; the rows
+// refused in one step stay known to the later steps.
+struct TImportThread::TargetAccess {
+    TargetAccess(TImportThread &engine, DbConnection &target)
+        : writer(target), host(engine), copier(writer, host)
+    {
+    }
+    TargetWriter writer;
+    CopyHost host;
+    KeyedCopier copier;
+};
+
+TargetWriter &TImportThread::writer()
+{
+    if (!m_access)
+        m_access = std::make_unique<TargetAccess>(*this, *m_target);
+    return m_access->writer;
 }
 
-QString TImportThread::quoted(const QString &name) const
+KeyedCopier &TImportThread::copier()
 {
-    QString escaped = name;
-    escaped.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + escaped + QLatin1Char('"');
-}
-
-const TableInfo *TImportThread::targetTable(const QString &table)
-{
-    return m_target->tableInfo(table.trimmed());
-}
-
-QString TImportThread::selection(const TableInfo &table, const QStringList &columns,
-                                 QStringList &keyColumns) const
-{
-    QStringList where;
-    for (const QString &name : columns) {
-        const ColumnInfo *column = table.column(name);
-        where << quoted(column ? column->name : name) + QStringLiteral(" = ?");
-    }
-    keyColumns.clear();
-    for (const QString &name : table.keyColumns.isEmpty() ? columns : table.keyColumns)
-        keyColumns << (table.column(name) ? table.column(name)->name : name);
-    QStringList selected;
-    for (const QString &name : keyColumns)
-        selected << quoted(name);
-    QString sql =
-        QStringLiteral("SELECT %1 FROM %2").arg(selected.join(QStringLiteral(", ")), quoted(table.name));
-    if (!where.isEmpty())
-        sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
-    return sql;
-}
-
-bool TImportThread::findTargetRow(const QString &sql, int keyCount, const QVariantList &values,
-                                  QVariantList &key)
-{
-    QSqlQuery &query = prepared(sql);
-    for (int i = 0; i < values.size(); ++i)
-        query.bindValue(i, parameter(values[i]));
-    if (!query.exec()) {
-        const QString why = query.lastError().text();
-        query.finish();
-        throw DatabaseError(why);
-    }
-    key.clear();
-    bool found = false;
-    try {
-        found = nextRow(query);
-    } catch (const DatabaseError &) {
-        query.finish();
-        throw;
-    }
-    if (found)
-        for (int i = 0; i < keyCount; ++i)
-            key << query.value(i);
-    query.finish();
-    return found;
-}
-
-void TImportThread::writeTargetRow(const TargetRow &row, const QStringList &keyColumns,
-                                   const QVariantList &key)
-{
-    const TableInfo &table = *row.table;
-    QStringList columns;
-    QVariantList values;
-    for (const auto &value : row.values) {
-        columns << quoted(value.first);
-        values << value.second;
-    }
-    QString sql;
-    if (!key.isEmpty()) {
-        if (columns.isEmpty())
-            return;
-        QStringList where;
-        for (const QString &name : keyColumns)
-            where << quoted(name) + QStringLiteral(" = ?");
-        sql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3")
-                  .arg(quoted(table.name), columns.join(QStringLiteral(" = ?, ")),
-                       where.join(QStringLiteral(" AND ")));
-        values << key;
-    } else if (columns.isEmpty()) {
-        sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(table.name));
-    } else {
-        QStringList marks;
-        for (int i = 0; i < columns.size(); ++i)
-            marks << QStringLiteral("?");
-        sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                  .arg(quoted(table.name), columns.join(QStringLiteral(", ")),
-                       marks.join(QStringLiteral(", ")));
-    }
-    QSqlQuery &query = prepared(sql);
-    for (int i = 0; i < values.size(); ++i)
-        query.bindValue(i, parameter(values[i]));
-    const bool ok = query.exec();
-    const QString why = ok ? QString() : query.lastError().databaseText();
-    query.finish();
-    if (!ok)
-        throw DatabaseError(why.isEmpty() ? QStringLiteral("database error") : why);
+    writer();
+    m_access->copier.setBatchSize(BatchSize);
+    return m_access->copier;
 }

@@ -16,10 +16,9 @@
 
 class TDM;
 class QTemporaryDir;
-class QSqlQuery;
+class KeyedCopier;
+class TargetWriter;
 struct KeyedCopy;
-struct TargetRow;
-struct CopyTarget;
 
 // The transfer engine's worker: copies a database of the family (the source,
 // configured on TDM.oldDBConnection) into the program's own (the database of
@@ -116,9 +115,6 @@ class TImportThread : public QThread
     // A read that fails part-way logs a numbered line instead and counts
     // among the run's failures.
     bool OpenSQL(Query *query, const QString &sql, const QVariantMap &params = {});
-    // The named field of the first row of the statement (positional
-    // parameters) on the target; "" when there is no row or the statement fails.
-    QString LookupValue(const QString &fieldName, const QString &sql, const QVariantList &params = {});
 
     // --- the curriculum text of sources older than layout 17
     // Each byte of code-page-874 text as \'hh, a line feed as "\par\n", a
@@ -132,7 +128,8 @@ class TImportThread : public QThread
     void run() override;
 
   private:
-    class Batch;
+    class CopyHost;
+    struct TargetAccess;
 
     void RunTransfer();
     bool openSource();
@@ -170,67 +167,21 @@ class TImportThread : public QThread
     void CopyTeacherGraduates();
     void CopyTeaching();
 
-    // the keyed row copy and its parts
+    // the keyed row copy: a source statement (or QueryOld as it is open)
+    // into the target, through the target's writer and copier
     void runKeyedCopy(const KeyedCopy &copy);
     void copyRows(const KeyedCopy &copy);
-    void copyRow(const KeyedCopy &copy, CopyTarget &target, int number, Batch &batch);
-    // The row's natural-key values: the step's constants and the source's
-    // values, null for the remapped ids.
-    QVariantList sourceKey(const KeyedCopy &copy) const;
-    // Why the row's own key values cannot find or make its target row (one
-    // is empty, or its column cannot take it); "" when they can.
-    QString keyProblem(const KeyedCopy &copy, const TableInfo &table, const QVariantList &key,
-                       int number) const;
-    // Looks up the remapped ids into ids; false when the row is skipped
-    // (after its lines, when the row it refers to could not be written).
-    bool remapIds(const KeyedCopy &copy, const QVariantList &key, QHash<QString, QString> &ids,
-                  bool &missingId);
-    // The target row of the current source row: its remapped ids, its key
-    // when appended, its copied fields. Throws when a value does not fit.
-    TargetRow targetRow(const KeyedCopy &copy, const TableInfo &table, const QHash<QString, QString> &ids,
-                        const QVariantList &keyValues, bool found);
-    // Logs the reason (when given) and the row's failed-row line; the row
-    // counts as failed.
-    void failRow(const KeyedCopy &copy, const QVariantList &key, const QString &reason = {});
-    // Remembers a row of table that could not be written, by its natural
-    // key, and counts it.
-    void refuse(const QString &table, const QVariantList &key);
-    // The keys of the target's rows, each as rowKey of its key columns' values.
-    QSet<QString> targetKeys(const TableInfo &table, const QStringList &keyColumns);
-    // One value of the current source row into the target row; a column the
-    // target lacks is skipped silently. Throws DatabaseError when the column
-    // cannot take the value whole.
-    void CopyFieldValue(TargetRow &row, const QString &targetField, const QString &sourceField);
-    void setTargetValue(TargetRow &row, const QString &column, const QVariant &value);
-    // A version rule's write: throws DatabaseError when the target lacks the column.
-    void setRuleValue(TargetRow &row, const QString &column, int value);
-    // A write the target refused: its message as a numbered line.
-    void QueryNewPostError(const DatabaseError &error);
+    TargetWriter &writer();
+    KeyedCopier &copier();
     QString sourceText(const QString &field) const;
     QVariant sourceValue(const QString &field) const;
     int sourceInteger(const QString &field) const; // throws when the field is missing
-    const struct TableInfo *targetTable(const QString &table);
-    QSqlQuery &prepared(const QString &sql);
-    // The statement selecting the key of the target rows whose columns equal
-    // the values; keyColumns receives the columns it returns.
-    QString selection(const struct TableInfo &table, const QStringList &columns,
-                      QStringList &keyColumns) const;
-    // The key of the first target row the selection returns; false when none.
-    // Throws DatabaseError when the selection fails.
-    bool findTargetRow(const QString &sql, int keyCount, const QVariantList &values, QVariantList &key);
-    void writeTargetRow(const TargetRow &row, const QStringList &keyColumns, const QVariantList &key);
-    QVariant parameter(const QVariant &value) const;
-    QString quoted(const QString &name) const;
-    // A row's identity for the sets of refused and merged rows: the table
-    // and its key values as text.
-    static QString rowKey(const QString &table, const QVariantList &values);
 
     TDM *m_dm = nullptr;
     std::unique_ptr<QTemporaryDir> m_sourceCopy;
     std::unique_ptr<DbConnection> m_source;
     std::unique_ptr<DbConnection> m_target;
     std::unique_ptr<Query> QueryOld;
-    QHash<QString, QSqlQuery *> m_statements; // prepared on the target, by text
-    int m_failures = 0;                       // rows not written, merged rows, failed reads
-    QSet<QString> m_refused;                  // rows that could not be written, by rowKey
+    std::unique_ptr<TargetAccess> m_access; // on m_target, made at its first use
+    int m_failures = 0;                     // rows not written, merged rows, failed reads
 };

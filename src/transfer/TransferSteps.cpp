@@ -2,11 +2,11 @@
 // the school record, a single row) described by a KeyedCopy.
 
 #include "core/data/DataModule.h"
-#include "platform/dataset/FieldValue.h"
+#include "platform/dataset/Batch.h"
+#include "platform/dataset/KeyedCopier.h"
+#include "platform/dataset/RowSource.h"
 #include "platform/text/Cp874Codec.h"
 #include "transfer/ImportThread.h"
-#include "transfer/KeyedCopy.h"
-#include "transfer/TransferBatch.h"
 
 namespace
 {
@@ -74,210 +74,18 @@ void TImportThread::runKeyedCopy(const KeyedCopy &copy)
 
 void TImportThread::copyRows(const KeyedCopy &copy)
 {
-    if (copy.logStatus)
-        AddLog(statusText());
-    if (!copy.rowStatus.isEmpty())
-        setStatus(0, copy.rowStatus);
-    setStepMax(QueryOld->recordCount());
-    CopyTarget target;
-    target.table = targetTable(copy.table);
-    if (!target.table)
-        throw DatabaseError(QStringLiteral("ไม่พบตาราง %1 ในฐานข้อมูลปัจจุบัน").arg(copy.table.trimmed()));
-    target.selection = selection(*target.table, copy.key, target.keyColumns);
-    target.merges.before = targetKeys(*target.table, target.keyColumns);
-    Batch batch(*this);
-    int number = 0;
-    for (QueryOld->first(); !QueryOld->eof(); QueryOld->next()) {
-        setStepPosition(++number);
-        if (BeforeRow)
-            BeforeRow(copy.table.trimmed(), number);
-        copyRow(copy, target, number, batch);
-    }
-    batch.commit();
-}
-
-void TImportThread::copyRow(const KeyedCopy &copy, CopyTarget &target, int number, Batch &batch)
-{
-    QVariantList key = sourceKey(copy);
-    const QString problem = keyProblem(copy, *target.table, key, number);
-    if (!problem.isEmpty())
-        return failRow(copy, key, problem);
-    QHash<QString, QString> ids;
-    bool missingId = false;
-    if (!remapIds(copy, key, ids, missingId))
-        return;
-    for (int i = 0; i < copy.key.size(); ++i)
-        if (ids.contains(copy.key[i]))
-            key[i] = ids.value(copy.key[i]);
-
-    QVariantList found;
-    bool exists = false;
-    try {
-        if (missingId)
-            throw DatabaseError(QString());
-        exists = findTargetRow(target.selection, target.keyColumns.size(), key, found);
-    } catch (const DatabaseError &) {
-        logOpenFailure(target.selection);
-        if (copy.selectionFailureSkips)
-            return refuse(copy.table, key);
-        return failRow(copy, key);
-    }
-    if (exists && target.merges.merges(rowKey({}, found))) {
-        AddLog(copy.failedLine() + QStringLiteral(" ซ้ำกับรายการก่อนหน้า จึงบันทึกทับรายการนั้น"));
-        ++m_failures;
-    }
-
-    TargetRow row;
-    try {
-        row = targetRow(copy, *target.table, ids, key, exists);
-    } catch (const std::exception &error) {
-        // a value the target cannot take, or a version rule that could not
-        // read or write: this row alone fails
-        return failRow(copy, key, QString::fromStdString(error.what()));
-    }
-    batch.row([&] { writeTargetRow(row, target.keyColumns, found); },
-              [&](const DatabaseError &error) {
-                  QueryNewPostError(error);
-                  failRow(copy, key);
-              });
-}
-
-QVariantList TImportThread::sourceKey(const KeyedCopy &copy) const
-{
-    QVariantList values;
-    for (const QString &column : copy.key) {
-        if (copy.keyFromSource(column))
-            values << sourceValue(column);
-        else
-            values << copy.constants.value(column); // null for a remapped id
-    }
-    return values;
-}
-
-QString TImportThread::keyProblem(const KeyedCopy &copy, const TableInfo &table, const QVariantList &key,
-                                  int number) const
-{
-    for (int i = 0; i < copy.key.size(); ++i) {
-        const QVariant &value = key[i];
-        if (!copy.keyFromSource(copy.key[i]))
-            continue;
-        if (value.isNull() || !value.isValid() || value.toString().trimmed().isEmpty())
-            return QStringLiteral("แถวที่ %1 ของ %2 ไม่มีค่าใน %3 ซึ่งใช้เป็นรหัส")
-                .arg(number)
-                .arg(copy.table.trimmed(), copy.key[i]);
-        const ColumnInfo *column = table.column(copy.key[i]);
-        try {
-            if (column)
-                FieldValue::toStorageWhole(column->type.kind, column->type.size, value, column->name);
-        } catch (const DatabaseError &error) {
-            return error.message();
-        }
-    }
-    return {};
-}
-
-bool TImportThread::remapIds(const KeyedCopy &copy, const QVariantList &key, QHash<QString, QString> &ids,
-                             bool &missingId)
-{
-    for (const Remap &remap : copy.remaps) {
-        QVariantList params;
-        for (const QString &field : remap.sources)
-            params << sourceValue(field);
-        const QString id = LookupValue(remap.field, remap.sql, params);
-        if (id.isEmpty() && remap.use == Remap::SkipWhenEmpty) {
-            if (!remap.refersTo.isEmpty() &&
-                m_refused.contains(rowKey(remap.refersTo, remap.keyPrefix + params)))
-                failRow(copy, key, QStringLiteral("ไม่ได้โอน เพราะข้อมูล %1 ที่อ้างถึงโอนไม่ได้").arg(remap.refersTo));
-            return false;
-        }
-        if (id.isEmpty() && remap.use == Remap::FailWhenEmpty)
-            missingId = true;
-        ids.insert(remap.column, id);
-    }
-    return true;
-}
-
-TargetRow TImportThread::targetRow(const KeyedCopy &copy, const TableInfo &table,
-                                   const QHash<QString, QString> &ids, const QVariantList &keyValues,
-                                   bool found)
-{
-    TargetRow row;
-    row.table = &table;
-    for (const Remap &remap : copy.remaps)
-        if (remap.use != Remap::WriteWhenFound || !ids.value(remap.column).isEmpty())
-            setTargetValue(row, remap.column, ids.value(remap.column));
-    if (!found && copy.keyOnAppend)
-        for (int i = 0; i < copy.key.size(); ++i)
-            setTargetValue(row, copy.key[i], keyValues[i]);
-    const QList<Field *> fields = QueryOld->fields();
-    for (int i = copy.start; i < fields.size(); ++i) {
-        const QString name = fields[i]->fieldName();
-        if (copy.notCopied.contains(name))
-            continue;
-        if (copy.convert && copy.convert(name, row))
-            continue;
-        CopyFieldValue(row, name, name);
-    }
-    return row;
-}
-
-void TImportThread::failRow(const KeyedCopy &copy, const QVariantList &key, const QString &reason)
-{
-    if (!reason.isEmpty())
-        AddLog(reason);
-    AddLog(copy.failedLine() + copy.unsaved);
-    refuse(copy.table, key);
-}
-
-void TImportThread::refuse(const QString &table, const QVariantList &key)
-{
-    m_refused.insert(rowKey(table, key));
-    ++m_failures;
-}
-
-void TImportThread::CopyFieldValue(TargetRow &row, const QString &targetField, const QString &sourceField)
-{
-    const Field *field = QueryOld->findField(sourceField);
-    if (field)
-        setTargetValue(row, targetField, field->value());
-}
-
-void TImportThread::setTargetValue(TargetRow &row, const QString &column, const QVariant &value)
-{
-    const ColumnInfo *info = row.table->column(column);
-    if (!info)
-        return;
-    const QVariant stored = FieldValue::toStorageWhole(info->type.kind, info->type.size, value, info->name);
-    for (auto &entry : row.values)
-        if (entry.first == info->name) {
-            entry.second = stored;
-            return;
-        }
-    row.values.append({info->name, stored});
-}
-
-void TImportThread::setRuleValue(TargetRow &row, const QString &column, int value)
-{
-    if (!row.table->column(column))
-        throw DatabaseError(QStringLiteral("ไม่พบคอลัมน์ %1 ในตาราง %2").arg(column, row.table->name));
-    setTargetValue(row, column, value);
-}
-
-void TImportThread::QueryNewPostError(const DatabaseError &error)
-{
-    AddLog(error.message());
+    SqlRowSource rows(*QueryOld);
+    copier().run(copy, rows);
 }
 
 QVariant TImportThread::sourceValue(const QString &field) const
 {
-    const Field *f = QueryOld->findField(field);
-    return f ? f->value() : QVariant();
+    return SqlRowSource(*QueryOld).value(field);
 }
 
 QString TImportThread::sourceText(const QString &field) const
 {
-    const Field *f = QueryOld->findField(field);
-    return f ? f->asString() : QString();
+    return SqlRowSource(*QueryOld).text(field);
 }
 
 int TImportThread::sourceInteger(const QString &field) const
@@ -327,7 +135,7 @@ void TImportThread::CopyReferenceTables()
             continue;
         if (!OpenSQL(QueryOld.get(), QStringLiteral("SELECT * FROM ") + listed.name))
             continue;
-        const TableInfo *table = targetTable(listed.name);
+        const TableInfo *table = writer().table(listed.name);
         const QString keyName =
             QueryOld->fields().isEmpty() ? QString() : QueryOld->fields().first()->fieldName();
         const ColumnInfo *keyColumn = table ? table->column(keyName) : nullptr;
@@ -366,7 +174,7 @@ void TImportThread::CopyReferenceTables()
                 const QByteArray rtf =
                     BuildCurriculumRtf(Cp874::fromUnicode(sourceText(QStringLiteral("Requirments"))),
                                        Cp874::fromUnicode(sourceText(QStringLiteral("Grading"))));
-                setTargetValue(row, field, QString::fromLatin1(rtf));
+                row.set(field, QString::fromLatin1(rtf));
                 return true;
             };
         copyRows(copy);
@@ -456,7 +264,7 @@ void TImportThread::CopySchool()
     if (QueryOld->isEmpty())
         return;
     QueryOld->first();
-    const TableInfo *table = targetTable(QStringLiteral("ComMSchool"));
+    const TableInfo *table = writer().table(QStringLiteral("ComMSchool"));
     if (!table)
         throw DatabaseError(QStringLiteral("ไม่พบตาราง ComMSchool ในฐานข้อมูลปัจจุบัน"));
     // the school's details find it by its code: a school that fails is remembered by it
@@ -465,30 +273,30 @@ void TImportThread::CopySchool()
     school.failedLine = [this] { return QStringLiteral("รหัส") + sourceText(QStringLiteral("SchoolCode")); };
     const QVariantList code = {sourceValue(QStringLiteral("SchoolCode"))};
     QStringList keyColumns;
-    const QString sql = selection(*table, {}, keyColumns);
+    const QString sql = writer().selection(*table, {}, keyColumns);
     QVariantList key;
     try {
-        findTargetRow(sql, keyColumns.size(), {}, key);
+        writer().findRow(sql, keyColumns.size(), {}, key);
     } catch (const DatabaseError &) {
         logOpenFailure(sql);
-        return failRow(school, code);
+        return copier().failRow(school, code);
     }
     TargetRow row;
     row.table = table;
     try {
         for (const Field *field : QueryOld->fields())
             if (field->fieldName() != QLatin1String("SchoolID"))
-                CopyFieldValue(row, field->fieldName(), field->fieldName());
+                row.set(field->fieldName(), field->value());
     } catch (const DatabaseError &error) {
-        return failRow(school, code, error.message());
+        return copier().failRow(school, code, error.message());
     }
-    Batch batch(*this);
-    batch.row([&] { writeTargetRow(row, keyColumns, key); },
+    Batch batch(*m_target, BatchSize);
+    batch.row([&] { writer().writeRow(row, keyColumns, key); },
               [&](const DatabaseError &error) {
-                  QueryNewPostError(error);
-                  failRow(school, code);
+                  AddLog(error.message());
+                  copier().failRow(school, code);
               });
-    batch.commit();
+    batch.commitNow();
 }
 
 void TImportThread::CopySchoolDetail(const QString &table, const QStringList &key)
@@ -579,17 +387,17 @@ void TImportThread::CopyEducations()
     const int version = OldDatabaseVersion;
     copy.convert = [this, version](const QString &field, TargetRow &row) {
         if (version < 10 && field == QLatin1String("AssessActivityID")) {
-            setRuleValue(row, field, sourceInteger(field) > 0 ? 1 : 0);
+            row.setRequired(field, sourceInteger(field) > 0 ? 1 : 0);
             return true;
         }
         if (version < 11 &&
             (field == QLatin1String("AssessLiteratureID") || field == QLatin1String("AssessQualityID"))) {
-            setRuleValue(row, field, assessOfOldLayout(sourceInteger(field)));
+            row.setRequired(field, assessOfOldLayout(sourceInteger(field)));
             return true;
         }
         if (version < 24 && field == QLatin1String("CauseID")) {
             const int cause = sourceInteger(field);
-            setRuleValue(row, field, cause == 0 ? 0 : cause == 4 ? 1 : cause + 1);
+            row.setRequired(field, cause == 0 ? 0 : cause == 4 ? 1 : cause + 1);
             return true;
         }
         return false;
@@ -648,7 +456,7 @@ void TImportThread::CopyTranscripts()
         copy.convert = [this](const QString &field, TargetRow &row) {
             if (field != QLatin1String("AssessLiteratureID") && field != QLatin1String("AssessQualityID"))
                 return false;
-            setRuleValue(row, field, assessOfOldLayout(sourceInteger(field)));
+            row.setRequired(field, assessOfOldLayout(sourceInteger(field)));
             return true;
         };
     runKeyedCopy(copy);

@@ -1,6 +1,8 @@
 #include "platform/dataset/DbConnection.h"
 
 #include "platform/dataset/DatabaseError.h"
+#include "platform/dataset/FieldValue.h"
+#include "platform/dataset/SqlParameters.h"
 #include "platform/dataset/SqlRows.h"
 
 #include <QAtomicInt>
@@ -182,6 +184,24 @@ void DbConnection::execute(const QString &sql)
     QSqlQuery query(database());
     if (!query.exec(sql))
         throw DatabaseError(query.lastError().text());
+}
+
+QSqlQuery DbConnection::exec(const QString &sql, const QVariantMap &params)
+{
+    const ParsedSql parsed = parseSqlParameters(sql);
+    QSqlQuery query(database());
+    if (!query.prepare(parsed.positionalSql))
+        throw DatabaseError(query.lastError().text());
+    const bool textDates = kind() == DatabaseKind::SQLite;
+    for (int i = 0; i < parsed.occurrences.size(); ++i) {
+        auto value = params.constFind(parsed.occurrences[i]);
+        if (value == params.constEnd())
+            throw DatabaseError(QStringLiteral("ไม่มีค่าสำหรับ :%1").arg(parsed.occurrences[i]));
+        query.bindValue(i, FieldValue::toParameter(*value, textDates));
+    }
+    if (!query.exec())
+        throw DatabaseError(query.lastError().text());
+    return query;
 }
 
 const TableInfo *DbConnection::tableInfo(const QString &table) const

@@ -4,8 +4,10 @@
 
 #include <QHash>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 #include <QVector>
 #include <memory>
 
@@ -76,6 +78,11 @@ class DbConnection
 
     // Executes one statement without parameters; throws DatabaseError.
     void execute(const QString &sql);
+    // Executes one statement with a value bound to each of its :Name
+    // placeholders (a name may stand at several places); throws DatabaseError
+    // when it fails or a placeholder has no value. The executed statement is
+    // returned for its rows (read with nextRow) or its numRowsAffected().
+    QSqlQuery exec(const QString &sql, const QVariantMap &params);
 
     // The declared columns and keys of a table or view; null when unknown.
     // The layout is read at the first use; a read of it that fails part-way

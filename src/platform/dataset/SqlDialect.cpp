@@ -61,3 +61,38 @@ QString SqlDialect::afterConnect() const
         return QStringLiteral("SET DATEFORMAT dmy;");
     return {};
 }
+
+QString SqlDialect::beginWrite() const
+{
+    if (m_kind == DatabaseKind::SqlServer)
+        return QStringLiteral("BEGIN TRANSACTION");
+    return QStringLiteral("BEGIN IMMEDIATE");
+}
+
+QString SqlDialect::commitWrite() const
+{
+    if (m_kind == DatabaseKind::SqlServer)
+        return QStringLiteral("COMMIT TRANSACTION");
+    return QStringLiteral("COMMIT");
+}
+
+QString SqlDialect::savepoint(const QString &name) const
+{
+    if (m_kind == DatabaseKind::SqlServer)
+        return QStringLiteral("SAVE TRANSACTION %1").arg(name);
+    return QStringLiteral("SAVEPOINT %1").arg(name);
+}
+
+QString SqlDialect::releaseSavepoint(const QString &name) const
+{
+    if (m_kind == DatabaseKind::SqlServer)
+        return {};
+    return QStringLiteral("RELEASE %1").arg(name);
+}
+
+QString SqlDialect::rollbackToSavepoint(const QString &name) const
+{
+    if (m_kind == DatabaseKind::SqlServer)
+        return QStringLiteral("ROLLBACK TRANSACTION %1").arg(name);
+    return QStringLiteral("ROLLBACK TO %1").arg(name);
+}

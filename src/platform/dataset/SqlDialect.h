@@ -27,6 +27,16 @@ class SqlDialect
     // Run once after connecting; empty when nothing is needed.
     QString afterConnect() const;
 
+    // The statements of a write transaction with a savepoint per row. The
+    // file database takes its write lock at the start, so that a reader
+    // turning writer never meets a busy database it cannot wait for. A
+    // savepoint that needs no release gives an empty release statement.
+    QString beginWrite() const;
+    QString commitWrite() const;
+    QString savepoint(const QString &name) const;
+    QString releaseSavepoint(const QString &name) const;
+    QString rollbackToSavepoint(const QString &name) const;
+
   private:
     explicit SqlDialect(DatabaseKind kind) : m_kind(kind) {}
     DatabaseKind m_kind;

@@ -1,3 +1,4 @@
+#include "platform/dataset/SqlRows.h"
 #include "support/LayerFixture.h"
 
 #include <QDir>
@@ -229,6 +230,48 @@ TEST_F(DbConnectionFileTest, AWorkerThreadReadsThroughItsOwnConnection)
     EXPECT_TRUE(db.isOpen()) << "the screen's connection is untouched";
     q->refresh();
     EXPECT_EQ(q->recordCount(), 6);
+}
+
+TEST_F(DbConnectionFileTest, ExecBindsEveryValue)
+{
+    // a quote in a value, a name used twice, a date in the file's text form
+    QSqlQuery insert = db.exec(
+        QStringLiteral(
+            "INSERT INTO Person (Name, Note, BirthDate) VALUES (:Name, :Name || ' ' || :Note, :Born)"),
+        {{QStringLiteral("Name"), QStringLiteral("D'Arcy")},
+         {QStringLiteral("Note"), QStringLiteral("'); DROP TABLE Person; --")},
+         {QStringLiteral("Born"), QDateTime(QDate(2016, 5, 4), QTime(0, 0))}});
+    EXPECT_EQ(insert.numRowsAffected(), 1);
+    insert.finish();
+    EXPECT_EQ(rows(QStringLiteral("SELECT Name, Note, BirthDate FROM Person WHERE PersonID = 6")),
+              QStringList{QStringLiteral("D'Arcy|D'Arcy '); DROP TABLE Person; --|2016-05-04 00:00:00")});
+
+    QSqlQuery select = db.exec(QStringLiteral("SELECT COUNT(*) FROM Person WHERE ClassID = :Class"),
+                               {{QStringLiteral("Class"), 2}});
+    ASSERT_TRUE(nextRow(select));
+    EXPECT_EQ(select.value(0).toInt(), 2);
+}
+
+TEST_F(DbConnectionFileTest, ExecThrowsWhenTheStatementFailsOrAValueIsMissing)
+{
+    const struct {
+        const char *label;
+        QString sql;
+        QVariantMap params;
+    } cases[] = {
+        {"no value for a placeholder",
+         QStringLiteral("UPDATE Person SET Room = :Room WHERE PersonID = :ID"),
+         {{QStringLiteral("Room"), 1}}},
+        {"refused by the database",
+         QStringLiteral("INSERT INTO Person (Name) VALUES (:Name)"),
+         {{QStringLiteral("Name"), QVariant()}}},
+        {"not a statement", QStringLiteral("UPDATE Nowhere SET x = :X"), {{QStringLiteral("X"), 1}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_THROW(db.exec(c.sql, c.params), DatabaseError);
+    }
+    EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM Person WHERE Room = 1")), QStringLiteral("0"));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QPair>
+#include "platform/dataset/TargetWriter.h"
+
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -31,8 +32,6 @@ struct Remap {
     QVariantList keyPrefix;
 };
 
-struct TableInfo;
-
 // The target rows one step meets, to tell a merge: a source row that finds a
 // target row the same step has already appended or updated.
 struct MergeCheck {
@@ -58,23 +57,17 @@ struct CopyTarget {
     MergeCheck merges;
 };
 
-// The target row being written: the target's own column names and values.
-struct TargetRow {
-    const TableInfo *table = nullptr;
-    QVector<QPair<QString, QVariant>> values;
-};
-
-// One instance of the keyed row copy: one source statement into one target
+// One instance of the keyed row copy: the rows of one source into one target
 // table, each source row found in the target by its natural key (edited when
 // found, appended otherwise).
 struct KeyedCopy {
-    QString source;        // the source statement
+    QString source;        // the source statement, for a source read by statement
     QString table;         // the target table
     QStringList key;       // the target's natural-key columns, in order
     QVariantMap constants; // key values fixed by the step (PersonTypeID)
     QVector<Remap> remaps;
-    QStringList notCopied;              // source fields never copied, compared with case
-    int start = 0;                      // the first source field copied
+    QStringList notCopied;              // source columns never copied, compared with case
+    int start = 0;                      // the first source column copied
     bool keyOnAppend = false;           // an appended row takes the key values
     bool selectionFailureSkips = false; // a failed target selection skips the row, no row line
     bool logStatus = true;              // log the status text once the source opens

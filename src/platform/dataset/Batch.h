@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class DbConnection;
+class DatabaseError;
+
+// The open write transaction of a worker's connection: committed every
+// rowsPerTransaction rows, in commitNow() and when destroyed. A row is written
+// under a savepoint of its own, so a row the database refuses is undone
+// alone while the rows before it stay in the transaction. The statements are
+// the connection's dialect's.
+class Batch
+{
+  public:
+    // Begins the first transaction; throws DatabaseError when it cannot.
+    explicit Batch(DbConnection &connection, int rowsPerTransaction = 300);
+    // Commits what is open; an error here is not reported (the error that
+    // ended the writes is the one that matters).
+    ~Batch();
+    Batch(const Batch &) = delete;
+    Batch &operator=(const Batch &) = delete;
+
+    // One row, written by write(); false when the database refused it (its
+    // changes undone, the error given to onError). Any other exception of
+    // write() leaves the batch as it is and goes on to the caller.
+    bool row(const std::function<void()> &write, const std::function<void(const DatabaseError &)> &onError);
+    // Commits what is open; a further row begins a new transaction. Called
+    // at the end of the writes, and by a worker before it waits for the user,
+    // so that no lock is held while it waits and other connections can write.
+    void commitNow();
+
+  private:
+    void begin();
+    void run(const QString &sql);
+
+    DbConnection &m_connection;
+    int m_rowsPerTransaction;
+    bool m_open = false;
+    int m_rows = 0;
+};

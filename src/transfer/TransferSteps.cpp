@@ -78,7 +78,7 @@ void TImportThread::copyRows(const KeyedCopy &copy)
         AddLog(statusText());
     if (!copy.rowStatus.isEmpty())
         setStatus(0, copy.rowStatus);
-    setStepMax(QueryOld->recordCount());
+    setPhaseMax(QueryOld->recordCount());
     CopyTarget target;
     target.table = targetTable(copy.table);
     if (!target.table)
@@ -88,7 +88,7 @@ void TImportThread::copyRows(const KeyedCopy &copy)
     Batch batch(*this);
     int number = 0;
     for (QueryOld->first(); !QueryOld->eof(); QueryOld->next()) {
-        setStepPosition(++number);
+        setPhasePosition(++number);
         if (BeforeRow)
             BeforeRow(copy.table.trimmed(), number);
         copyRow(copy, target, number, batch);

@@ -103,7 +103,7 @@ class TImportThread : public Worker
 
     // --- the log protocol (worker thread, inside Execute)
     // Reopens query with the statement and values; on failure appends
-    // "<LogCount>: ไม่สามารถเปิดตารางข้อมูล <statement>" without counting it.
+    // "<count>: ไม่สามารถเปิดตารางข้อมูล <statement>" without counting it.
     // A read that fails part-way logs a numbered line instead and counts
     // among the run's failures.
     bool OpenSQL(Query *query, const QString &sql, const QVariantMap &params = {});

@@ -103,7 +103,9 @@ void TFrameArchiveScreen::runWork(Work work, bool exclusive, std::function<QStri
     worker->Exclusive = exclusive;
     m_worker = worker;
     if (!m_panel->start(worker)) {
-        AddLog(Worker::BusyMessage());
+        // another worker started after the checks
+        const QString refusal = refusalBeforeChoice();
+        AddLog(refusal.isEmpty() ? Worker::BusyMessage() : refusal);
         return;
     }
     m_finish = std::move(finish);

@@ -13,7 +13,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QMutexLocker>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -39,20 +38,19 @@ qint64 transfer(const QString &source, const QString &target)
     dm.DBConnection->setSettings(TImportThread::FileSource(target));
     dm.DBConnection->open();
     dm.oldDBConnection->setSettings(TImportThread::FileSource(source));
-    dm.TransferBasic = dm.TransferSchool = dm.TransferStudents = dm.TransferTeachers = true;
-    dm.ThreadRunning = true;
     TImportThread engine(true, &dm);
+    engine.Choice = TransferChoice{true, true, true, true};
     engine.PauseMs = 0;
     QElapsedTimer timer;
     timer.start();
     engine.Execute();
     const qint64 ms = timer.elapsed();
-    QMutexLocker lock(&dm.ProgressLock);
-    std::printf("status: %s, %lld log lines\n", qPrintable(dm.StatusText),
-                static_cast<long long>(dm.Log.size()));
-    for (int i = 0; i < dm.Log.size() && i < 5; ++i)
-        if (dm.Log[i].contains(QStringLiteral("ไม่")))
-            std::printf("  %s\n", qPrintable(dm.Log[i]));
+    const JobSnapshot run = engine.progress()->snapshot();
+    std::printf("status: %s, %lld log lines\n", qPrintable(run.status),
+                static_cast<long long>(run.log.size()));
+    for (int i = 0; i < run.log.size() && i < 5; ++i)
+        if (run.log[i].contains(QStringLiteral("ไม่")))
+            std::printf("  %s\n", qPrintable(run.log[i]));
     return ms;
 }
 

@@ -1,6 +1,7 @@
 #include "app/Fmastermain.h"
 
 #include "core/data/DataModule.h"
+#include "core/jobs/Worker.h"
 #include "core/ui/Fmasterframe.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/widgets/ExceptionReport.h"
@@ -217,9 +218,9 @@ bool TFormMasterMain::MayClose() const
 {
     if (CurrentMenu && !CurrentMenu->MayLeave())
         return false;
-    // The transfer engine writes the database on its own thread, wherever its
-    // screen is: the program waits for it to end.
-    if (DM && DM->ThreadRunning.load()) {
+    // A worker (the transfer engine, a restore) writes the database on its
+    // own thread, wherever its screen is: the program waits for it to end.
+    if (Worker::Busy()) {
         ExceptionReport::reportMessage(
             QStringLiteral("มีการถ่ายโอนข้อมูลทำงานอยู่ กรุณารอให้การถ่ายโอนข้อมูลเสร็จสิ้นก่อนปิดโปรแกรม"));
         return false;

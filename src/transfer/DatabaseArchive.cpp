@@ -14,7 +14,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStorageInfo>
-#include <QThread>
 
 namespace DatabaseArchive
 {
@@ -293,14 +292,6 @@ QString LayoutProblem(const QSqlDatabase &db, const QString &templateFile)
     Layout required;
     QString problem;
     return readTemplate(templateFile, required, problem) ? layoutProblem(db, required) : problem;
-}
-
-void RunInBackground(QObject *receiver, std::function<void()> work, std::function<void()> done)
-{
-    QThread *thread = QThread::create(std::move(work));
-    QObject::connect(thread, &QThread::finished, receiver, std::move(done));
-    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    thread->start();
 }
 
 } // namespace DatabaseArchive

@@ -53,8 +53,4 @@ RestoreCandidate PrepareRestore(const QString &zipPath, const QString &databaseF
 // Empty, or why not.
 QString LayoutProblem(const QSqlDatabase &db, const QString &templateFile);
 
-// Runs work on a thread of its own, then done on receiver's thread; done is
-// not called when receiver is gone by then.
-void RunInBackground(QObject *receiver, std::function<void()> work, std::function<void()> done);
-
 } // namespace DatabaseArchive

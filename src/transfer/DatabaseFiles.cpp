@@ -1,6 +1,7 @@
 #include "transfer/DatabaseFiles.h"
 
 #include "core/data/DataModule.h"
+#include "core/jobs/Worker.h"
 #include "platform/dataset/DatabaseError.h"
 
 #include <QFile>
@@ -68,7 +69,7 @@ bool SideFilesLeft(const QString &file)
 
 QString CloseForFileStep(TDM &dm)
 {
-    if (dm.ThreadRunning.load())
+    if (Worker::Busy())
         return QStringLiteral("มีการถ่ายโอนข้อมูลทำงานอยู่ กรุณารอให้เสร็จก่อน");
     if (dm.Connected() && dm.Provider == ProviderAccess) {
         try {
@@ -146,7 +147,7 @@ QString MoveAside(TDM &dm, const QString &copyName)
 
 QString PutBack(TDM &dm, const QString &copyName)
 {
-    if (dm.ThreadRunning.load())
+    if (Worker::Busy())
         return QStringLiteral("มีการถ่ายโอนข้อมูลทำงานอยู่ กรุณารอให้เสร็จก่อน");
     const QString why = restoreOriginal(dm, copyName, QString());
     return why.isEmpty() ? QString() : why.trimmed();

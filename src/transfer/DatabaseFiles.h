@@ -32,7 +32,7 @@ QString TemplateFile(const TDM &dm);
 bool SideFilesLeft(const QString &file);
 
 // Closes the program's database for a step on its file: refused while a
-// worker runs (TDM.ThreadRunning); the write-ahead log is checkpointed into
+// worker runs (Worker::Busy); the write-ahead log is checkpointed into
 // the file, the connection closed, and no -wal/-shm file may be left. On
 // failure the database is opened again and the reason is returned; empty
 // when closed.

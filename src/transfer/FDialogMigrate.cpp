@@ -1,18 +1,16 @@
 #include "transfer/FDialogMigrate.h"
 
 #include "core/data/DataModule.h"
+#include "core/ui/ProgressPanel.h"
 #include "platform/formats/AccessCopy.h"
 #include "platform/widgets/Look.h"
-#include "transfer/DatabaseArchive.h"
 #include "transfer/DatabaseFiles.h"
 #include "transfer/ImportThread.h"
-#include "transfer/TransferProgressView.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QLayout>
 #include <QMessageBox>
-#include <QMutexLocker>
 #include <QScreen>
 #include <memory>
 
@@ -29,10 +27,11 @@ TFormDialogMigrate::TFormDialogMigrate(QWidget *owner) : TFormMasterDialog(owner
     LabelReq->setStyleSheet(number);
     for (QPushButton *button : {BtnOk, BtnCancel, BtnExit})
         button->setStyleSheet(Look::buttonStyle());
-    Timer1 = new QTimer(this);
+    m_progress = new ProgressPanel(ProgressBarTotal, ProgressBarProcess, LabelStatus, RichEdit, this);
+    m_progress->setCompleteScale(10);
+    Timer1 = m_progress->timer();
     Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, &TFormDialogMigrate::Timer1Timer);
+    connect(m_progress, &ProgressPanel::ended, this, &TFormDialogMigrate::RunEnded);
     connect(BtnOk, &QPushButton::clicked, this, &TFormDialogMigrate::BtnOkClick);
     connect(BtnCancel, &QPushButton::clicked, this, &TFormMasterDialog::BtnCloseClick);
     connect(BtnExit, &QPushButton::clicked, this, &TFormMasterDialog::BtnCloseClick);
@@ -109,33 +108,31 @@ void TFormDialogMigrate::BtnOkClick()
         ShowProblem(why);
         return;
     }
-    {
-        QMutexLocker lock(&DM->ProgressLock);
-        DM->LogCount = 0;
-        DM->Log.clear();
-    }
     RichEdit->clear();
-    DM->TransferBasic = DM->TransferStudents = DM->TransferTeachers = DM->TransferSchool = true;
     DM->oldDBConnection->setSettings(TImportThread::FileSource(UpgradeCopy));
     StartImportThread();
 }
 
 void TFormDialogMigrate::StartImportThread()
 {
-    if (!TImportThread::Start(*DM, PauseMs)) {
+    const std::shared_ptr<JobProgress> progress =
+        TImportThread::Start(*DM, TransferChoice{true, true, true, true}, PauseMs);
+    if (!progress) {
         notice(TImportThread::BusyMessage());
         return;
     }
     BtnCancel->setEnabled(false);
     BtnClose->setEnabled(false);
-    Timer1->start();
+    m_progress->follow(progress);
 }
 
 void TFormDialogMigrate::Timer1Timer()
 {
-    if (ShowTransferProgress(*DM, ProgressBarTotal, ProgressBarProcess, LabelStatus, RichEdit))
-        return;
-    Timer1->stop();
+    m_progress->tick();
+}
+
+void TFormDialogMigrate::RunEnded()
+{
     if (LabelStatus->text() == TImportThread::OpenFailedText() && AccessCopy::isAccessFile(UpgradeCopy))
         ProbeEncrypted();
     else
@@ -147,12 +144,14 @@ void TFormDialogMigrate::ProbeEncrypted()
     m_probing = true;
     auto encrypted = std::make_shared<bool>(false);
     const QString file = UpgradeCopy;
-    DatabaseArchive::RunInBackground(
-        this, [file, encrypted] { *encrypted = AccessCopy::isPasswordEncrypted(file); },
-        [this, encrypted] {
-            m_probing = false;
-            Finish(*encrypted && PutBackEncrypted());
-        });
+    auto *probe = new FunctionWorker(
+        [file, encrypted](FunctionWorker &) { *encrypted = AccessCopy::isPasswordEncrypted(file); });
+    probe->Exclusive = false;
+    connect(probe, &QThread::finished, this, [this, encrypted] {
+        m_probing = false;
+        Finish(*encrypted && PutBackEncrypted());
+    });
+    Worker::Start(probe);
 }
 
 void TFormDialogMigrate::Finish(bool putBack)

@@ -15,6 +15,8 @@
 // and the transfer engine copies everything over while the dialog mirrors its
 // progress once a second. The dialog cannot be closed while the engine runs,
 // so start-up goes on only after it has ended.
+class ProgressPanel;
+
 class TFormDialogMigrate : public TFormMasterDialog, public Ui::TFormDialogMigrate
 {
     Q_OBJECT
@@ -36,10 +38,11 @@ class TFormDialogMigrate : public TFormMasterDialog, public Ui::TFormDialogMigra
     void BtnOkClick();
     // The engine's start with the busy guard.
     void StartImportThread();
-    // Mirrors the progress members; once the run has ended, shows full bars
+    // Mirrors the run's progress; once the run has ended, shows full bars
     // and lets the dialog be closed.
     void Timer1Timer();
 
+    // The progress panel's timer.
     QTimer *Timer1 = nullptr;
     // The engine's pause after each status text, in milliseconds.
     int PauseMs = 1000;
@@ -68,7 +71,9 @@ class TFormDialogMigrate : public TFormMasterDialog, public Ui::TFormDialogMigra
     bool PutBackEncrypted();
     // Lets the dialog be closed; putBack: the original was put back.
     void Finish(bool putBack);
+    void RunEnded();
 
+    ProgressPanel *m_progress;
     bool m_probing = false;
     bool m_takenOver = false;
 };

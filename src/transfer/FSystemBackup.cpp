@@ -1,14 +1,10 @@
 #include "transfer/FSystemBackup.h"
 
 #include "core/data/DataModule.h"
-#include "platform/widgets/Look.h"
-#include "transfer/ArchiveJob.h"
 #include "transfer/DatabaseArchive.h"
 
-#include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <memory>
 
 namespace
 {
@@ -36,81 +32,39 @@ bool isDatabaseFile(const QString &path, const QString &databaseFile)
 
 } // namespace
 
-TFrameSystemBackup::TFrameSystemBackup(QWidget *owner) : TFrameMasterFrame(owner)
+TFrameSystemBackup::TFrameSystemBackup(QWidget *owner)
+    : TFrameArchiveScreen(owner, {QStringLiteral("สำรองเฉพาะกรณีที่ใช้ฐานข้อมูล Microsoft Access เท่านั้น"),
+                                  QStringLiteral("กำลังสำรองข้อมูลอยู่ กรุณารอให้การสำรองข้อมูลเสร็จสิ้นก่อน"),
+                                  QStringLiteral("การสำรองฐานข้อมูลเสร็จสิ้น"),
+                                  QStringLiteral("การสำรองฐานข้อมูลไม่สำเร็จ: ")})
 {
     setupUi(this);
-    m_job = new ArchiveJob(ProgressBarTotal, this);
+    adopt(BtnTransfer, ProgressBarTotal, RichEdit, {Label3, Label7});
     backup = DatabaseArchive::Backup;
-    BtnTransfer->setStyleSheet(Look::buttonStyle());
-    const QString caption = QStringLiteral("color: %1;").arg(Look::css(Look::captionText()));
-    Label3->setStyleSheet(caption);
-    Label7->setStyleSheet(caption);
     chooseFile = [this] { return askArchiveToWrite(this); };
-    connect(BtnTransfer, &QPushButton::clicked, this, &TFrameSystemBackup::BtnTransferClick);
 }
 
 TFrameSystemBackup::~TFrameSystemBackup() = default;
 
-void TFrameSystemBackup::OpenFrame(int PermitID)
+QString TFrameSystemBackup::chooseArchive()
 {
-    if (PermitID == 1)
-        BtnTransfer->setEnabled(false);
-    if (!OpenWorkFrame(PermitID, nullptr))
-        return;
-    LogCount = 0;
+    return chooseFile ? chooseFile() : QString();
 }
 
-bool TFrameSystemBackup::Busy() const
+QString TFrameSystemBackup::archiveProblem(const QString &zipPath) const
 {
-    return m_job->Running();
+    if (isDatabaseFile(zipPath, DM->DatabaseFile))
+        return QStringLiteral("ไม่สามารถเขียนแฟ้มสำรองทับแฟ้มฐานข้อมูลได้ กรุณาเลือกชื่อแฟ้มอื่น");
+    return {};
 }
 
-QString TFrameSystemBackup::LeaveRefusal() const
+void TFrameSystemBackup::startWork(const QString &zipPath)
 {
-    return Busy() ? QStringLiteral("กำลังสำรองข้อมูลอยู่ กรุณารอให้การสำรองข้อมูลเสร็จสิ้นก่อน") : QString();
-}
-
-void TFrameSystemBackup::AddLog(const QString &text)
-{
-    ++LogCount;
-    RichEdit->append(QString::number(LogCount) + QStringLiteral(": ") + text);
-    RichEdit->repaint();
-}
-
-void TFrameSystemBackup::BtnTransferClick()
-{
-    if (Busy())
-        return;
-    ProgressBarTotal->setValue(0);
-    if (DM->Provider == ProviderSQLServer) {
-        AddLog(QStringLiteral("สำรองเฉพาะกรณีที่ใช้ฐานข้อมูล Microsoft Access เท่านั้น"));
-        return;
-    }
-    const QString zipPath = chooseFile ? chooseFile() : QString();
-    if (zipPath.isEmpty())
-        return;
-    if (isDatabaseFile(zipPath, DM->DatabaseFile)) {
-        AddLog(QStringLiteral("ไม่สามารถเขียนแฟ้มสำรองทับแฟ้มฐานข้อมูลได้ กรุณาเลือกชื่อแฟ้มอื่น"));
-        return;
-    }
-
-    BtnTransfer->setEnabled(false);
-    auto why = std::make_shared<QString>();
     const ConnectionSettings database = DM->DBConnection->settings();
-    // The backup cleans up after itself, so a job abandoned when the program
-    // ends leaves nothing to do.
-    m_job->Start([run = backup, database, zipPath,
-                  why](const ZipArchive::Progress &progress) { *why = run(database, zipPath, progress); },
-                 [this, why] { Done(*why); }, {});
-}
-
-void TFrameSystemBackup::Done(const QString &why)
-{
-    QApplication::beep();
-    BtnTransfer->setEnabled(true);
-    if (why.isEmpty())
-        AddLog(QStringLiteral("การสำรองฐานข้อมูลเสร็จสิ้น"));
-    else
-        AddLog(QStringLiteral("การสำรองฐานข้อมูลไม่สำเร็จ: ") + why);
-    emit Finished();
+    // A backup runs beside a transfer, as it reads a consistent copy. It
+    // cleans up after itself, so one abandoned when the program ends leaves
+    // nothing to do.
+    runWork([run = backup, database,
+             zipPath](const ZipArchive::Progress &progress) { return run(database, zipPath, progress); },
+            false, {}, {});
 }

@@ -2,13 +2,11 @@
 
 #include "core/data/DataModule.h"
 #include "core/settings/FDialogSQLConfig.h"
+#include "core/ui/ProgressPanel.h"
 #include "platform/widgets/Look.h"
-#include "transfer/ImportThread.h"
-#include "transfer/TransferProgressView.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QMutexLocker>
 
 namespace
 {
@@ -36,10 +34,10 @@ TFrameSystemImportFromJux10::TFrameSystemImportFromJux10(QWidget *owner) : TFram
     const QString caption = QStringLiteral("color: %1;").arg(Look::css(Look::captionText()));
     for (QLabel *label : {Label1, Label3, Label6, Label7})
         label->setStyleSheet(caption);
-    Timer1 = new QTimer(this);
+    m_progress = new ProgressPanel(ProgressBarTotal, ProgressBarProcess, LabelStatus, RichEdit, this);
+    m_progress->setCompleteScale(10);
+    Timer1 = m_progress->timer();
     Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, &TFrameSystemImportFromJux10::Timer1Timer);
     connect(BtnTransfer, &QPushButton::clicked, this, &TFrameSystemImportFromJux10::BtnTransferClick);
 
     chooseFile = [this] { return askSourceFile(this); };
@@ -58,26 +56,21 @@ void TFrameSystemImportFromJux10::OpenFrame(int PermitID)
     if (PermitID == 1)
         BtnTransfer->setEnabled(false);
     // A run started before the screen was left goes on: follow it again.
-    if (OpenWorkFrame(PermitID, nullptr) && DM->ThreadRunning.load())
-        Timer1->start();
+    if (OpenWorkFrame(PermitID, nullptr))
+        m_progress->followRunning(TImportThread::JobName);
 }
 
 void TFrameSystemImportFromJux10::BtnTransferClick()
 {
-    if (DM->ThreadRunning.load()) {
+    if (Worker::Busy()) {
         notice(TImportThread::BusyMessage());
         return;
     }
-    {
-        QMutexLocker lock(&DM->ProgressLock);
-        DM->LogCount = 0;
-        DM->Log.clear();
-    }
     RichEdit->clear();
-    DM->TransferBasic = EditBasic->isChecked();
-    DM->TransferStudents = EditStudent->isChecked();
-    DM->TransferTeachers = EditCheacher->isChecked();
-    DM->TransferSchool = EditSchool->isChecked();
+    m_choice.basic = EditBasic->isChecked();
+    m_choice.students = EditStudent->isChecked();
+    m_choice.teachers = EditCheacher->isChecked();
+    m_choice.school = EditSchool->isChecked();
 
     if (EditAccess->isChecked()) {
         const QString file = chooseFile();
@@ -99,15 +92,15 @@ void TFrameSystemImportFromJux10::BtnTransferClick()
 
 void TFrameSystemImportFromJux10::StartImportThread()
 {
-    if (!TImportThread::Start(*DM, PauseMs)) {
+    const std::shared_ptr<JobProgress> progress = TImportThread::Start(*DM, m_choice, PauseMs);
+    if (!progress) {
         notice(TImportThread::BusyMessage());
         return;
     }
-    Timer1->start();
+    m_progress->follow(progress);
 }
 
 void TFrameSystemImportFromJux10::Timer1Timer()
 {
-    if (!ShowTransferProgress(*DM, ProgressBarTotal, ProgressBarProcess, LabelStatus, RichEdit))
-        Timer1->stop();
+    m_progress->tick();
 }

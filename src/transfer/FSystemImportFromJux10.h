@@ -2,6 +2,7 @@
 
 #include "core/ui/Fmasterframe.h"
 #include "core/ui/ModuleIds.h"
+#include "transfer/ImportThread.h"
 #include "ui_FSystemImportFromJux10.h"
 
 #include <QString>
@@ -12,7 +13,9 @@
 // family (an Access file, another installation's file of this program, or a
 // SQL Server database) into the program's own. It configures the source on
 // TDM.oldDBConnection, starts the transfer engine and mirrors its progress
-// members once a second until the run ends. It keeps no data of its own.
+// once a second until the run ends. It keeps no data of its own.
+class ProgressPanel;
+
 class TFrameSystemImportFromJux10 : public TFrameMasterFrame, public Ui::TFrameSystemImportFromJux10
 {
     Q_OBJECT
@@ -31,10 +34,11 @@ class TFrameSystemImportFromJux10 : public TFrameMasterFrame, public Ui::TFrameS
     void BtnTransferClick();
     // The engine's start with the busy guard.
     void StartImportThread();
-    // Mirrors the progress members; once the run has ended, shows full bars
+    // Mirrors the run's progress; once the run has ended, shows full bars
     // and stops.
     void Timer1Timer();
 
+    // The progress panel's timer.
     QTimer *Timer1 = nullptr;
     // The engine's pause after each status text, in milliseconds.
     int PauseMs = 1000;
@@ -45,4 +49,8 @@ class TFrameSystemImportFromJux10 : public TFrameMasterFrame, public Ui::TFrameS
     std::function<QString()> chooseFile;
     std::function<bool(QString &server, QString &database, QString &user, QString &password)> askSqlServer;
     std::function<void(const QString &)> notice;
+
+  private:
+    ProgressPanel *m_progress;
+    TransferChoice m_choice; // of the last click
 };

@@ -1,12 +1,11 @@
 #include "transfer/FSystemRestore.h"
 
 #include "core/data/DataModule.h"
+#include "core/jobs/Worker.h"
 #include "platform/dataset/DatabaseError.h"
-#include "platform/widgets/Look.h"
-#include "transfer/ArchiveJob.h"
 #include "transfer/DatabaseFiles.h"
 
-#include <QApplication>
+#include <QFile>
 #include <QFileDialog>
 #include <memory>
 
@@ -42,74 +41,48 @@ const char *const BusyText = "มีการถ่ายโอนข้อม�
 
 } // namespace
 
-TFrameSystemRestore::TFrameSystemRestore(QWidget *owner) : TFrameMasterFrame(owner)
+TFrameSystemRestore::TFrameSystemRestore(QWidget *owner)
+    : TFrameArchiveScreen(owner, {QStringLiteral("นำข้อมูลกลับเฉพาะกรณีที่ใช้ฐานข้อมูล Microsoft Access เท่านั้น"),
+                                  QStringLiteral("กำลังนำข้อมูลกลับอยู่ กรุณารอให้การนำข้อมูลกลับเสร็จสิ้นก่อน"),
+                                  QStringLiteral("การนำข้อมูลกลับมายังฐานข้อมูลเสร็จสิ้น"),
+                                  QStringLiteral("การนำข้อมูลกลับไม่สำเร็จ ฐานข้อมูลเดิมยังคงอยู่: ")})
 {
     setupUi(this);
-    m_job = new ArchiveJob(ProgressBarTotal, this);
+    adopt(BtnTransfer, ProgressBarTotal, RichEdit, {Label3, Label7});
     prepare = DatabaseArchive::PrepareRestore;
-    BtnTransfer->setStyleSheet(Look::buttonStyle());
-    const QString caption = QStringLiteral("color: %1;").arg(Look::css(Look::captionText()));
-    Label3->setStyleSheet(caption);
-    Label7->setStyleSheet(caption);
     chooseFile = [this] { return askArchiveToRead(this); };
-    connect(BtnTransfer, &QPushButton::clicked, this, &TFrameSystemRestore::BtnTransferClick);
 }
 
 TFrameSystemRestore::~TFrameSystemRestore() = default;
 
-void TFrameSystemRestore::OpenFrame(int PermitID)
+QString TFrameSystemRestore::chooseArchive()
 {
-    if (PermitID == 1)
-        BtnTransfer->setEnabled(false);
-    if (!OpenWorkFrame(PermitID, nullptr))
-        return;
-    LogCount = 0;
+    return chooseFile ? chooseFile() : QString();
 }
 
-bool TFrameSystemRestore::Busy() const
+QString TFrameSystemRestore::refusalBeforeChoice() const
 {
-    return m_job->Running();
+    return Worker::Busy() ? QString::fromUtf8(BusyText) : QString();
 }
 
-QString TFrameSystemRestore::LeaveRefusal() const
+void TFrameSystemRestore::startWork(const QString &zipPath)
 {
-    return Busy() ? QStringLiteral("กำลังนำข้อมูลกลับอยู่ กรุณารอให้การนำข้อมูลกลับเสร็จสิ้นก่อน") : QString();
-}
-
-void TFrameSystemRestore::AddLog(const QString &text)
-{
-    ++LogCount;
-    RichEdit->append(QString::number(LogCount) + QStringLiteral(": ") + text);
-    RichEdit->repaint();
-}
-
-void TFrameSystemRestore::BtnTransferClick()
-{
-    if (Busy())
-        return;
-    ProgressBarTotal->setValue(0);
-    if (DM->Provider == ProviderSQLServer) {
-        AddLog(QStringLiteral("นำข้อมูลกลับเฉพาะกรณีที่ใช้ฐานข้อมูล Microsoft Access เท่านั้น"));
-        return;
-    }
-    if (DM->ThreadRunning.load()) {
-        AddLog(QString::fromUtf8(BusyText));
-        return;
-    }
-    const QString zipPath = chooseFile ? chooseFile() : QString();
-    if (zipPath.isEmpty())
-        return;
-
-    BtnTransfer->setEnabled(false);
     auto candidate = std::make_shared<DatabaseArchive::RestoreCandidate>();
     const QString databaseFile = DM->DatabaseFile;
     const QString templateFile = DatabaseFiles::TemplateFile(*DM);
-    m_job->Start(
+    runWork(
         [run = prepare, zipPath, databaseFile, templateFile,
          candidate](const ZipArchive::Progress &progress) {
             *candidate = run(zipPath, databaseFile, templateFile, progress);
+            return candidate->problem;
         },
-        [this, candidate, templateFile] { Done(*candidate, templateFile); },
+        true,
+        [this, candidate, templateFile](const QString &) {
+            const QString why = Apply(*candidate, templateFile);
+            if (!candidate->file.isEmpty())
+                QFile::remove(candidate->file); // left over only when it did not replace the database
+            return why;
+        },
         // The program ends before the copy could be put in place: the
         // database stays as it is and the copy goes.
         [candidate] {
@@ -123,7 +96,7 @@ QString TFrameSystemRestore::Apply(const DatabaseArchive::RestoreCandidate &cand
 {
     if (!candidate.problem.isEmpty())
         return candidate.problem;
-    if (DM->ThreadRunning.load())
+    if (Worker::Busy())
         return QString::fromUtf8(BusyText);
     return DatabaseFiles::ReplaceDatabase(*DM, candidate.file, [templateFile] {
         QString problem = DatabaseArchive::LayoutProblem(DM->DBConnection->database(), templateFile);
@@ -131,19 +104,4 @@ QString TFrameSystemRestore::Apply(const DatabaseArchive::RestoreCandidate &cand
             problem = AddColumnsOfStartUp();
         return problem;
     });
-}
-
-void TFrameSystemRestore::Done(const DatabaseArchive::RestoreCandidate &candidate,
-                               const QString &templateFile)
-{
-    const QString why = Apply(candidate, templateFile);
-    if (!candidate.file.isEmpty())
-        QFile::remove(candidate.file); // left over only when it did not replace the database
-    QApplication::beep();
-    BtnTransfer->setEnabled(true);
-    if (why.isEmpty())
-        AddLog(QStringLiteral("การนำข้อมูลกลับมายังฐานข้อมูลเสร็จสิ้น"));
-    else
-        AddLog(QStringLiteral("การนำข้อมูลกลับไม่สำเร็จ ฐานข้อมูลเดิมยังคงอยู่: ") + why);
-    emit Finished();
 }

@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMutexLocker>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -26,10 +25,6 @@ QString endText(int failures)
     return EndText + QStringLiteral(" มีรายการที่โอนไม่ได้ %1 รายการ").arg(failures);
 }
 
-// Stops the run after an error that escaped a step has been logged.
-struct RunStopped {
-};
-
 QString canonical(const QString &file)
 {
     const QFileInfo info(file);
@@ -39,8 +34,13 @@ QString canonical(const QString &file)
 
 } // namespace
 
-TImportThread::TImportThread(bool createSuspended, TDM *dm) : m_dm(dm ? dm : DM)
+const QString TImportThread::JobName = QStringLiteral("transfer");
+
+TImportThread::TImportThread(bool createSuspended, TDM *dm, std::shared_ptr<JobProgress> progress)
+    : Worker(std::move(progress)), m_dm(dm ? dm : DM)
 {
+    // before waiting for the user, the rows of the open batch are committed
+    CommitHook = [this] { commitOpenBatch(); };
     if (!createSuspended)
         Resume();
 }
@@ -70,26 +70,13 @@ ConnectionSettings TImportThread::SqlServerSource(const QString &server, const Q
     return settings;
 }
 
-bool TImportThread::Start(TDM &dm, int pauseMs)
+std::shared_ptr<JobProgress> TImportThread::Start(TDM &dm, const TransferChoice &choice, int pauseMs)
 {
-    bool expected = false;
-    if (!dm.ThreadRunning.compare_exchange_strong(expected, true))
-        return false;
-    {
-        // A new run's bars start empty, whatever the last run left.
-        QMutexLocker lock(&dm.ProgressLock);
-        dm.TotalPosition = dm.StepPosition = dm.StepMax = 0;
-    }
     auto *thread = new TImportThread(true, &dm);
+    thread->Choice = choice;
     thread->PauseMs = pauseMs;
-    thread->setFreeOnTerminate(true);
-    thread->Resume();
-    return true;
-}
-
-QString TImportThread::BusyMessage()
-{
-    return QStringLiteral("This thread is still running.  You are going to hurt yourself!");
+    std::shared_ptr<JobProgress> progress = thread->progress();
+    return Worker::Start(thread, JobName) ? progress : nullptr;
 }
 
 QString TImportThread::FailedText()
@@ -102,42 +89,14 @@ QString TImportThread::OpenFailedText()
     return QStringLiteral("ไม่สามารถเปิดแฟ้มข้อมูลดังกล่าวได้");
 }
 
-bool TImportThread::StoppedShort(const QString &statusText)
+QString TImportThread::failedStatus() const
 {
-    return statusText == FailedText() || statusText == OpenFailedText();
+    return FailedText();
 }
 
-void TImportThread::Resume()
+void TImportThread::Work()
 {
-    start(QThread::LowPriority);
-}
-
-void TImportThread::setFreeOnTerminate(bool free)
-{
-    if (free)
-        connect(this, &QThread::finished, this, &QObject::deleteLater, Qt::UniqueConnection);
-    else
-        disconnect(this, &QThread::finished, this, &QObject::deleteLater);
-}
-
-void TImportThread::run()
-{
-    Execute();
-}
-
-void TImportThread::Execute()
-{
-    try {
-        RunTransfer();
-    } catch (const RunStopped &) {
-    } catch (const std::exception &error) {
-        AddLog(QString::fromStdString(error.what()));
-        setStatus(0, FailedText());
-    } catch (...) {
-        setStatus(0, FailedText());
-    }
-    closeConnections();
-    m_dm->ThreadRunning = false;
+    RunTransfer();
 }
 
 // ---------------------------------------------------------------- the run
@@ -145,16 +104,13 @@ void TImportThread::Execute()
 void TImportThread::RunTransfer()
 {
     const bool sourceOpen = openSource();
-    {
-        QMutexLocker lock(&m_dm->ProgressLock);
-        m_dm->TotalMax = 27;
-    }
+    setTotalMax(27);
     if (!sourceOpen) {
-        setStatus(0, OpenFailedText());
+        fail(OpenFailedText());
         return;
     }
     if (!openTarget()) {
-        setStatus(0, FailedText());
+        fail(FailedText());
         return;
     }
     QueryOld = std::make_unique<Query>(m_source.get());
@@ -173,8 +129,8 @@ void TImportThread::RunTransfer()
         QString text;
         std::function<void()> run;
     };
-    const bool basic = m_dm->TransferBasic, school = m_dm->TransferSchool;
-    const bool students = m_dm->TransferStudents, teachers = m_dm->TransferTeachers;
+    const bool basic = Choice.basic, school = Choice.school;
+    const bool students = Choice.students, teachers = Choice.teachers;
     const std::vector<Step> steps = {
         {1, basic, QStringLiteral("กำลังโอนแฟ้มข้อมูลพื้นฐาน"), [this] { CopyReferenceTables(); }},
         {2, basic, QStringLiteral("กำลังโอนแฟ้มผู้ใช้งานระบบ"), [this] { CopyUsers(); }},
@@ -224,8 +180,8 @@ void TImportThread::RunTransfer()
             step.run();
         } catch (const std::exception &error) {
             AddLog(step.text + QStringLiteral(": ") + QString::fromStdString(error.what()));
-            setStatus(0, FailedText());
-            throw RunStopped();
+            fail(FailedText());
+            return;
         }
     }
     setStatus(27, endText(m_failures));
@@ -284,13 +240,7 @@ bool TImportThread::openSource()
 
 bool TImportThread::openTarget()
 {
-    try {
-        m_target = m_dm->DBConnection->cloneForThread();
-        return true;
-    } catch (const DatabaseError &error) {
-        AddLog(error.message());
-        return false;
-    }
+    return Worker::openTarget(*m_dm->DBConnection);
 }
 
 void TImportThread::closeConnections()
@@ -298,55 +248,20 @@ void TImportThread::closeConnections()
     m_access.reset();
     QueryOld.reset();
     m_source.reset();
-    m_target.reset();
     m_sourceCopy.reset();
+    Worker::closeConnections();
 }
 
 // ---------------------------------------------------------------- progress and log
 
-void TImportThread::setStatus(int position, const QString &text)
+QString TImportThread::statusText() const
 {
-    QMutexLocker lock(&m_dm->ProgressLock);
-    if (position > 0)
-        m_dm->TotalPosition = position;
-    m_dm->StatusText = text;
-}
-
-void TImportThread::setStepMax(int max)
-{
-    QMutexLocker lock(&m_dm->ProgressLock);
-    m_dm->StepMax = max;
-}
-
-void TImportThread::setStepPosition(int position)
-{
-    QMutexLocker lock(&m_dm->ProgressLock);
-    m_dm->StepPosition = position;
-}
-
-QString TImportThread::statusText()
-{
-    QMutexLocker lock(&m_dm->ProgressLock);
-    return m_dm->StatusText;
-}
-
-void TImportThread::pause()
-{
-    if (PauseMs > 0)
-        QThread::msleep(PauseMs);
-}
-
-void TImportThread::AddLog(const QString &text)
-{
-    QMutexLocker lock(&m_dm->ProgressLock);
-    ++m_dm->LogCount;
-    m_dm->Log.append(QString::number(m_dm->LogCount) + QStringLiteral(": ") + text);
+    return progress()->snapshot().status;
 }
 
 void TImportThread::logOpenFailure(const QString &sql)
 {
-    QMutexLocker lock(&m_dm->ProgressLock);
-    m_dm->Log.append(QString::number(m_dm->LogCount) + QStringLiteral(": ไม่สามารถเปิดตารางข้อมูล ") + sql);
+    progress()->addUncountedLog(QStringLiteral("ไม่สามารถเปิดตารางข้อมูล ") + sql);
 }
 
 bool TImportThread::OpenSQL(Query *query, const QString &sql, const QVariantMap &params)
@@ -379,8 +294,8 @@ class TImportThread::CopyHost : public KeyedCopyHost
     void selectionFailed(const QString &sql) override { m_engine.logOpenFailure(sql); }
     QString statusText() override { return m_engine.statusText(); }
     void setStatusText(const QString &text) override { m_engine.setStatus(0, text); }
-    void setStepMax(int max) override { m_engine.setStepMax(max); }
-    void setStepPosition(int position) override { m_engine.setStepPosition(position); }
+    void setStepMax(int max) override { m_engine.setPhaseMax(max); }
+    void setStepPosition(int position) override { m_engine.setPhasePosition(position); }
     void beforeRow(const QString &table, int row) override
     {
         if (m_engine.BeforeRow)
@@ -409,6 +324,12 @@ TargetWriter &TImportThread::writer()
     if (!m_access)
         m_access = std::make_unique<TargetAccess>(*this, *m_target);
     return m_access->writer;
+}
+
+void TImportThread::commitOpenBatch()
+{
+    if (m_access)
+        m_access->copier.commitNow();
 }
 
 KeyedCopier &TImportThread::copier()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/jobs/Worker.h"
 #include "platform/dataset/DatabaseError.h"
 #include "platform/dataset/DbConnection.h"
 #include "platform/dataset/Query.h"
@@ -8,7 +9,6 @@
 #include <QHash>
 #include <QSet>
 #include <QStringList>
-#include <QThread>
 #include <QVariantList>
 #include <QVariantMap>
 #include <functional>
@@ -20,22 +20,27 @@ class KeyedCopier;
 class TargetWriter;
 struct KeyedCopy;
 
+// What a run transfers, taken once at its start.
+struct TransferChoice {
+    bool basic = false;
+    bool school = false;
+    bool students = false;
+    bool teachers = false;
+};
+
 // The transfer engine's worker: copies a database of the family (the source,
 // configured on TDM.oldDBConnection) into the program's own (the database of
-// TDM.DBConnection), reporting through TDM's progress members under
-// TDM.ProgressLock. It never touches the user interface and clears
-// TDM.ThreadRunning as its last action, also when the run fails.
+// TDM.DBConnection), reporting through its JobProgress. It never touches the
+// user interface.
 //
 // How a starter uses it (the import screen and the upgrade dialog alike):
-//   dm.LogCount = 0; dm.Log.clear();           (under dm.ProgressLock)
-//   dm.TransferBasic = ...;                     (the four flags)
 //   dm.oldDBConnection->setSettings(TImportThread::FileSource(path));
 //       or TImportThread::SqlServerSource(server, database, user, password)
-//   if (!TImportThread::Start(dm)) show TImportThread::BusyMessage();
-//   then a 1000 ms timer mirrors the progress members until
-//   dm.ThreadRunning is clear. A run that stopped short ends with
-//   StatusText == FailedText() or OpenFailedText() (StoppedShort); its bars
-//   should not be shown complete.
+//   progress = TImportThread::Start(dm, choice); when null show
+//   TImportThread::BusyMessage(); otherwise a ProgressPanel follows progress
+//   (also found as JobRegistry::find(TImportThread::JobName)). A run that
+//   stopped short ends failed, with the status FailedText() or
+//   OpenFailedText(); its bars are not shown complete.
 //
 // The source is never written: a file source is an Access file (read through
 // AccessCopy into a temporary SQLite copy) or a SQLite file of this program
@@ -56,14 +61,18 @@ struct KeyedCopy;
 // written and logs its reason and its failed-row line; a source row merged
 // into a target row that an earlier row of the step wrote logs a line. The
 // end status counts these ("การโอนสิ้นสุด มีรายการที่โอนไม่ได้ N รายการ").
-class TImportThread : public QThread
+class TImportThread : public Worker
 {
     Q_OBJECT
 
   public:
     // createSuspended false starts the run at once at low priority.
-    explicit TImportThread(bool createSuspended, TDM *dm = nullptr);
+    explicit TImportThread(bool createSuspended, TDM *dm = nullptr,
+                           std::shared_ptr<JobProgress> progress = {});
     ~TImportThread() override;
+
+    // The name of the transfer's runs in the JobRegistry.
+    static const QString JobName;
 
     // --- for the starters
     // Source settings for oldDBConnection: a file (Access or SQLite of this
@@ -71,27 +80,16 @@ class TImportThread : public QThread
     static ConnectionSettings FileSource(const QString &file);
     static ConnectionSettings SqlServerSource(const QString &server, const QString &database,
                                               const QString &userName, const QString &password);
-    // The busy guard and the start: false (nothing started) when
-    // dm.ThreadRunning is set; otherwise sets it, sets the positions of the
-    // progress back to 0, creates a thread that frees itself when it ends,
-    // and starts it at QThread::LowPriority.
-    static bool Start(TDM &dm, int pauseMs = 1000);
-    // The message a starter shows when Start refuses.
-    static QString BusyMessage();
+    // The busy guard and the start (Worker::Start): the new run's progress,
+    // or nullptr (nothing started) while a worker runs.
+    static std::shared_ptr<JobProgress> Start(TDM &dm, const TransferChoice &choice, int pauseMs = 1000);
     // The status text of a run that stopped on an error.
     static QString FailedText();
     // The status text of a run whose source could not be opened.
     static QString OpenFailedText();
-    // Whether a run that ended with this status text stopped short of its
-    // end (the source not opened, or an error that stopped it).
-    static bool StoppedShort(const QString &statusText);
-    // Starts a suspended thread at QThread::LowPriority.
-    void Resume();
-    // The thread deletes itself (deleteLater) once it has finished.
-    void setFreeOnTerminate(bool free);
 
-    // The pause after each status text, in milliseconds (0 in tests).
-    int PauseMs = 1000;
+    // What the run transfers; Start sets it.
+    TransferChoice Choice;
     // Rows written per transaction.
     int BatchSize = 300;
     // Called before each source row of a keyed copy is written, with the
@@ -102,16 +100,9 @@ class TImportThread : public QThread
     // The source's layout version, read at the start of the run; 0 when unknown.
     int OldDatabaseVersion = 0;
 
-    // The thread body, callable on the current thread (tests, benchmark):
-    // makes its own connections, runs RunTransfer, closes them and clears
-    // dm.ThreadRunning last, however the run ends.
-    void Execute();
-
     // --- the log protocol (worker thread, inside Execute)
-    // Appends "<count+1>: text" and increases dm.LogCount.
-    void AddLog(const QString &text);
     // Reopens query with the statement and values; on failure appends
-    // "<LogCount>: ไม่สามารถเปิดตารางข้อมูล <statement>" without counting it.
+    // "<count>: ไม่สามารถเปิดตารางข้อมูล <statement>" without counting it.
     // A read that fails part-way logs a numbered line instead and counts
     // among the run's failures.
     bool OpenSQL(Query *query, const QString &sql, const QVariantMap &params = {});
@@ -125,7 +116,9 @@ class TImportThread : public QThread
     static QByteArray BuildCurriculumRtf(const QByteArray &requirements, const QByteArray &grading);
 
   protected:
-    void run() override;
+    void Work() override;
+    QString failedStatus() const override;
+    void closeConnections() override;
 
   private:
     class CopyHost;
@@ -134,12 +127,7 @@ class TImportThread : public QThread
     void RunTransfer();
     bool openSource();
     bool openTarget();
-    void closeConnections();
-    void setStatus(int position, const QString &text);
-    void setStepMax(int max);
-    void setStepPosition(int position);
-    void pause();
-    QString statusText();
+    QString statusText() const;
     void logOpenFailure(const QString &sql);
 
     // the steps
@@ -173,6 +161,8 @@ class TImportThread : public QThread
     void copyRows(const KeyedCopy &copy);
     TargetWriter &writer();
     KeyedCopier &copier();
+    // Commits the rows of the keyed copy's open batch (before the run waits for the user).
+    void commitOpenBatch();
     QString sourceText(const QString &field) const;
     QVariant sourceValue(const QString &field) const;
     int sourceInteger(const QString &field) const; // throws when the field is missing
@@ -180,7 +170,6 @@ class TImportThread : public QThread
     TDM *m_dm = nullptr;
     std::unique_ptr<QTemporaryDir> m_sourceCopy;
     std::unique_ptr<DbConnection> m_source;
-    std::unique_ptr<DbConnection> m_target;
     std::unique_ptr<Query> QueryOld;
     std::unique_ptr<TargetAccess> m_access; // on m_target, made at its first use
     int m_failures = 0;                     // rows not written, merged rows, failed reads

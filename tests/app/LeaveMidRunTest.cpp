@@ -4,6 +4,7 @@
 // cursor back and nothing left beside the database.
 
 #include "ShellFixture.h"
+#include "core/jobs/Worker.h"
 #include "transfer/DatabaseArchive.h"
 #include "transfer/FSystemBackup.h"
 #include "transfer/FSystemRestore.h"
@@ -124,12 +125,12 @@ TEST_F(LeaveMidRunTest, BackupAndRestoreCannotBeLeftWhileTheyRunAndEndWhole)
 // is shown: its screen may be left, but the program waits for it to end.
 TEST_F(LeaveMidRunTest, TheProgramDoesNotEndWhileATransferRuns)
 {
-    dm.ThreadRunning = true;
+    ASSERT_TRUE(Worker::Claim());
     window->BtnMenu1->click();
     EXPECT_TRUE(window->BtnMenu1->isChecked());
     EXPECT_FALSE(window->close());
     EXPECT_EQ(reported, QStringList({"มีการถ่ายโอนข้อมูลทำงานอยู่ กรุณารอให้การถ่ายโอนข้อมูลเสร็จสิ้นก่อนปิดโปรแกรม"}));
-    dm.ThreadRunning = false;
+    Worker::Release();
     EXPECT_TRUE(window->close());
 }
 

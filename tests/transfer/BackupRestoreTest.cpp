@@ -1,3 +1,4 @@
+#include "core/jobs/Worker.h"
 #include "support/ScreenFixture.h"
 #include "support/SmallDisk.h"
 #include "support/SourceDatabase.h"
@@ -384,7 +385,7 @@ TEST_F(BackupRestoreTest, RestoreIsRefusedWhileATransferRuns)
     host->CloseFrame();
     exec("INSERT INTO ComBBlood (BloodID, BloodName) VALUES (93, 'หลังสำรอง')");
 
-    dm.ThreadRunning = true;
+    ASSERT_TRUE(Worker::Claim());
     auto *restore = openFrame<TFrameSystemRestore>("screen");
     bool asked = false;
     restore->chooseFile = [&] {
@@ -393,7 +394,7 @@ TEST_F(BackupRestoreTest, RestoreIsRefusedWhileATransferRuns)
     };
     restore->BtnTransfer->click();
     waitUntilDone(restore);
-    dm.ThreadRunning = false;
+    Worker::Release();
 
     EXPECT_FALSE(asked);
     EXPECT_TRUE(restore->RichEdit->toPlainText().startsWith("1: มีการถ่ายโอนข้อมูลทำงานอยู่"));

@@ -2,6 +2,7 @@
 // original in its place, connected, with nothing left beside it.
 
 #include "transfer/DatabaseFiles.h"
+#include "core/jobs/Worker.h"
 #include "support/DataModuleFixture.h"
 
 #include <QDir>
@@ -58,7 +59,7 @@ TEST_F(DatabaseFilesTest, AFailedReplacementPutsTheOriginalBack)
         {"a transfer running",
          [](DatabaseFilesTest &t) {
              t.writeForeignDatabase();
-             t.dm.ThreadRunning = true;
+             Worker::Claim();
          },
          "มีการถ่ายโอนข้อมูลทำงานอยู่"},
         {"a file that opens but fails the check",
@@ -69,7 +70,7 @@ TEST_F(DatabaseFilesTest, AFailedReplacementPutsTheOriginalBack)
         SCOPED_TRACE(c.label);
         c.arrange(*this);
         const QString why = DatabaseFiles::ReplaceDatabase(dm, newFile, c.check);
-        dm.ThreadRunning = false;
+        Worker::Release();
         EXPECT_TRUE(why.startsWith(QString::fromUtf8(c.why))) << why.toStdString();
         ASSERT_TRUE(dm.Connected());
         EXPECT_EQ(bloodName(), "ของเดิม");

@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QMutexLocker>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -59,6 +58,9 @@ struct ImportScreenTest : ScreenFixture {
         return q.next() ? q.value(0).toInt() : -1;
     }
 
+    // The last run started from a screen.
+    static JobSnapshot lastRun() { return JobRegistry::find(TImportThread::JobName)->snapshot(); }
+
     static void expectFullBars(TFrameSystemImportFromJux10 *frame)
     {
         for (QProgressBar *bar : {frame->ProgressBarTotal, frame->ProgressBarProcess}) {
@@ -82,45 +84,43 @@ TEST_F(ImportScreenTest, RunsFromAnotherInstallationsFileAndStartsEachRunsLogAfr
     EXPECT_EQ(frame->LabelStatus->text(), "การโอนสิ้นสุด");
     expectFullBars(frame);
     EXPECT_EQ(students(), 4);
-    EXPECT_EQ(frame->RichEdit->toPlainText(), dm.Log.join('\n'));
+    EXPECT_EQ(frame->RichEdit->toPlainText(), lastRun().log.join('\n'));
 
     // A second run with nothing chosen: the log pane and the numbering start over.
-    {
-        QMutexLocker lock(&dm.ProgressLock);
-        dm.Log << "99: ค้างจากรอบก่อน";
-        dm.LogCount = 99;
-    }
+    JobRegistry::find(TImportThread::JobName)->update([](JobSnapshot &state) {
+        state.log << "99: ค้างจากรอบก่อน";
+        state.logCount = 99;
+    });
     for (QCheckBox *box : {frame->EditStudent, frame->EditCheacher, frame->EditSchool, frame->EditBasic})
         box->setChecked(false);
     frame->BtnTransfer->click();
     waitForTheEnd(frame);
     EXPECT_EQ(frame->LabelStatus->text(), "การโอนสิ้นสุด");
     EXPECT_EQ(frame->RichEdit->toPlainText(), "");
-    EXPECT_EQ(dm.LogCount, 0);
-    EXPECT_FALSE(dm.TransferStudents || dm.TransferTeachers || dm.TransferSchool || dm.TransferBasic);
+    EXPECT_EQ(lastRun().logCount, 0);
+    EXPECT_EQ(lastRun().log, QStringList()) << "no step ran";
     EXPECT_EQ(notices, QStringList());
 }
 
 TEST_F(ImportScreenTest, AClickDuringARunOnlyShowsTheBusyMessage)
 {
     auto *frame = open(otherFile());
-    dm.ThreadRunning = true;
-    {
-        QMutexLocker lock(&dm.ProgressLock);
-        dm.Log = QStringList{"1: กำลังโอน"};
-        dm.LogCount = 1;
-    }
-    dm.TransferStudents = true;
+    // A run going on: its progress is left as it is.
+    ASSERT_TRUE(Worker::Claim());
+    auto running = std::make_shared<JobProgress>();
+    running->addLog("กำลังโอน");
+    JobRegistry::put(TImportThread::JobName, running);
     frame->EditStudent->setChecked(false);
     frame->BtnTransfer->click();
     frame->StartImportThread();
-    dm.ThreadRunning = false;
+    Worker::Release();
+    running->finish();
 
     EXPECT_EQ(notices, QStringList(2, "This thread is still running.  You are going to hurt yourself!"));
     EXPECT_EQ(filesAsked, 0);
-    EXPECT_EQ(dm.Log, QStringList{"1: กำลังโอน"});
-    EXPECT_EQ(dm.LogCount, 1);
-    EXPECT_TRUE(dm.TransferStudents);
+    EXPECT_EQ(running->snapshot().log, QStringList{"1: กำลังโอน"});
+    EXPECT_EQ(running->snapshot().logCount, 1);
+    EXPECT_EQ(JobRegistry::find(TImportThread::JobName), running);
     EXPECT_FALSE(frame->Timer1->isActive());
 }
 
@@ -141,7 +141,7 @@ TEST_F(ImportScreenTest, CancelledDialogsStartNothing)
         frame->BtnTransfer->click();
         EXPECT_EQ(frame->LabelStatus->text(), QString::fromUtf8(c.status));
         EXPECT_EQ(serverAsked, c.sqlServer);
-        EXPECT_FALSE(dm.ThreadRunning.load());
+        EXPECT_FALSE(Worker::Busy());
         EXPECT_FALSE(frame->Timer1->isActive());
     }
 }
@@ -198,7 +198,7 @@ TEST_F(ImportScreenTest, AScreenOpenedAgainDuringARunFollowsItToTheEnd)
     auto *frame = open(otherFile());
     frame->PauseMs = 100; // a run long enough to leave
     frame->BtnTransfer->click();
-    ASSERT_TRUE(dm.ThreadRunning.load());
+    ASSERT_TRUE(Worker::Busy());
     host->CloseFrame();
 
     frame = open(QString());
@@ -206,7 +206,7 @@ TEST_F(ImportScreenTest, AScreenOpenedAgainDuringARunFollowsItToTheEnd)
     waitForTheEnd(frame);
     EXPECT_EQ(frame->LabelStatus->text(), "การโอนสิ้นสุด");
     EXPECT_EQ(students(), 4);
-    EXPECT_EQ(frame->RichEdit->toPlainText(), dm.Log.join('\n'));
+    EXPECT_EQ(frame->RichEdit->toPlainText(), lastRun().log.join('\n'));
 }
 
 TEST_F(ImportScreenTest, WithReadOnlyPermitTheButtonIsOff)

@@ -59,28 +59,27 @@ struct TransferTest : DataModuleFixture {
         ASSERT_EQ(SourceDatabase::fill(source, school), QString());
     }
 
+    TransferChoice choice;
+    // The progress the runs report to; a second run goes on with it until clearLog.
+    std::shared_ptr<JobProgress> progress = std::make_shared<JobProgress>();
+
     void setFlags(bool basic, bool school, bool students, bool teachers)
     {
-        dm.TransferBasic = basic;
-        dm.TransferSchool = school;
-        dm.TransferStudents = students;
-        dm.TransferTeachers = teachers;
+        choice = TransferChoice{basic, school, students, teachers};
     }
 
     // As a starter does before a second run.
-    void clearLog()
-    {
-        QMutexLocker lock(&dm.ProgressLock);
-        dm.Log.clear();
-        dm.LogCount = 0;
-    }
+    void clearLog() { progress = std::make_shared<JobProgress>(); }
+
+    JobSnapshot snapshot() const { return progress->snapshot(); }
 
     // Runs the engine on this thread with the pauses off.
     void run(const std::function<void(TImportThread &)> &setUp = {})
     {
         dm.oldDBConnection->setSettings(TImportThread::FileSource(source));
-        dm.ThreadRunning = true;
-        TImportThread engine(true, &dm);
+        Worker::Claim();
+        TImportThread engine(true, &dm, progress);
+        engine.Choice = choice;
         engine.PauseMs = 0;
         if (setUp)
             setUp(engine);
@@ -101,7 +100,8 @@ struct TransferTest : DataModuleFixture {
     QStringList linesWith(const QString &text) const
     {
         QStringList lines;
-        for (const QString &line : dm.Log)
+        const QStringList log = snapshot().log;
+        for (const QString &line : log)
             if (line.contains(text))
                 lines << line;
         return lines;
@@ -141,12 +141,12 @@ TEST_F(TransferTest, FullRunCopiesEveryBlockWithTheTargetsOwnIds)
     setFlags(true, true, true, true);
     run();
 
-    EXPECT_EQ(dm.StatusText, QStringLiteral("การโอนสิ้นสุด"));
-    EXPECT_EQ(dm.TotalPosition, 27);
-    EXPECT_EQ(dm.TotalMax, 27);
-    EXPECT_FALSE(dm.ThreadRunning.load());
-    ASSERT_FALSE(dm.Log.isEmpty());
-    EXPECT_EQ(dm.Log.first(), QStringLiteral("1: กำลังโอนแฟ้มข้อมูลพื้นฐาน"));
+    EXPECT_EQ(snapshot().status, QStringLiteral("การโอนสิ้นสุด"));
+    EXPECT_EQ(snapshot().totalPosition, 27);
+    EXPECT_EQ(snapshot().totalMax, 27);
+    EXPECT_FALSE(Worker::Busy());
+    ASSERT_FALSE(snapshot().log.isEmpty());
+    EXPECT_EQ(snapshot().log.first(), QStringLiteral("1: กำลังโอนแฟ้มข้อมูลพื้นฐาน"));
     EXPECT_EQ(linesWith(QStringLiteral("จัดเก็บไม่ได้")), QStringList());
     EXPECT_EQ(linesWith(QStringLiteral("ไม่สามารถเปิด")), QStringList());
 
@@ -246,7 +246,7 @@ TEST_F(TransferTest, SecondRunCreatesNoDuplicatesAndLinksTheUsersTeacher)
     clearLog();
     run();
     EXPECT_EQ(counts(), first);
-    EXPECT_EQ(dm.Log.first(), QStringLiteral("1: กำลังโอนแฟ้มข้อมูลพื้นฐาน"));
+    EXPECT_EQ(snapshot().log.first(), QStringLiteral("1: กำลังโอนแฟ้มข้อมูลพื้นฐาน"));
     EXPECT_EQ(value(QStringLiteral("SELECT PersonID FROM SysMUser WHERE UserLogin = 'teacher'")).toInt(),
               personId(1, QStringLiteral("T001")));
 }
@@ -283,9 +283,9 @@ TEST_F(TransferTest, VersionRulesAtEachThreshold)
                  {QStringLiteral(
                      "INSERT INTO RegTEducation (PersonID, CurriculumID, AssessActivityID, "
                      "AssessLiteratureID, AssessQualityID, CauseID) VALUES (1002, 3, 0, 4, NULL, 2)")});
-        tdm.TransferBasic = tdm.TransferStudents = true;
         tdm.oldDBConnection->setSettings(TImportThread::FileSource(source));
         TImportThread engine(true, &tdm);
+        engine.Choice.basic = engine.Choice.students = true;
         engine.PauseMs = 0;
         engine.Execute();
         EXPECT_EQ(engine.OldDatabaseVersion, c.version);
@@ -318,7 +318,8 @@ TEST_F(TransferTest, VersionRulesAtEachThreshold)
         }
         // a table the source's layout lacks is never read
         QStringList failures;
-        for (const QString &line : tdm.Log)
+        const QStringList log = engine.progress()->snapshot().log;
+        for (const QString &line : log)
             if (line.contains(QStringLiteral("ไม่สามารถเปิด")))
                 failures << line;
         const QStringList expected =
@@ -378,14 +379,14 @@ TEST_F(TransferTest, SourceThatDoesNotOpenEndsWithoutLogOrWrites)
             file.write(content);
         }
         const QMap<QString, int> before = counts();
-        dm.TotalPosition = 5;
+        progress->update([](JobSnapshot &state) { state.totalPosition = 5; });
         setFlags(true, true, true, true);
         run();
-        EXPECT_EQ(dm.StatusText, QStringLiteral("ไม่สามารถเปิดแฟ้มข้อมูลดังกล่าวได้"));
-        EXPECT_EQ(dm.TotalMax, 27);
-        EXPECT_EQ(dm.TotalPosition, 5);
-        EXPECT_EQ(dm.Log, QStringList());
-        EXPECT_FALSE(dm.ThreadRunning.load());
+        EXPECT_EQ(snapshot().status, QStringLiteral("ไม่สามารถเปิดแฟ้มข้อมูลดังกล่าวได้"));
+        EXPECT_EQ(snapshot().totalMax, 27);
+        EXPECT_EQ(snapshot().totalPosition, 5);
+        EXPECT_EQ(snapshot().log, QStringList());
+        EXPECT_FALSE(Worker::Busy());
         EXPECT_EQ(counts(), before);
     }
 }
@@ -395,7 +396,7 @@ TEST_F(TransferTest, ProgramsOwnDatabaseIsRefusedAsSource)
     source = db.path();
     setFlags(true, true, true, true);
     run();
-    EXPECT_EQ(dm.StatusText, QStringLiteral("ไม่สามารถเปิดแฟ้มข้อมูลดังกล่าวได้"));
+    EXPECT_EQ(snapshot().status, QStringLiteral("ไม่สามารถเปิดแฟ้มข้อมูลดังกล่าวได้"));
     EXPECT_EQ(count(QStringLiteral("ComMPerson")), 0);
 }
 
@@ -404,9 +405,9 @@ TEST_F(TransferTest, NoFlagsReadsTheVersionAndEnds)
     makeSource(23);
     setFlags(false, false, false, false);
     run();
-    EXPECT_EQ(dm.StatusText, QStringLiteral("การโอนสิ้นสุด"));
-    EXPECT_EQ(dm.TotalPosition, 27);
-    EXPECT_EQ(dm.Log, QStringList());
+    EXPECT_EQ(snapshot().status, QStringLiteral("การโอนสิ้นสุด"));
+    EXPECT_EQ(snapshot().totalPosition, 27);
+    EXPECT_EQ(snapshot().log, QStringList());
 }
 
 // A refused row in the middle of a batch: the database's message and the
@@ -421,12 +422,13 @@ TEST_F(TransferTest, RefusedRowIsLoggedAndUndoesNothingElse)
 
     // the person and its 11 rows: address, details, education, name change,
     // class room and six transcripts
-    EXPECT_EQ(dm.StatusText, QStringLiteral("การโอนสิ้นสุด มีรายการที่โอนไม่ได้ 12 รายการ"));
-    const int refused = dm.Log.indexOf(QRegularExpression(QStringLiteral("^\\d+: refused by the test$")));
-    ASSERT_GE(refused, 0) << dm.Log.join(QLatin1Char('\n')).toStdString();
-    ASSERT_LT(refused + 1, dm.Log.size());
-    const int number = dm.Log[refused].section(QLatin1Char(':'), 0, 0).toInt();
-    EXPECT_EQ(dm.Log[refused + 1], QStringLiteral("%1: รหัสS00002 จัดเก็บไม่ได้").arg(number + 1));
+    EXPECT_EQ(snapshot().status, QStringLiteral("การโอนสิ้นสุด มีรายการที่โอนไม่ได้ 12 รายการ"));
+    const int refused =
+        snapshot().log.indexOf(QRegularExpression(QStringLiteral("^\\d+: refused by the test$")));
+    ASSERT_GE(refused, 0) << snapshot().log.join(QLatin1Char('\n')).toStdString();
+    ASSERT_LT(refused + 1, snapshot().log.size());
+    const int number = snapshot().log[refused].section(QLatin1Char(':'), 0, 0).toInt();
+    EXPECT_EQ(snapshot().log[refused + 1], QStringLiteral("%1: รหัสS00002 จัดเก็บไม่ได้").arg(number + 1));
     EXPECT_EQ(
         value(QStringLiteral(
                   "SELECT group_concat(PersonCode) FROM (SELECT PersonCode FROM ComMPerson ORDER BY 1)"))
@@ -446,7 +448,7 @@ TEST_F(TransferTest, VersionRuleFailureFailsOnlyItsRow)
     onSource(source, {QStringLiteral("UPDATE RegTEducation SET CauseID = 'x' WHERE PersonID = 1002")});
     setFlags(false, false, true, false);
     run();
-    EXPECT_EQ(dm.StatusText, QStringLiteral("การโอนสิ้นสุด มีรายการที่โอนไม่ได้ 1 รายการ"));
+    EXPECT_EQ(snapshot().status, QStringLiteral("การโอนสิ้นสุด มีรายการที่โอนไม่ได้ 1 รายการ"));
     const QStringList failed = linesWith(QStringLiteral("จัดเก็บไม่ได้"));
     ASSERT_EQ(failed.size(), 1);
     EXPECT_TRUE(failed.first().endsWith(QStringLiteral(": รหัสS00002 จัดเก็บไม่ได้")));
@@ -510,14 +512,15 @@ TEST_F(TransferTest, EveryFaultShowsAsALineAndTheEndStatusCountsThem)
         SCOPED_TRACE(e.fault);
         const QString line = QString::fromUtf8(e.line);
         int times = 0;
-        for (const QString &logged : std::as_const(dm.Log))
+        const QStringList log = snapshot().log;
+        for (const QString &logged : log)
             times += logged.endsWith(line);
         EXPECT_EQ(times, e.times) << line.toStdString() << "\n"
-                                  << dm.Log.join(QLatin1Char('\n')).toStdString();
+                                  << snapshot().log.join(QLatin1Char('\n')).toStdString();
     }
     // person, 10 rows on it, grade, date, two without code: 15 rows; a merge; a read
     EXPECT_EQ(linesWith(QStringLiteral("จัดเก็บไม่ได้")).size(), 15);
-    EXPECT_EQ(dm.StatusText, QStringLiteral("การโอนสิ้นสุด มีรายการที่โอนไม่ได้ 17 รายการ"));
+    EXPECT_EQ(snapshot().status, QStringLiteral("การโอนสิ้นสุด มีรายการที่โอนไม่ได้ 17 รายการ"));
 
     // nothing cut short, set to null or appended without its key
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM ComMPerson WHERE PersonCode LIKE 'S0000300%' OR "
@@ -539,7 +542,7 @@ TEST_F(TransferTest, EveryFaultShowsAsALineAndTheEndStatusCountsThem)
     clearLog();
     run();
     EXPECT_EQ(counts(), first);
-    EXPECT_EQ(dm.StatusText, QStringLiteral("การโอนสิ้นสุด มีรายการที่โอนไม่ได้ 17 รายการ"));
+    EXPECT_EQ(snapshot().status, QStringLiteral("การโอนสิ้นสุด มีรายการที่โอนไม่ได้ 17 รายการ"));
 }
 
 TEST_F(TransferTest, ErrorEscapingAStepStopsTheRunAndKeepsWhatWasWritten)
@@ -553,10 +556,11 @@ TEST_F(TransferTest, ErrorEscapingAStepStopsTheRunAndKeepsWhatWasWritten)
                 throw DatabaseError(QStringLiteral("disk gone"));
         };
     });
-    EXPECT_EQ(dm.StatusText, TImportThread::FailedText());
-    EXPECT_EQ(dm.TotalPosition, 16);
-    EXPECT_FALSE(dm.ThreadRunning.load());
-    EXPECT_EQ(dm.Log.last(), QStringLiteral("%1: กำลังโอนแฟ้มผลการเรียน: disk gone").arg(dm.LogCount));
+    EXPECT_EQ(snapshot().status, TImportThread::FailedText());
+    EXPECT_EQ(snapshot().totalPosition, 16);
+    EXPECT_FALSE(Worker::Busy());
+    EXPECT_EQ(snapshot().log.last(),
+              QStringLiteral("%1: กำลังโอนแฟ้มผลการเรียน: disk gone").arg(snapshot().logCount));
     EXPECT_EQ(count(QStringLiteral("RegTTranscript")), 6);
     EXPECT_EQ(count(QStringLiteral("RegMSubject")), 3);
     EXPECT_EQ(count(QStringLiteral("RegMCourse")), 0);
@@ -577,7 +581,7 @@ TEST_F(TransferTest, HostileSourceNamesNeverReachTheTargetsStatements)
     const int bloods = count(QStringLiteral("ComBBlood"));
     setFlags(true, false, true, false);
     run();
-    EXPECT_EQ(dm.StatusText, QStringLiteral("การโอนสิ้นสุด"));
+    EXPECT_EQ(snapshot().status, QStringLiteral("การโอนสิ้นสุด"));
     EXPECT_EQ(count(QStringLiteral("ComMPerson")), 4);
     EXPECT_EQ(count(QStringLiteral("RegMStudent")), 4);
     EXPECT_GT(count(QStringLiteral("RegBClass")), 0);
@@ -627,7 +631,7 @@ TEST_F(TransferTest, SourceStaysByteForByte)
         setFlags(true, true, true, true);
         run();
 
-        EXPECT_EQ(dm.StatusText, QStringLiteral("การโอนสิ้นสุด"));
+        EXPECT_EQ(snapshot().status, QStringLiteral("การโอนสิ้นสุด"));
         EXPECT_EQ(personId(0, QStringLiteral("S09999")) > 0, true);
         EXPECT_EQ(fileHash(source), file);
         EXPECT_EQ(fileHash(source + QStringLiteral("-wal")), log);
@@ -652,9 +656,9 @@ TEST_F(TransferTest, AccessFileOfAnotherLayoutEndsWithFailedOpenLines)
         clearLog();
         setFlags(true, true, true, true);
         run();
-        EXPECT_EQ(dm.StatusText, QStringLiteral("การโอนสิ้นสุด"));
-        ASSERT_FALSE(dm.Log.isEmpty());
-        EXPECT_EQ(dm.Log.first(),
+        EXPECT_EQ(snapshot().status, QStringLiteral("การโอนสิ้นสุด"));
+        ASSERT_FALSE(snapshot().log.isEmpty());
+        EXPECT_EQ(snapshot().log.first(),
                   QStringLiteral("0: ไม่สามารถเปิดตารางข้อมูล SELECT DatabaseVersion FROM SysMConfig"));
         EXPECT_GT(linesWith(QStringLiteral("ไม่สามารถเปิดตารางข้อมูล SELECT * FROM RegBClass")).size(), 0);
         EXPECT_EQ(count(QStringLiteral("ComMPerson")), 0);
@@ -679,10 +683,11 @@ TEST_F(TransferTest, DamagedAccessFileIsReportedAsDamaged)
 
     setFlags(true, true, true, true);
     run();
-    EXPECT_EQ(dm.StatusText, QStringLiteral("ไม่สามารถเปิดแฟ้มข้อมูลดังกล่าวได้"));
-    ASSERT_EQ(dm.Log.size(), 1);
-    EXPECT_TRUE(dm.Log.first().contains(QStringLiteral("เสียหาย"))) << dm.Log.first().toStdString();
-    EXPECT_FALSE(dm.Log.first().contains(QStringLiteral("รหัสผ่าน")));
+    EXPECT_EQ(snapshot().status, QStringLiteral("ไม่สามารถเปิดแฟ้มข้อมูลดังกล่าวได้"));
+    ASSERT_EQ(snapshot().log.size(), 1);
+    EXPECT_TRUE(snapshot().log.first().contains(QStringLiteral("เสียหาย")))
+        << snapshot().log.first().toStdString();
+    EXPECT_FALSE(snapshot().log.first().contains(QStringLiteral("รหัสผ่าน")));
     EXPECT_EQ(count(QStringLiteral("ComMPerson")), 0);
     EXPECT_EQ(fileHash(source), before);
     EXPECT_EQ(QDir(sourceDir.path()).entryList(QDir::Files | QDir::Hidden),
@@ -696,26 +701,27 @@ TEST_F(TransferTest, StartGuardsTheBusyFlagAndRunsAtLowPriority)
     makeSource(24);
     setFlags(false, false, true, false);
     dm.oldDBConnection->setSettings(TImportThread::FileSource(source));
-    dm.ThreadRunning = true;
-    EXPECT_FALSE(TImportThread::Start(dm, 0));
-    dm.ThreadRunning = false;
+    ASSERT_TRUE(Worker::Claim());
+    EXPECT_FALSE(TImportThread::Start(dm, choice, 0));
+    Worker::Release();
 
     {
-        setFlags(false, false, false, false); // no step, so no pause
+        // no step, so no pause
         TImportThread started(false, &dm);
         EXPECT_EQ(started.priority(), QThread::LowPriority);
         started.wait();
     }
-    dm.ThreadRunning = false;
+    Worker::Release();
     setFlags(false, false, true, false);
-    ASSERT_TRUE(TImportThread::Start(dm, 0));
-    EXPECT_TRUE(dm.ThreadRunning.load());
+    progress = TImportThread::Start(dm, choice, 0);
+    ASSERT_TRUE(progress);
+    EXPECT_TRUE(Worker::Busy());
     QElapsedTimer timer;
     timer.start();
-    while (dm.ThreadRunning.load() && timer.elapsed() < 60000)
+    while (Worker::Busy() && timer.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_FALSE(dm.ThreadRunning.load());
-    EXPECT_EQ(dm.StatusText, QStringLiteral("การโอนสิ้นสุด"));
+    EXPECT_FALSE(Worker::Busy());
+    EXPECT_EQ(snapshot().status, QStringLiteral("การโอนสิ้นสุด"));
     EXPECT_EQ(count(QStringLiteral("ComMPerson")), 4);
 }
 
@@ -728,21 +734,22 @@ TEST_F(TransferTest, ScreensKeepWritingDuringARun)
     makeSource(24, school);
     setFlags(true, true, true, true);
     dm.oldDBConnection->setSettings(TImportThread::FileSource(source));
-    ASSERT_TRUE(TImportThread::Start(dm, 0));
+    progress = TImportThread::Start(dm, choice, 0);
+    ASSERT_TRUE(progress);
     int written = 0;
     QSqlQuery q(dm.DBConnection->database());
     ASSERT_TRUE(
         q.prepare(QStringLiteral("INSERT INTO SchBAreaType (AreaTypeID, AreaTypeName) VALUES (?, 'x')")));
     QElapsedTimer timer;
     timer.start();
-    while (dm.ThreadRunning.load() && timer.elapsed() < 120000) {
+    while (Worker::Busy() && timer.elapsed() < 120000) {
         q.addBindValue(1000 + written);
         ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
         ++written;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
     }
     EXPECT_GT(written, 0);
-    EXPECT_EQ(dm.StatusText, QStringLiteral("การโอนสิ้นสุด"));
+    EXPECT_EQ(snapshot().status, QStringLiteral("การโอนสิ้นสุด"));
     EXPECT_EQ(count(QStringLiteral("RegTTranscript")), 300 * 3 * 2);
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM SchBAreaType WHERE AreaTypeID >= 1000")).toInt(),
               written);

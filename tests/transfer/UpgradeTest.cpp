@@ -3,6 +3,7 @@
 // fresh copy of the template.
 
 #include "core/data/DataModule.h"
+#include "core/jobs/Worker.h"
 #include "support/AccessSamples.h"
 #include "support/DialogDriver.h"
 #include "support/SourceDatabase.h"
@@ -146,7 +147,7 @@ TEST_F(UpgradeTest, FromVersion23NothingStillInTheLogIsLost)
     EXPECT_EQ(q.value(0).toInt(), RequiredDatabaseVersion);
     ASSERT_TRUE(q.exec("SELECT COUNT(*) FROM ComMPerson WHERE PersonCode LIKE 'S%'") && q.next());
     EXPECT_EQ(q.value(0).toInt(), 4);
-    EXPECT_FALSE(dm.ThreadRunning.load());
+    EXPECT_FALSE(Worker::Busy());
 }
 
 TEST_F(UpgradeTest, WithoutTheTemplateNothingIsMoved)

@@ -2,6 +2,7 @@
 
 #include "core/data/DatabaseFileCheck.h"
 #include "core/data/Md5.h"
+#include "core/jobs/Worker.h"
 #include "core/smartcard/CardReader.h"
 #include "core/ui/WorkerWait.h"
 #include "platform/text/IniFile.h"
@@ -110,8 +111,6 @@ TDM::~TDM()
 void TDM::DataModuleCreate()
 {
     AppDir = AppDir.isEmpty() ? QDir::currentPath() : AppDir;
-    Log.clear();
-    StatusText.clear();
 
     ReadConfig();
     if (Provider == ProviderAccess && AccessTakeoverDialog &&
@@ -466,7 +465,7 @@ bool TDM::IsValidPID(const QString &pid)
 void TDM::HandleDataSetError(Query &dataSet, const DatabaseError &error, DataAction &action)
 {
     if (DataSetErrorDialog)
-        DataSetErrorDialog(dataSet, error);
+        Worker::OnUiThread([&] { DataSetErrorDialog(dataSet, error); });
     action = DataAction::Abort;
 }
 

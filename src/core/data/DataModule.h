@@ -6,11 +6,9 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QMutex>
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
-#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -56,22 +54,6 @@ class TDM : public QObject
     // The wait of the card sessions: its limit, and the refusal of a new
     // session while one left running after its limit lasts.
     std::unique_ptr<WorkerWait> CardWait;
-    // Set by a starter before a worker exists, cleared by the worker as its last action.
-    std::atomic<bool> ThreadRunning{false};
-    bool TransferBasic = false;
-    bool TransferStudents = false;
-    bool TransferTeachers = false;
-    bool TransferSchool = false;
-    // The transfer progress below is written by a worker and read by the
-    // screen's timer; both hold ProgressLock while they touch it.
-    QMutex ProgressLock;
-    QString StatusText;
-    QStringList Log;
-    int LogCount = 0;
-    int TotalPosition = 0;
-    int TotalMax = 0;
-    int StepPosition = 0;
-    int StepMax = 0;
     QString IGetPersonWSDL, IGetPersonURL, IPutPersonWSDL, IPutPersonURL, IVerifyUserWSDL, IVerifyUserURL;
     QString AppDir;
     QString SchoolCode;
@@ -142,6 +124,7 @@ class TDM : public QObject
     // sentence for the user; empty after a successful open.
     QString ConnectionProblem;
     // Shows a failed post, edit or delete; set by the application shell.
+    // Always called on the user-interface thread (HandleDataSetError).
     std::function<void(Query &, const DatabaseError &)> DataSetErrorDialog;
     // The application's end request (start-up is cancelled).
     void RequestEnd();
@@ -155,6 +138,9 @@ class TDM : public QObject
     int GetPermission(int moduleId);
     static QString HashPassword(const QString &password);
     static bool IsValidPID(const QString &pid);
+    // Shows the failure in DataSetErrorDialog and aborts the action. Called
+    // by a worker, the dialog is handed to the user-interface thread
+    // (Worker::OnUiThread, after the worker's commit hook).
     void HandleDataSetError(Query &dataSet, const DatabaseError &error, DataAction &action);
     static void FitTo300(int &width, int &height);
     QString LookupValue(Query *target, const QString &targetField, const QString &sql,

@@ -72,7 +72,8 @@ void setWebServiceTimeouts(const WebServiceTimeouts &timeouts);
 // A call runs on a worker while the user-interface thread waits behind a
 // small modal notice that takes no input (core/ui/WorkerWait.h), so nothing
 // can be saved or left while the reply is pending; what the call throws is
-// thrown to the caller. Off that thread the call runs in place.
+// thrown to the caller. Off that thread, or without a widget application,
+// the call runs in place.
 class ServiceClient
 {
   public:

@@ -10,8 +10,8 @@
 #include "core/ui/FDialogDBError.h"
 #include "core/ui/FDialogSaveData.h"
 #include "core/ui/Fmasterframe.h"
+#include "core/ui/WaitNotice.h"
 #include "core/users/FLogin.h"
-#include "core/webservices/ServiceWaitDialog.h"
 #include "grade_programs/GradeProgramScreens.h"
 #include "import_excel/ExcelImportScreens.h"
 #include "platform/widgets/ExceptionReport.h"
@@ -65,7 +65,7 @@ int RunProgram(int &argc, char **argv)
         return 0;
     RegisterScreens();
     TFormMain window;
-    ServiceWaitDialog::setOwnerWindow(&window);
+    WaitNotice::setOwnerWindow(&window);
     window.show();
     return app.exec();
 }

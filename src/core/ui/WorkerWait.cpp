@@ -1,10 +1,12 @@
 #include "core/ui/WorkerWait.h"
 
-#include <QCoreApplication>
-#include <QCursor>
+#include "core/ui/WaitNotice.h"
+
+#include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
-#include <QGuiApplication>
+#include <QPointer>
+#include <QThread>
 #include <QTimer>
 #include <atomic>
 #include <condition_variable>
@@ -15,16 +17,16 @@
 namespace
 {
 
-// The waiting thread's side of one Run: runs the steps handed over and ends
-// the wait when the job says it has ended.
+// The waiting thread's side of one Run: runs the steps handed over and notes
+// the end of the job.
 class Delivery : public QObject
 {
   public:
     explicit Delivery(std::atomic_bool &stop) : m_stop(stop) {}
 
-    QEventLoop loop;
     std::exception_ptr stepFailure;
     bool jobEnded = false;
+    std::function<void()> onJobEnded;
 
     void runStep(const std::function<void()> &step)
     {
@@ -40,7 +42,8 @@ class Delivery : public QObject
     void endJob()
     {
         jobEnded = true;
-        loop.quit();
+        if (onJobEnded)
+            onJobEnded();
     }
 
   private:
@@ -54,19 +57,41 @@ struct WorkerWait::State {
     std::mutex lock;
     std::condition_variable endedSignal;
     Delivery *receiver = nullptr; // in the waiting Run's frame; null once the wait has ended
+    bool inPlace = false;         // the job runs on the waiting thread itself
     bool ended = false;           // the job has returned
     std::atomic_bool stop{false};
     std::exception_ptr jobFailure; // written before ended is set
 
     // Has call run by the receiver on the waiting thread while the wait
-    // lasts; drops it afterwards.
+    // lasts (at once when the job runs in place); drops it afterwards.
     void deliver(std::function<void(Delivery &)> call)
     {
+        std::unique_lock<std::mutex> guard(lock);
+        Delivery *target = receiver;
+        if (!target)
+            return;
+        if (inPlace) {
+            guard.unlock();
+            call(*target);
+            return;
+        }
+        QMetaObject::invokeMethod(
+            target, [target, call = std::move(call)] { call(*target); }, Qt::QueuedConnection);
+    }
+
+    // Runs the job with a handover to this state; what it throws is kept.
+    void runJob(const std::shared_ptr<State> &self, const Job &job)
+    {
+        Handover handover(self);
+        try {
+            job(handover);
+        } catch (...) {
+            jobFailure = std::current_exception();
+        }
+        deliver([](Delivery &target) { target.endJob(); });
         std::lock_guard<std::mutex> guard(lock);
-        if (receiver)
-            QMetaObject::invokeMethod(
-                receiver, [receiver = receiver, call = std::move(call)] { call(*receiver); },
-                Qt::QueuedConnection);
+        ended = true;
+        endedSignal.notify_all();
     }
 };
 
@@ -114,39 +139,42 @@ class InputDrop : public QObject
     InputDrop()
     {
         QCoreApplication::instance()->installEventFilter(this);
-        if (m_cursor)
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     }
     ~InputDrop() override
     {
-        if (m_cursor)
-            QGuiApplication::restoreOverrideCursor();
+        QGuiApplication::restoreOverrideCursor();
         QCoreApplication::instance()->removeEventFilter(this);
     }
 
   protected:
     bool eventFilter(QObject *, QEvent *event) override { return isUserInput(event); }
-
-  private:
-    const bool m_cursor = qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
 };
+
+// Whether the calling thread is the user interface's, which waits for a job
+// on a worker; any other runs the job in place.
+bool waitsOnWorker()
+{
+    auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
+    return app && QThread::currentThread() == app->thread();
+}
 
 // Runs the job on a worker of its own that outlives the wait if it must.
 void startWorker(std::shared_ptr<WorkerWait::State> state, WorkerWait::Job job)
 {
-    std::thread([state = std::move(state), job = std::move(job)] {
-        WorkerWait::Handover handover(state);
-        try {
-            job(handover);
-        } catch (...) {
-            state->jobFailure = std::current_exception();
-        }
-        state->deliver([](Delivery &receiver) { receiver.endJob(); });
-        std::lock_guard<std::mutex> guard(state->lock);
-        state->ended = true;
-        state->endedSignal.notify_all();
-    }).detach();
+    std::thread([state = std::move(state), job = std::move(job)] { state->runJob(state, job); }).detach();
 }
+
+// Marks a Run of the wait under way for as long as it lives.
+class Waiting
+{
+  public:
+    explicit Waiting(bool &flag) : m_flag(flag) { m_flag = true; }
+    ~Waiting() { m_flag = false; }
+
+  private:
+    bool &m_flag;
+};
 
 } // namespace
 
@@ -166,23 +194,30 @@ WorkerWait::WorkerWait(std::chrono::milliseconds limit) : m_limit(limit) {}
 
 WorkerWait::~WorkerWait() = default;
 
+void WorkerWait::SetNotice(const QString &title, const QString &text)
+{
+    m_notice = Notice{title, text};
+}
+
 WorkerWait::Outcome WorkerWait::Run(Job job)
 {
-    if (Busy())
+    return Run(std::move(job), m_limit);
+}
+
+WorkerWait::Outcome WorkerWait::Run(Job job, std::chrono::milliseconds limit)
+{
+    if (m_waiting || Busy())
         return Outcome::Refused;
     m_left.reset();
+    Waiting waiting(m_waiting);
     auto state = std::make_shared<State>();
     Delivery delivery(state->stop);
     state->receiver = &delivery;
-    QTimer limit;
-    limit.setSingleShot(true);
-    limit.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&limit, &QTimer::timeout, &delivery.loop, &QEventLoop::quit);
-    {
-        InputDrop inputDrop;
-        startWorker(state, std::move(job));
-        limit.start(m_limit);
-        delivery.loop.exec();
+    if (waitsOnWorker()) {
+        waitOnWorker(state, std::move(job), limit);
+    } else {
+        state->inPlace = true;
+        state->runJob(state, job);
     }
     {
         std::lock_guard<std::mutex> guard(state->lock);
@@ -196,6 +231,31 @@ WorkerWait::Outcome WorkerWait::Run(Job job)
     if (delivery.jobEnded && state->jobFailure)
         std::rethrow_exception(state->jobFailure);
     return delivery.jobEnded ? Outcome::Finished : Outcome::TimedOut;
+}
+
+void WorkerWait::waitOnWorker(const std::shared_ptr<State> &state, Job job, std::chrono::milliseconds limit)
+{
+    QEventLoop loop;
+    state->receiver->onJobEnded = [&loop] { loop.quit(); };
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    InputDrop inputDrop;
+    // The owner may free its children during the wait; the notice goes with it then.
+    QPointer<WaitNotice> notice;
+    if (m_notice) {
+        notice = new WaitNotice(WaitNotice::ownerWindow(), m_notice->title, m_notice->text);
+        notice->show();
+    }
+    startWorker(state, std::move(job));
+    timer.start(limit);
+    loop.exec();
+    state->receiver->onJobEnded = nullptr;
+    if (notice) {
+        notice->finish();
+        delete notice.data();
+    }
 }
 
 bool WorkerWait::Busy() const

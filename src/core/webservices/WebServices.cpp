@@ -1,16 +1,13 @@
 #include "core/webservices/WebServices.h"
 
 #include "core/data/DataModule.h"
-#include "core/webservices/ServiceWaitDialog.h"
+#include "core/webservices/CallClock.h"
 
-#include <QApplication>
 #include <QRegularExpression>
-#include <QThread>
+#include <algorithm>
 #include <cxxabi.h>
-#include <exception>
 #include <mutex>
 #include <sys/socket.h>
-#include <thread>
 
 namespace
 {
@@ -23,6 +20,13 @@ const char *const SystemAuthorities = "/etc/ssl/certs/ca-certificates.crt";
 constexpr int BaseAddressMaximum = 182;
 
 WebServiceTimeouts g_timeouts;
+
+// What the wait for a call adds to the call's own limits: a call that has
+// not ended by then is stuck where those limits do not reach (a name look-up).
+constexpr std::chrono::milliseconds WaitMargin{2000};
+
+const QString NoticeTitle = QStringLiteral("Web Services");
+const QString NoticeText = QStringLiteral("กำลังติดต่อเครื่องแม่ข่าย กรุณารอสักครู่...");
 
 // Why a call failed, as the user is told.
 enum class Cause {
@@ -139,6 +143,17 @@ QString endpointFor(const QString &address, const QString &soapEndpoint)
     return address.isEmpty() ? soapEndpoint : address;
 }
 
+// A SOAP context of its own, freed with its last holder. Strings hold UTF-8
+// as it travels; Thai text passes unchanged.
+std::shared_ptr<soap> newContext()
+{
+    return std::shared_ptr<soap>(soap_new1(SOAP_C_UTFSTRING), [](soap *context) {
+        soap_destroy(context);
+        soap_end(context);
+        soap_free(context);
+    });
+}
+
 template <class Client> std::unique_ptr<Client> makeClient(const QString &endpoint)
 {
     if (endpoint.isEmpty())
@@ -158,131 +173,162 @@ void setWebServiceTimeouts(const WebServiceTimeouts &timeouts)
     g_timeouts = timeouts;
 }
 
-void runServiceCall(const std::function<void()> &call)
-{
-    auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
-    if (!app || QThread::currentThread() != app->thread()) {
-        call();
-        return;
-    }
-    std::exception_ptr failure;
-    ServiceWaitDialog wait(ServiceWaitDialog::ownerWindow());
-    std::thread worker([&] {
-        try {
-            call();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        QMetaObject::invokeMethod(&wait, &ServiceWaitDialog::finish, Qt::QueuedConnection);
-    });
-    wait.exec();
-    worker.join();
-    if (failure)
-        std::rethrow_exception(failure);
-}
-
 // ---------------------------------------------------------------- client
 
-ServiceClient::ServiceClient(const QString &endpoint) : m_endpoint(toWire(endpoint))
+// The client's state, which a call holds while it runs: the context, the
+// records in it and the clock of its limits outlive a client that has given
+// up on the call.
+struct ServiceClient::Channel {
+    explicit Channel(std::string address) : context(newContext()), endpoint(std::move(address))
+    {
+        clock.attach(context.get());
+    }
+
+    std::shared_ptr<soap> context;
+    std::string endpoint;
+    CallClock clock;
+
+    // Runs the operation within the limits (as CallClock::start takes them);
+    // throws what its failure is.
+    void call(int connectMs, int callMs, int totalMs, const Operation &operation)
+    {
+        soap *s = context.get();
+        clock.start(connectMs, callMs, totalMs);
+        s->socket_flags = MSG_NOSIGNAL; // a peer that hangs up is an error, not a signal
+        if (endpoint.rfind("https:", 0) == 0 && !s->ctx)
+            if (soap_ssl_client_context(s, SOAP_SSL_DEFAULT, nullptr, nullptr, SystemAuthorities, nullptr,
+                                        nullptr) != SOAP_OK)
+                raise();
+        if (operation(s, endpoint.c_str()) != SOAP_OK)
+            raise();
+    }
+
+    [[noreturn]] void raise()
+    {
+        soap *s = context.get();
+        clock.settle(s);
+        throwFailure(causeOf(s->error, clock.ranOut()), s->error, technicalText(s));
+    }
+};
+
+ServiceClient::ServiceClient(const QString &endpoint)
 {
     static std::once_flag sslInit;
     std::call_once(sslInit, [] { soap_ssl_init(); });
-    // Strings hold UTF-8 as it travels; Thai text passes unchanged.
-    m_soap = soap_new1(SOAP_C_UTFSTRING);
-    m_clock.attach(m_soap);
+    m_channel = std::make_shared<Channel>(toWire(endpoint));
+    m_wait.SetNotice(NoticeTitle, NoticeText);
 }
 
-ServiceClient::~ServiceClient()
+ServiceClient::~ServiceClient() = default;
+
+QString ServiceClient::endpoint() const
 {
-    soap_destroy(m_soap);
-    soap_end(m_soap);
-    soap_free(m_soap);
+    return fromWire(m_channel->endpoint);
 }
 
-void ServiceClient::prepare()
+soap *ServiceClient::context() const
 {
-    m_clock.start(g_timeouts.connectMs, g_timeouts.callMs, m_totalMs);
-    m_soap->socket_flags = MSG_NOSIGNAL; // a peer that hangs up is an error, not a signal
-    if (m_endpoint.rfind("https:", 0) == 0 && !m_soap->ctx)
-        if (soap_ssl_client_context(m_soap, SOAP_SSL_DEFAULT, nullptr, nullptr, SystemAuthorities, nullptr,
-                                    nullptr) != SOAP_OK)
-            raise();
+    return m_channel->context.get();
 }
 
-void ServiceClient::raise()
+std::chrono::milliseconds ServiceClient::waitLimit() const
 {
-    m_clock.settle(m_soap);
-    throwFailure(causeOf(m_soap->error, m_clock.ranOut()), m_soap->error, technicalText(m_soap));
+    if (m_waitLimit)
+        return *m_waitLimit;
+    int callMs = g_timeouts.connectMs + g_timeouts.callMs;
+    if (m_totalMs > 0)
+        callMs = std::min(callMs, m_totalMs);
+    return std::chrono::milliseconds(callMs) + WaitMargin;
 }
 
-void ServiceClient::invoke(const std::function<int(soap *, const char *)> &operation)
+void ServiceClient::invoke(Operation operation)
 {
-    prepare();
-    int result = SOAP_OK;
-    runServiceCall([&] { result = operation(m_soap, m_endpoint.c_str()); });
-    if (result != SOAP_OK)
-        raise();
+    const std::chrono::milliseconds limit = waitLimit();
+    const WorkerWait::Outcome outcome =
+        m_wait.Run([channel = m_channel, connectMs = g_timeouts.connectMs, callMs = g_timeouts.callMs,
+                    totalMs = m_totalMs, operation = std::move(operation)](
+                       WorkerWait::Handover &) { channel->call(connectMs, callMs, totalMs, operation); },
+                   limit);
+    switch (outcome) {
+    case WorkerWait::Outcome::Finished:
+        return;
+    case WorkerWait::Outcome::TimedOut:
+        throw SoapTransportError(
+            explained(QStringLiteral("เครื่องแม่ข่ายไม่ตอบภายในเวลาที่กำหนด"),
+                      QStringLiteral("the call did not end within %1 ms").arg(limit.count())));
+    case WorkerWait::Outcome::Refused:
+        break;
+    }
+    throw SoapTransportError(explained(QStringLiteral("เครื่องแม่ข่ายยังไม่ตอบการเรียกครั้งก่อน กรุณารอสักครู่แล้วลองใหม่"),
+                                       QStringLiteral("the previous call of this client has not ended")));
 }
 
 // ---------------------------------------------------------------- services
 
+// Each operation is handed copies of its arguments and a reply of its own:
+// an operation given up on may still be running when the caller has gone.
+
 QString IVerifyUser::VerifyUser(const QString &UserName, const QString &UserPassword)
 {
-    std::string reply;
-    invoke([&](soap *s, const char *endpoint) {
-        return soap_call_vu__VerifyUser(s, endpoint, nullptr, toWire(UserName), toWire(UserPassword), reply);
+    auto reply = std::make_shared<std::string>();
+    invoke([user = toWire(UserName), password = toWire(UserPassword), reply](soap *s, const char *endpoint) {
+        return soap_call_vu__VerifyUser(s, endpoint, nullptr, user, password, *reply);
     });
-    return fromWire(reply);
+    return fromWire(*reply);
 }
 
 QString IVerifyUser::ChangePassword(const QString &UserName, const QString &OldPassword,
                                     const QString &NewPassword)
 {
-    std::string reply;
-    invoke([&](soap *s, const char *endpoint) {
-        return soap_call_vu__ChangePassword(s, endpoint, nullptr, toWire(UserName), toWire(OldPassword),
-                                            toWire(NewPassword), reply);
+    auto reply = std::make_shared<std::string>();
+    invoke([user = toWire(UserName), oldPassword = toWire(OldPassword), newPassword = toWire(NewPassword),
+            reply](soap *s, const char *endpoint) {
+        return soap_call_vu__ChangePassword(s, endpoint, nullptr, user, oldPassword, newPassword, *reply);
     });
-    return fromWire(reply);
+    return fromWire(*reply);
 }
 
 TPersonStruct *IGetPerson::GetByID(const QString &UserName, const QString &UserPassword,
                                    const QString &CitizenID)
 {
-    gp__GetByIDResponse response;
-    response.return_ = nullptr;
-    invoke([&](soap *s, const char *endpoint) {
-        return soap_call_gp__GetByID(s, endpoint, nullptr, toWire(UserName), toWire(UserPassword),
-                                     toWire(CitizenID), response);
+    auto response = std::make_shared<gp__GetByIDResponse>();
+    response->return_ = nullptr;
+    invoke([user = toWire(UserName), password = toWire(UserPassword), citizenId = toWire(CitizenID),
+            response](soap *s, const char *endpoint) {
+        return soap_call_gp__GetByID(s, endpoint, nullptr, user, password, citizenId, *response);
     });
-    if (!response.return_)
+    if (!response->return_)
         throwNoResult("GetByID");
-    return response.return_;
+    return response->return_;
 }
 
 TPersonStructArray *IGetPerson::GetByName(const QString &UserName, const QString &UserPassword,
                                           const QString &FirstName, const QString &LastName)
 {
-    gp__GetByNameResponse response;
-    response.return_ = nullptr;
-    invoke([&](soap *s, const char *endpoint) {
-        return soap_call_gp__GetByName(s, endpoint, nullptr, toWire(UserName), toWire(UserPassword),
-                                       toWire(FirstName), toWire(LastName), response);
+    auto response = std::make_shared<gp__GetByNameResponse>();
+    response->return_ = nullptr;
+    invoke([user = toWire(UserName), password = toWire(UserPassword), firstName = toWire(FirstName),
+            lastName = toWire(LastName), response](soap *s, const char *endpoint) {
+        return soap_call_gp__GetByName(s, endpoint, nullptr, user, password, firstName, lastName, *response);
     });
-    if (!response.return_)
+    if (!response->return_)
         throwNoResult("GetByName");
-    return response.return_;
+    return response->return_;
 }
 
 QString IPutPerson::PutPerson(const QString &UserName, const QString &UserPassword, TPersonStruct *Person)
 {
-    typeArrays(Person);
-    std::string reply;
-    invoke([&](soap *s, const char *endpoint) {
-        return soap_call_pp__PutPerson(s, endpoint, nullptr, toWire(UserName), toWire(UserPassword), Person,
-                                       reply);
+    // The copy lives in a context of its own, which the operation holds. A
+    // copy leaves the arrays' types out: they are filled on it.
+    std::shared_ptr<soap> request = newContext();
+    TPersonStruct *copy = Person ? Person->soap_dup(request.get()) : nullptr;
+    typeArrays(copy);
+    auto reply = std::make_shared<std::string>();
+    invoke([user = toWire(UserName), password = toWire(UserPassword), request, copy,
+            reply](soap *s, const char *endpoint) {
+        return soap_call_pp__PutPerson(s, endpoint, nullptr, user, password, copy, *reply);
     });
-    return fromWire(reply);
+    return fromWire(*reply);
 }
 
 // ---------------------------------------------------------------- factories

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "VornSoapH.h"
-#include "core/webservices/CallClock.h"
+#include "core/ui/WorkerWait.h"
 
 #include <QDate>
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 // The records the person services exchange, under their wire names.
@@ -63,16 +65,15 @@ struct WebServiceTimeouts {
 const WebServiceTimeouts &webServiceTimeouts();
 void setWebServiceTimeouts(const WebServiceTimeouts &timeouts);
 
-// Runs a blocking call on a worker thread. The user-interface thread keeps
-// painting behind a small modal wait notice that takes no input, so nothing
-// can be saved or left while the reply is pending; what the call throws is
-// thrown here. Without a widget application (or off its thread) the call
-// runs in place.
-void runServiceCall(const std::function<void()> &call);
-
 // One client of a service: a SOAP context posting to one endpoint. What a
 // call returns lives in the context, so a record stays valid until the
 // client is destroyed (the caller "releases the client" by dropping it).
+//
+// A call runs on a worker while the user-interface thread waits behind a
+// small modal notice that takes no input (core/ui/WorkerWait.h), so nothing
+// can be saved or left while the reply is pending; what the call throws is
+// thrown to the caller. Off that thread, or without a widget application,
+// the call runs in place.
 class ServiceClient
 {
   public:
@@ -81,27 +82,36 @@ class ServiceClient
     ServiceClient(const ServiceClient &) = delete;
     ServiceClient &operator=(const ServiceClient &) = delete;
 
-    QString endpoint() const { return QString::fromStdString(m_endpoint); }
+    QString endpoint() const;
     // The context, for building request records that live as long as the client.
-    soap *context() const { return m_soap; }
+    soap *context() const;
     // Bounds every later call of this client to ms in all, the connection
     // included (0: only the connect and call limits).
     void setTotalLimit(int ms) { m_totalMs = ms; }
+    // How long the user-interface thread waits for a call; by default the
+    // call's own limits and a margin. A call that outlasts it is abandoned
+    // with a SoapTransportError: it ends on its own, on what it holds, and
+    // the client refuses calls until it has.
+    void setWaitLimit(std::chrono::milliseconds limit) { m_waitLimit = limit; }
 
   protected:
-    // Runs one operation through runServiceCall with the time limits and,
-    // for https, the server's certificate checked against the system's
-    // authorities. Throws SoapFault, SoapTransportError or SoapReplyError
-    // when it fails.
-    void invoke(const std::function<int(soap *, const char *endpoint)> &operation);
+    // An operation of the service on the context and endpoint. It may run
+    // on after its caller has been given up on, so it owns what it reads
+    // and writes, apart from the records in the client's context.
+    using Operation = std::function<int(soap *, const char *endpoint)>;
+    // Runs one operation on a worker with the time limits and, for https,
+    // the server's certificate checked against the system's authorities.
+    // Throws SoapFault, SoapTransportError or SoapReplyError when it fails.
+    void invoke(Operation operation);
 
   private:
-    void prepare();
-    [[noreturn]] void raise();
-    soap *m_soap;
-    std::string m_endpoint;
-    CallClock m_clock;
+    struct Channel;
+    std::chrono::milliseconds waitLimit() const;
+
+    std::shared_ptr<Channel> m_channel; // shared with a call that runs
+    WorkerWait m_wait;
     int m_totalMs = 0;
+    std::optional<std::chrono::milliseconds> m_waitLimit;
 };
 
 // The sign-in verification service.
@@ -130,6 +140,8 @@ class IPutPerson : public ServiceClient
 {
   public:
     using ServiceClient::ServiceClient;
+    // Sends a copy of Person: the caller's record is not read once the call
+    // has been given up on.
     QString PutPerson(const QString &UserName, const QString &UserPassword, TPersonStruct *Person);
 };
 

@@ -3,7 +3,7 @@
 
 #include "core/webservices/WebServices.h"
 #include "WireRecorder.h"
-#include "core/webservices/ServiceWaitDialog.h"
+#include "core/ui/WaitNotice.h"
 #include "support/DataModuleFixture.h"
 #include "support/SoapTestServer.h"
 
@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -328,7 +329,7 @@ TEST_F(PersonServiceTest, TheWindowPaintsBehindAWaitNoticeThatTakesNoInput)
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] {
         ++ticks;
-        auto *notice = qobject_cast<ServiceWaitDialog *>(QApplication::activeModalWidget());
+        auto *notice = qobject_cast<WaitNotice *>(QApplication::activeModalWidget());
         if (!notice)
             return;
         noticeShown = true;
@@ -350,7 +351,7 @@ TEST_F(PersonServiceTest, TheWaitNoticeBelongsToTheMainWindowNeverToADialogThatF
     ASSERT_TRUE(server.start());
     auto client = GetIVerifyUser(false, endpoint(server, "IVerifyUser"));
     QWidget mainWindow;
-    ServiceWaitDialog::setOwnerWindow(&mainWindow);
+    WaitNotice::setOwnerWindow(&mainWindow);
     // A dialog that has been told to free itself is still the active window
     // when a call follows at once; it goes while the notice waits.
     QPointer<QDialog> closing = new QDialog;
@@ -362,14 +363,55 @@ TEST_F(PersonServiceTest, TheWaitNoticeBelongsToTheMainWindowNeverToADialogThatF
     QWidget *owner = closing;
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] {
-        if (auto *notice = qobject_cast<ServiceWaitDialog *>(QApplication::activeModalWidget()))
+        if (auto *notice = qobject_cast<WaitNotice *>(QApplication::activeModalWidget()))
             owner = notice->parentWidget();
     });
     timer.start(50);
     EXPECT_THROW(client->VerifyUser(QStringLiteral("admin"), QStringLiteral("x")), SoapTransportError);
     EXPECT_EQ(owner, &mainWindow);
     EXPECT_TRUE(closing.isNull()) << "the dialog freed itself during the wait";
-    ServiceWaitDialog::setOwnerWindow(nullptr);
+    WaitNotice::setOwnerWindow(nullptr);
+}
+
+TEST_F(PersonServiceTest, ACallGivenUpOnAtTheWaitLimitRunsOnWhatItHoldsAndRefusesTheNextCallTillItEnds)
+{
+    server.setHang(QStringLiteral("PutPerson"));
+    ASSERT_TRUE(server.start());
+    auto client = GetIPutPerson(false, endpoint(server, "IPutPerson"));
+    client->setWaitLimit(std::chrono::milliseconds(300)); // well before the call's own 1.5 s
+    auto caller = std::make_unique<PersonRecords>();
+    const auto put = [&] {
+        try {
+            client->PutPerson(QStringLiteral("admin"), QStringLiteral("x"),
+                              caller->person(QStringLiteral("1101700203451"), QStringLiteral("สมชาย"),
+                                             QStringLiteral("ใจดี")));
+        } catch (const SoapTransportError &e) {
+            return serviceErrorMessage(e);
+        }
+        return QString();
+    };
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(put().contains(QStringLiteral("เครื่องแม่ข่ายไม่ตอบภายในเวลาที่กำหนด")));
+    EXPECT_LT(clock.elapsed(), 1000) << "the wait gives up at its own limit";
+    EXPECT_TRUE(put().contains(QStringLiteral("เครื่องแม่ข่ายยังไม่ตอบการเรียกครั้งก่อน")))
+        << "the context is not shared with a call still running";
+
+    // The caller's record and the client go while the call still runs; it
+    // ends at its own limit, on its copy of the record and the context it holds.
+    caller.reset();
+    client.reset();
+    clock.restart();
+    while (clock.elapsed() < 2500) {
+        QCoreApplication::processEvents();
+        QThread::msleep(20);
+    }
+    SoapTestServer answering;
+    answering.setReply(QStringLiteral("PutPerson"), QStringLiteral("00"));
+    ASSERT_TRUE(answering.start());
+    caller = std::make_unique<PersonRecords>();
+    client = GetIPutPerson(false, endpoint(answering, "IPutPerson"));
+    EXPECT_EQ(put(), QString()) << "a new client calls as before";
 }
 
 // ---------------------------------------------------------------- the wire

@@ -1,4 +1,4 @@
-#include "core/webservices/ServiceWaitDialog.h"
+#include "core/ui/WaitNotice.h"
 
 #include "platform/widgets/Look.h"
 
@@ -14,43 +14,43 @@ QPointer<QWidget> g_ownerWindow;
 
 } // namespace
 
-ServiceWaitDialog::ServiceWaitDialog(QWidget *owner)
+WaitNotice::WaitNotice(QWidget *owner, const QString &title, const QString &text)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
-    setObjectName(QStringLiteral("ServiceWaitDialog"));
-    setWindowTitle(QStringLiteral("Web Services"));
+    setObjectName(QStringLiteral("WaitNotice"));
+    setWindowTitle(title);
     setModal(true);
     Look::applyWindowStyle(this);
     auto *layout = new QVBoxLayout(this);
-    auto *label = new QLabel(QStringLiteral("กำลังติดต่อเครื่องแม่ข่าย กรุณารอสักครู่..."), this);
+    auto *label = new QLabel(text, this);
     label->setObjectName(QStringLiteral("LabelWait"));
     layout->addWidget(label);
     layout->setContentsMargins(24, 16, 24, 16);
 }
 
-void ServiceWaitDialog::setOwnerWindow(QWidget *window)
+void WaitNotice::setOwnerWindow(QWidget *window)
 {
     g_ownerWindow = window;
 }
 
-QWidget *ServiceWaitDialog::ownerWindow()
+QWidget *WaitNotice::ownerWindow()
 {
     return g_ownerWindow;
 }
 
-void ServiceWaitDialog::finish()
+void WaitNotice::finish()
 {
     m_finished = true;
     accept();
 }
 
-void ServiceWaitDialog::reject()
+void WaitNotice::reject()
 {
     if (m_finished)
         QDialog::reject();
 }
 
-void ServiceWaitDialog::closeEvent(QCloseEvent *event)
+void WaitNotice::closeEvent(QCloseEvent *event)
 {
     if (m_finished)
         event->accept();

@@ -2,14 +2,15 @@
 
 #include <QDialog>
 
-// The small notice shown while a web-service call waits for its reply. It
-// is modal, has no close button and ignores Escape: only finish() closes it.
-class ServiceWaitDialog : public QDialog
+// The small notice a wait shows while its job runs (core/ui/WorkerWait.h).
+// It is modal, has no close button and ignores Escape: only finish() closes
+// it.
+class WaitNotice : public QDialog
 {
     Q_OBJECT
 
   public:
-    explicit ServiceWaitDialog(QWidget *owner = nullptr);
+    WaitNotice(QWidget *owner, const QString &title, const QString &text);
 
     // The window that owns the notices: the program's main window once it
     // is set, none before (or after it has gone). Never the active window:
@@ -18,7 +19,7 @@ class ServiceWaitDialog : public QDialog
     static void setOwnerWindow(QWidget *window);
     static QWidget *ownerWindow();
 
-    // Closes the notice; called when the call has ended.
+    // Closes the notice; called when the wait has ended.
     void finish();
     void reject() override;
 

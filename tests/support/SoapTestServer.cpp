@@ -97,6 +97,14 @@ void SoapTestServer::setRawReply(const QString &operation, const QByteArray &res
     writeFile(operation + QStringLiteral(".raw"), response);
 }
 
+void SoapTestServer::setScript(const QString &operation, const QStringList &lines)
+{
+    QByteArray script;
+    for (const QString &line : lines)
+        script += line.toUtf8() + '\n';
+    writeFile(operation + QStringLiteral(".script"), script);
+}
+
 void SoapTestServer::addPerson(const TPersonStruct &person)
 {
     std::ostringstream xml;
@@ -116,6 +124,17 @@ QStringList SoapTestServer::calls() const
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QList<QByteArray> SoapTestServer::requests(const QString &operation) const
+{
+    QList<QByteArray> bodies;
+    for (int n = 1;; ++n) {
+        QFile file(m_dir.filePath(QStringLiteral("%1-%2.request").arg(operation).arg(n)));
+        if (!file.open(QIODevice::ReadOnly))
+            return bodies;
+        bodies << file.readAll();
+    }
 }
 
 QByteArray SoapTestServer::received(const QString &operation) const

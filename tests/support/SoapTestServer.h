@@ -3,6 +3,7 @@
 #include "core/webservices/WebServices.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -34,11 +35,20 @@ class SoapTestServer
     // Answers the operation with these bytes as they are (status line,
     // headers and body), then hangs up.
     void setRawReply(const QString &operation, const QByteArray &response);
+    // How the calls of an operation with a text reply are answered: line n
+    // answers its n-th call since the server started, in the order the calls
+    // arrive, with the reply text, "FAULT <text>" or "HANG". Calls beyond
+    // the last line get what the set-ups above say.
+    void setScript(const QString &operation, const QStringList &lines);
     // Adds a person the server knows; written in file-name order.
     void addPerson(const TPersonStruct &person);
 
-    // The calls answered so far, "<operation> <search key>" each.
+    // The calls received so far, in the order they arrived: "<operation>
+    // <search key>" each, "PutPerson <PersonCode> <picture bytes>" for an
+    // upload.
     QStringList calls() const;
+    // The body (the envelope) of each request of the operation, in order.
+    QList<QByteArray> requests(const QString &operation) const;
     // What the server received of the last PutPerson (its XML) or
     // ChangePassword (user, old and new password on three lines).
     QByteArray received(const QString &operation) const;

@@ -13,7 +13,9 @@
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
+#include <atomic>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace
 {
@@ -271,6 +273,76 @@ TEST_F(PersonServiceTest, ChangePasswordRoundTrip)
               QStringLiteral("00"));
     EXPECT_EQ(QString::fromUtf8(server.received(QStringLiteral("ChangePassword"))),
               QStringLiteral("ครูสมชาย\nold\nnew\n"));
+}
+
+TEST_F(PersonServiceTest, TheTestServerAnswersUploadsByItsScriptAndAHungCallHoldsUpNoOther)
+{
+    ShortTimeouts longer(5000);
+    server.setScript(QStringLiteral("PutPerson"),
+                     {QStringLiteral("HANG"), QStringLiteral("00 รับแล้ว"), QStringLiteral("FAULT ไม่มีสิทธิ์"),
+                      QStringLiteral("01 ไม่พบโรงเรียน")});
+    server.setReply(QStringLiteral("PutPerson"), QStringLiteral("00"));
+    ASSERT_TRUE(server.start());
+    const auto person = [&](const char *code) {
+        TPersonStruct *p =
+            records.person(QStringLiteral("1101700203451"), QStringLiteral("สมชาย"), QStringLiteral("ใจดี"));
+        p->PersonCode = code;
+        return p;
+    };
+    static unsigned char photo[] = {1, 2, 3};
+    TPersonStruct *hung = person("00001");
+    hung->Picture.__ptr = photo;
+    hung->Picture.__size = 3;
+
+    std::atomic<bool> hungCallEnded = false;
+    bool hungCallTimedOut = false;
+    std::thread first([&] {
+        auto client = GetIPutPerson(false, endpoint(server, "IPutPerson"));
+        client->setTotalLimit(3000);
+        try {
+            client->PutPerson(QStringLiteral("admin"), QStringLiteral("x"), hung);
+        } catch (const SoapTransportError &) {
+            hungCallTimedOut = true;
+        }
+        hungCallEnded = true;
+    });
+    QElapsedTimer clock;
+    clock.start();
+    while (server.calls().isEmpty() && clock.elapsed() < 3000)
+        QThread::msleep(10);
+
+    // Each later call on a connection of its own takes the script's next line,
+    // then the reply file.
+    auto client = GetIPutPerson(false, endpoint(server, "IPutPerson"));
+    const auto send = [&](const char *code) {
+        try {
+            return client->PutPerson(QStringLiteral("admin"), QStringLiteral("x"), person(code));
+        } catch (const std::exception &e) {
+            return serviceErrorMessage(e);
+        }
+    };
+    EXPECT_EQ(send("00002"), QStringLiteral("00 รับแล้ว"));
+    EXPECT_EQ(send("00003"), QStringLiteral("Error (SoapFault): ไม่มีสิทธิ์"));
+    EXPECT_EQ(send("00004"), QStringLiteral("01 ไม่พบโรงเรียน"));
+    EXPECT_EQ(send("00005"), QStringLiteral("00"));
+    EXPECT_FALSE(hungCallEnded) << "the hung call is still waiting";
+    first.join();
+    EXPECT_TRUE(hungCallTimedOut);
+
+    EXPECT_EQ(server.calls(),
+              (QStringList{QStringLiteral("PutPerson 00001 3"), QStringLiteral("PutPerson 00002 0"),
+                           QStringLiteral("PutPerson 00003 0"), QStringLiteral("PutPerson 00004 0"),
+                           QStringLiteral("PutPerson 00005 0")}));
+    // Every request's envelope is kept, the hung one's included.
+    const QList<QByteArray> requests = server.requests(QStringLiteral("PutPerson"));
+    ASSERT_EQ(requests.size(), 5);
+    EXPECT_TRUE(requests[0].startsWith("<?xml")) << requests[0].left(200).toStdString();
+    EXPECT_TRUE(requests[0].contains(">AQID</Picture>")) << requests[0].toStdString();
+    for (int i = 0; i < requests.size(); ++i) {
+        EXPECT_TRUE(requests[i].contains(QByteArray(">0000") + QByteArray::number(i + 1) + "</PersonCode>"))
+            << requests[i].toStdString();
+        EXPECT_TRUE(requests[i].trimmed().endsWith("Envelope>")) << i;
+    }
 }
 
 TEST_F(PersonServiceTest, EachFailureSaysWhyInThaiWithTheTechnicalTextAfterIt)

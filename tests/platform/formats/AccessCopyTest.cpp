@@ -456,6 +456,11 @@ TEST_F(AccessCopyTest, TablesRowsAndTypesOfTheCopy)
         {"SELECT BirthDate FROM Employees WHERE EmployeeID = 1", "1948-12-08 00:00:00"},
         {"SELECT typeof(ReportsTo) FROM Employees WHERE EmployeeID = 2", "null"},
         {"SELECT UnitPrice FROM \"Order Details\" WHERE OrderID = 10248 AND ProductID = 42", "9.8"},
+        // Discount is a single: each value keeps the decimals it was typed with.
+        {"SELECT Discount FROM \"Order Details\" WHERE OrderID = 10250 AND ProductID = 51", "0.15"},
+        {"SELECT group_concat(DISTINCT CAST(Discount AS TEXT)) FROM "
+         "(SELECT Discount FROM \"Order Details\" ORDER BY Discount)",
+         "0.0,0.01,0.02,0.03,0.04,0.05,0.06,0.1,0.15,0.2,0.25"},
         // A picture: an OLE object (Paintbrush) wrapping a bitmap.
         {"SELECT length(Photo) FROM Employees WHERE EmployeeID = 1", "21626"},
         {"SELECT instr(Photo, CAST('BM' AS BLOB)) > 0 FROM Employees WHERE EmployeeID = 1", "1"},

@@ -6,6 +6,8 @@
 #include "platform/formats/AccessDate.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -67,6 +69,20 @@ std::string declaredType(const MdbHandle *mdb, const MdbColumn *col)
     default: // MDB_OLE, MDB_BINARY and kinds libmdb does not name
         return "BLOB";
     }
+}
+
+// A single-precision value as the double of its shortest decimal form: the
+// 0.15 a user typed is stored as 0.15, not as 0.150000005960464, so that a
+// narrow text column it is later written into does not cut it short.
+double singleAsDouble(float value)
+{
+    if (!std::isfinite(value))
+        return value;
+    char text[32];
+    const char *end = std::to_chars(text, text + sizeof text, value).ptr;
+    double result = value;
+    std::from_chars(text, end, result);
+    return result;
 }
 
 // True for the kinds whose values may lie on pages of their own.
@@ -250,7 +266,7 @@ class TableCopy
             break;
         }
         case MDB_FLOAT:
-            out.setReal(int(i), mdb_get_single(m_mdb->pg_buf, field.start));
+            out.setReal(int(i), singleAsDouble(mdb_get_single(m_mdb->pg_buf, field.start)));
             break;
         case MDB_DOUBLE:
             out.setReal(int(i), mdb_get_double(m_mdb->pg_buf, field.start));

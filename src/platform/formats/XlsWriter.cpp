@@ -41,10 +41,32 @@ namespace
 {
 
 // The cell formats (XF records) of the workbook: fifteen style formats Excel expects, then the
-// cell formats the sheet uses.
-enum CellFormat : quint16 { PlainCell = 15, BoldCell = 16, DateCell = 17 };
+// cell formats the sheet uses, plain and bold, each in the number formats below.
+const quint16 FirstCellFormat = 15;
+enum class NumberShape : quint16 {
+    General,
+    Date,
+    Whole // Excel's General shows a number of more than 11 digits with an exponent
+};
+const int NumberShapes = 3;
 const quint16 DateFormatId = 164; // the first id of a format of the workbook's own
-const int MaxTextLength = 32767;  // the most characters a cell holds
+const quint16 WholeFormatId = 1;  // built in: "0"
+
+quint16 cellFormat(XlsWriter::RowStyle style, NumberShape shape)
+{
+    return FirstCellFormat + (style == XlsWriter::RowStyle::Bold ? NumberShapes : 0) + quint16(shape);
+}
+
+NumberShape shapeOf(const XlsCell &cell)
+{
+    if (cell.kind == XlsCell::Kind::Date)
+        return NumberShape::Date;
+    if (cell.kind == XlsCell::Kind::Number && std::abs(cell.number) >= 1e11 && std::abs(cell.number) < 1e15 &&
+        cell.number == std::floor(cell.number))
+        return NumberShape::Whole;
+    return NumberShape::General;
+}
+const int MaxTextLength = 32767; // the most characters a cell holds
 
 void putU8(QByteArray &b, quint8 v)
 {
@@ -222,9 +244,9 @@ QByteArray window1()
 QByteArray font(bool bold)
 {
     QByteArray d;
-    putU16(d, 200); // height in twentieths of a point
-    putU16(d, 0);
-    putU16(d, 0x7FFF); // the window text's colour
+    putU16(d, 200);          // height in twentieths of a point
+    putU16(d, bold ? 1 : 0); // the old bold flag, which some readers still take
+    putU16(d, 0x7FFF);       // the window text's colour
     putU16(d, bold ? 700 : 400);
     putU16(d, 0); // neither superscript nor subscript
     putU8(d, 0);  // not underlined
@@ -375,7 +397,6 @@ QByteArray XlsWriter::workbookFile(QString &error) const
     RecordStream cells;
     for (int r = 0; r < m_rows.size(); ++r) {
         const Row &row = m_rows[r];
-        const quint16 plain = row.style == RowStyle::Bold ? BoldCell : PlainCell;
         for (int c = 0; c < row.cells.size(); ++c) {
             XlsCell cell = row.cells[c];
             double day = 0;
@@ -392,11 +413,11 @@ QByteArray XlsWriter::workbookFile(QString &error) const
             putU16(d, quint16(r));
             putU16(d, quint16(c));
             if (cell.kind == XlsCell::Kind::Text) {
-                putU16(d, plain);
+                putU16(d, cellFormat(row.style, NumberShape::General));
                 putU32(d, strings.indexOf(cell.text.left(MaxTextLength)));
                 cells.add(Biff8::LabelSst, d);
             } else {
-                putU16(d, cell.kind == XlsCell::Kind::Date ? quint16(DateCell) : plain);
+                putU16(d, cellFormat(row.style, shapeOf(cell)));
                 putF64(d, cell.kind == XlsCell::Kind::Date ? day : cell.number);
                 cells.add(Biff8::Number, d);
             }
@@ -415,11 +436,15 @@ QByteArray XlsWriter::workbookFile(QString &error) const
     QByteArray dateFormat;
     putU16(dateFormat, DateFormatId);
     globals.add(Biff8::Format, dateFormat + unicodeString(QStringLiteral("d/M/yyyy"), 2));
-    for (int i = 0; i < PlainCell; ++i)
+    for (int i = 0; i < FirstCellFormat; ++i)
         globals.add(Biff8::Xf, xf(0, 0, true, i == 0 ? 0x00 : 0xF4));
-    globals.add(Biff8::Xf, xf(0, 0, false, 0x00));
-    globals.add(Biff8::Xf, xf(1, 0, false, 0x08));
-    globals.add(Biff8::Xf, xf(0, DateFormatId, false, 0x04));
+    for (const bool bold : {false, true}) {
+        // Which attributes replace the parent style's: the font when bold, the number format.
+        const quint8 font = bold ? 0x08 : 0x00;
+        globals.add(Biff8::Xf, xf(bold ? 1 : 0, 0, false, font));
+        globals.add(Biff8::Xf, xf(bold ? 1 : 0, DateFormatId, false, font | 0x04));
+        globals.add(Biff8::Xf, xf(bold ? 1 : 0, WholeFormatId, false, font | 0x04));
+    }
     globals.add(Biff8::Style, styleNormal());
     const int sheetOffsetAt = globals.size() + 4;
     QByteArray boundSheet(4, '\0'); // the sheet's offset, filled in below
@@ -440,7 +465,7 @@ QByteArray XlsWriter::workbookFile(QString &error) const
         putU16(d, quint16(c));
         putU16(d, quint16(c));
         putU16(d, quint16(std::min(characters, 255) * 256));
-        putU16(d, PlainCell);
+        putU16(d, FirstCellFormat);
         putU16(d, 0);
         putU16(d, 0);
         sheet.add(Biff8::ColInfo, d);

@@ -49,6 +49,15 @@ def cell_kinds(path):
     book.save(path)
 
 
+def dates_1904(path):
+    """Dates counted from 1904, as Excel for the Macintosh kept them."""
+    book = xlwt.Workbook(encoding="utf-8")
+    book.dates_1904 = True
+    sheet = book.add_sheet("วันที่")
+    sheet.write(0, 0, datetime.date(2009, 3, 5), xlwt.easyxf(num_format_str="D/M/YYYY"))
+    book.save(path)
+
+
 def shared_strings(path):
     """Thousands of different Thai texts: the shared-string table goes on in many CONTINUE
     records, with texts split across them."""
@@ -94,6 +103,7 @@ def formulas(path):
 
 FIXTURES = {
     "cell_kinds": cell_kinds,
+    "dates_1904": dates_1904,
     "shared_strings": shared_strings,
     "full_sheet": full_sheet,
     "formulas": formulas,

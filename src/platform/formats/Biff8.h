@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QtGlobal>
 
 // The records of an Excel 97-2003 workbook stream (BIFF8) that the reader and the writer use. A
@@ -46,5 +47,11 @@ const quint16 WorksheetSubstream = 0x0010;
 // A sheet of the format holds at most this many rows and columns.
 const int MaxRows = 65536;
 const int MaxColumns = 256;
+
+// Excel's day numbers: day 1 is 1 January 1900 (or 2 January 1904 in the 1904 system), and the
+// 1900 system counts a 29 February 1900 that never was, so its day 60 is taken as 1 March.
+QDate dateOfDay(qint64 day, bool date1904);
+// The day number of a date from 1 January 1900 on in the 1900 system.
+qint64 dayOfDate(const QDate &date);
 
 } // namespace Biff8

@@ -353,14 +353,7 @@ QString dateText(double serial, bool date1904)
         return NumberText::plain(serial);
     // Rounded to the second first, so that 23:59:59.9995 is the next day as Excel shows it.
     const qint64 day = qint64(std::floor(std::round(serial * 86400) / 86400));
-    QDate date;
-    if (date1904)
-        date = QDate(1904, 1, 1).addDays(day);
-    else if (day < 61) // Excel counts a 29 February 1900 that never was
-        date = QDate(1899, 12, 31).addDays(day);
-    else
-        date = QDate(1899, 12, 30).addDays(day);
-    return QStringLiteral("%1/%2/%3").arg(date.day()).arg(date.month()).arg(date.year());
+    return Biff8::dateOfDay(day, date1904).toString(u"d/M/yyyy");
 }
 
 // The rows of the sheet as its cells come, in any order.

@@ -311,14 +311,8 @@ bool dayNumber(const QDate &date, double &day)
 {
     if (!date.isValid() || date.year() < 1900)
         return false;
-    const qint64 days = QDate(1899, 12, 30).daysTo(date);
-    day = double(days < 61 ? days - 1 : days); // Excel counts a 29 February 1900 that never was
+    day = double(Biff8::dayOfDate(date));
     return true;
-}
-
-QString dateText(const QDate &date)
-{
-    return QStringLiteral("%1/%2/%3").arg(date.day()).arg(date.month()).arg(date.year());
 }
 
 // The characters a text takes across: Thai vowels and tone marks above or below a letter take
@@ -401,7 +395,7 @@ QByteArray XlsWriter::workbookFile(QString &error) const
             XlsCell cell = row.cells[c];
             double day = 0;
             if (cell.kind == XlsCell::Kind::Date && !dayNumber(cell.date, day))
-                cell = cell.date.isValid() ? XlsCell::fromText(dateText(cell.date)) : XlsCell();
+                cell = cell.date.isValid() ? XlsCell::fromText(cell.date.toString(u"d/M/yyyy")) : XlsCell();
             if (cell.kind == XlsCell::Kind::Number && !std::isfinite(cell.number))
                 cell = XlsCell();
             if (cell.kind == XlsCell::Kind::Text && cell.text.isEmpty())

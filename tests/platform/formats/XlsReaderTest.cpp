@@ -59,6 +59,11 @@ TEST(XlsReaderTest, ReadsEveryKindOfCellAsText)
         EXPECT_EQ(sheet.cell(c.row, c.column), QString::fromUtf8(c.text)) << c.row << "," << c.column;
 }
 
+TEST(XlsReaderTest, ReadsDatesOfTheSystemThatCountsFrom1904)
+{
+    EXPECT_EQ(readSheet(xlsFixture(QStringLiteral("dates_1904"))).cell(0, 0), QStringLiteral("5/3/2009"));
+}
+
 TEST(XlsReaderTest, GivesEveryRowAllColumnsAndIgnoresTheSecondSheet)
 {
     const XlsSheet sheet = readSheet(xlsFixture(QStringLiteral("cell_kinds")));

@@ -163,6 +163,24 @@ TEST_F(XlsWriterTest, OurReaderReadsWhatItWrote)
               }));
 }
 
+// Excel's 1900 system counts a 29 February 1900 that never was: dates on both sides of it keep
+// their day; a date before 1900, which Excel cannot hold, is written as its text.
+TEST_F(XlsWriterTest, DatesKeepTheirDayAroundExcelsFalseLeapDay)
+{
+    const QVector<QDate> dates = {QDate(1900, 1, 1),  QDate(1900, 2, 28),  QDate(1900, 3, 1),
+                                  QDate(2024, 2, 29), QDate(9999, 12, 31), QDate(1899, 12, 31)};
+    XlsWriter writer(QStringLiteral("วันที่"));
+    for (const QDate &date : dates)
+        writer.appendRow({XlsCell::fromDate(date)});
+    ASSERT_EQ(writer.save(path), QString());
+    XlsSheet sheet;
+    QString error;
+    ASSERT_TRUE(XlsReader::readFirstSheet(path, sheet, error)) << error.toStdString();
+    ASSERT_EQ(sheet.rowCount(), dates.size());
+    for (int i = 0; i < dates.size(); ++i)
+        EXPECT_EQ(sheet.cell(i, 0), dates[i].toString(u"d/M/yyyy"));
+}
+
 // The texts of a column of the first sheet as FreeXL reads them; empty when it cannot.
 QStringList freexlTexts(const QString &path, unsigned short column)
 {

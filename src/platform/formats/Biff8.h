@@ -28,6 +28,7 @@ enum Record : quint16 {
     LabelSst = 0x00FD,
     ExtSst = 0x00FF,
     Dimensions = 0x0200,
+    Blank = 0x0201,
     Number = 0x0203,
     Label = 0x0204,
     BoolErr = 0x0205,

@@ -37,6 +37,13 @@ XlsCell XlsCell::fromDate(const QDate &date)
     return cell;
 }
 
+XlsCell XlsCell::blank()
+{
+    XlsCell cell;
+    cell.kind = Kind::Blank;
+    return cell;
+}
+
 namespace
 {
 
@@ -306,15 +313,6 @@ QString validSheetName(QString name)
     return name.isEmpty() ? QStringLiteral("Sheet1") : name;
 }
 
-// Excel's day number of a date; none before 1900, where Excel has no dates.
-bool dayNumber(const QDate &date, double &day)
-{
-    if (!date.isValid() || date.year() < 1900)
-        return false;
-    day = double(Biff8::dayOfDate(date));
-    return true;
-}
-
 // The characters a text takes across: Thai vowels and tone marks above or below a letter take
 // none.
 int displayWidth(const QString &text)
@@ -339,9 +337,58 @@ int displayWidth(const XlsCell &cell)
     case XlsCell::Kind::Date:
         return 10;
     case XlsCell::Kind::Empty:
+    case XlsCell::Kind::Blank:
         break;
     }
     return 0;
+}
+
+// The cell as it can be written: a date before 1900 as its text; a number that is none and an
+// empty text as nothing.
+XlsCell writable(const XlsCell &cell)
+{
+    switch (cell.kind) {
+    case XlsCell::Kind::Date:
+        if (cell.date.isValid() && cell.date.year() < 1900)
+            return XlsCell::fromText(cell.date.toString(u"d/M/yyyy"));
+        return cell.date.isValid() ? cell : XlsCell();
+    case XlsCell::Kind::Number:
+        return std::isfinite(cell.number) ? cell : XlsCell();
+    case XlsCell::Kind::Text:
+        return cell.text.isEmpty() ? XlsCell() : cell;
+    case XlsCell::Kind::Empty:
+    case XlsCell::Kind::Blank:
+        break;
+    }
+    return cell;
+}
+
+void addCell(RecordStream &cells, SharedStrings &strings, int row, int column, const XlsCell &cell,
+             XlsWriter::RowStyle style)
+{
+    QByteArray d;
+    putU16(d, quint16(row));
+    putU16(d, quint16(column));
+    putU16(d, cellFormat(style, shapeOf(cell)));
+    switch (cell.kind) {
+    case XlsCell::Kind::Text:
+        putU32(d, strings.indexOf(cell.text.left(MaxTextLength)));
+        cells.add(Biff8::LabelSst, d);
+        break;
+    case XlsCell::Kind::Number:
+        putF64(d, cell.number);
+        cells.add(Biff8::Number, d);
+        break;
+    case XlsCell::Kind::Date:
+        putF64(d, double(Biff8::dayOfDate(cell.date)));
+        cells.add(Biff8::Number, d);
+        break;
+    case XlsCell::Kind::Blank:
+        cells.add(Biff8::Blank, d);
+        break;
+    case XlsCell::Kind::Empty:
+        break;
+    }
 }
 
 } // namespace
@@ -392,29 +439,11 @@ QByteArray XlsWriter::workbookFile(QString &error) const
     for (int r = 0; r < m_rows.size(); ++r) {
         const Row &row = m_rows[r];
         for (int c = 0; c < row.cells.size(); ++c) {
-            XlsCell cell = row.cells[c];
-            double day = 0;
-            if (cell.kind == XlsCell::Kind::Date && !dayNumber(cell.date, day))
-                cell = cell.date.isValid() ? XlsCell::fromText(cell.date.toString(u"d/M/yyyy")) : XlsCell();
-            if (cell.kind == XlsCell::Kind::Number && !std::isfinite(cell.number))
-                cell = XlsCell();
-            if (cell.kind == XlsCell::Kind::Text && cell.text.isEmpty())
-                cell = XlsCell();
+            const XlsCell cell = writable(row.cells[c]);
             if (cell.kind == XlsCell::Kind::Empty)
                 continue;
             widths[c] = std::max(widths[c], displayWidth(cell));
-            QByteArray d;
-            putU16(d, quint16(r));
-            putU16(d, quint16(c));
-            if (cell.kind == XlsCell::Kind::Text) {
-                putU16(d, cellFormat(row.style, NumberShape::General));
-                putU32(d, strings.indexOf(cell.text.left(MaxTextLength)));
-                cells.add(Biff8::LabelSst, d);
-            } else {
-                putU16(d, cellFormat(row.style, shapeOf(cell)));
-                putF64(d, cell.kind == XlsCell::Kind::Date ? day : cell.number);
-                cells.add(Biff8::Number, d);
-            }
+            addCell(cells, strings, r, c, cell, row.style);
         }
     }
 

@@ -5,9 +5,11 @@
 #include <QStringList>
 #include <QVector>
 
-// One cell of a sheet to write: empty, a text, a number or a date.
+// One cell of a sheet to write: empty, a text, a number or a date, or a blank: an empty cell that
+// is written with its row's format, so that a row without values is still there (a template's
+// empty row), where an empty cell is not written at all.
 struct XlsCell {
-    enum class Kind { Empty, Text, Number, Date };
+    enum class Kind { Empty, Text, Number, Date, Blank };
 
     Kind kind = Kind::Empty;
     QString text;
@@ -17,6 +19,7 @@ struct XlsCell {
     static XlsCell fromText(const QString &text);
     static XlsCell fromNumber(double number);
     static XlsCell fromDate(const QDate &date); // shown as d/M/yyyy
+    static XlsCell blank();
 };
 
 // An Excel 97-2003 workbook of one sheet, written by us: the cells of the rows in order, a row

@@ -62,7 +62,7 @@ XlsWriter templateWithData()
 {
     XlsWriter writer(QStringLiteral("นักเรียน"));
     writer.appendTextRow(Titles, XlsWriter::RowStyle::Bold);
-    writer.appendRow({});
+    writer.appendRow(QVector<XlsCell>(Titles.size(), XlsCell::blank()));
     writer.appendRow({XlsCell::fromText(QStringLiteral("00123")),
                       XlsCell::fromText(QStringLiteral("กิ่งแก้ว ศรีสุวรรณ์")),
                       XlsCell::fromNumber(1103700012345.0), XlsCell::fromNumber(0.1 + 0.2),
@@ -128,6 +128,27 @@ TEST_F(XlsWriterTest, WritesATemplateThatXlrdReads)
     EXPECT_EQ(widths[5].toInt(), 30 * 256);          // set
     EXPECT_GT(widths[1].toInt(), widths[0].toInt()); // fitted to the longer name
     EXPECT_GE(widths[0].toInt(), 8 * 256);
+}
+
+// A template as it is exported: the titles and an empty row written as blank cells, which xlrd
+// counts as a row and our reader, looking for values, does not.
+TEST_F(XlsWriterTest, KeepsATemplatesEmptyRow)
+{
+    XlsWriter writer(QStringLiteral("ผล B-NET"));
+    writer.appendTextRow(Titles, XlsWriter::RowStyle::Bold);
+    writer.appendRow(QVector<XlsCell>(Titles.size(), XlsCell::blank()));
+    ASSERT_EQ(writer.save(path), QString());
+    const QJsonArray shape = xlrdRead(path, R"(
+import json, sys, xlrd
+sheet = xlrd.open_workbook(sys.argv[1], formatting_info=True).sheet_by_index(0)
+print(json.dumps([sheet.nrows, sheet.ncols, [cell.ctype for cell in sheet.row(1)]]))
+)")
+                                 .array();
+    EXPECT_EQ(shape, (QJsonArray{2, 6, QJsonArray{6, 6, 6, 6, 6, 6}})); // 6: blank
+    XlsSheet sheet;
+    QString error;
+    ASSERT_TRUE(XlsReader::readFirstSheet(path, sheet, error)) << error.toStdString();
+    EXPECT_EQ(sheet.rows, QVector<QStringList>{Titles});
 }
 
 TEST_F(XlsWriterTest, WritesWhatGnumericConvertsToTheSameCells)

@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -180,6 +181,31 @@ TEST(XlsReaderTest, RefusesWhatIsNoReadableWorkbookWithAReason)
         EXPECT_FALSE(XlsReader::readFirstSheet(c.file, sheet, error)) << c.name;
         EXPECT_TRUE(error.startsWith(QString::fromUtf8(c.reason))) << c.name << ": " << error.toStdString();
         EXPECT_EQ(sheet.rowCount(), 0) << c.name;
+    }
+}
+
+// Workbook streams cut short or with bytes changed anywhere are read or refused, never read past
+// their end (which the sanitizers would see).
+TEST(XlsReaderTest, SurvivesDamagedWorkbookStreams)
+{
+    QFile source(xlsFixture(QStringLiteral("cell_kinds")));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    QByteArray stream;
+    ASSERT_EQ(Ole2Storage::readStream(source.readAll(), QStringLiteral("Workbook"), stream),
+              Ole2Storage::StreamRead::Read);
+    QRandomGenerator random(19);
+    for (int round = 0; round < 400; ++round) {
+        QByteArray damaged = stream.left(random.bounded(stream.size()));
+        if (round % 2) {
+            damaged = stream;
+            for (int i = 0; i < 8; ++i)
+                damaged[random.bounded(damaged.size())] = char(random.bounded(256));
+        }
+        XlsSheet sheet;
+        QString error;
+        if (!XlsReader::readFirstSheet(compoundFile(QStringLiteral("Workbook"), damaged), sheet, error)) {
+            EXPECT_FALSE(error.isEmpty()) << round;
+        }
     }
 }
 

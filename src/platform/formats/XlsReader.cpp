@@ -134,8 +134,17 @@ class ContinuedData
             return 0;
         return m_parts[m_part].data[m_pos++];
     }
-    quint16 word() { return quint16(byte() | byte() << 8); }
-    quint32 dword() { return quint32(word()) | quint32(word()) << 16; }
+    // Little-endian; the low part is read first (the operands of | come in no set order).
+    quint16 word()
+    {
+        const quint16 low = byte();
+        return quint16(low | byte() << 8);
+    }
+    quint32 dword()
+    {
+        const quint32 low = word();
+        return low | quint32(word()) << 16;
+    }
 
     void skip(qint64 count)
     {

@@ -103,7 +103,12 @@ TEST(XlsReaderTest, ReadsAFullSheetInSeconds)
     const XlsSheet sheet = readSheet(path);
     const qint64 ms = timer.elapsed();
     std::cout << "[ TIME     ] 65,536 rows x 5 columns read in " << ms << " ms" << std::endl;
-    EXPECT_LT(ms, 5000);
+#if defined(__SANITIZE_ADDRESS__)
+    const qint64 limit = 50000; // the sanitizers make it ten times slower
+#else
+    const qint64 limit = 5000;
+#endif
+    EXPECT_LT(ms, limit);
     ASSERT_EQ(sheet.rowCount(), 65536);
     EXPECT_EQ(sheet.cell(0, 4), QStringLiteral("วินัย"));
     EXPECT_EQ(sheet.cell(65535, 0), QStringLiteral("1100000065535"));

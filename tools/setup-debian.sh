@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Installs what the program needs on Debian 12 and builds it into build/.
 # With --tests it also installs what only the tests use (the formatter the
-# source check runs, the bar-code reader, the Access and PDF tools the tests
-# compare with, the Excel workbook tools (xlwt, xlrd, gnumeric's ssconvert),
-# openssl for a test certificate, and the virtual card reader
-# the card tests start their own PC/SC daemon with).
+# source check runs, the bar-code reader, the Access and PDF tools and the
+# workbook tools the tests compare with (openpyxl, xlwt, xlrd, gnumeric's
+# ssconvert), openssl for a test certificate, and the virtual card reader the
+# card tests start their own PC/SC daemon with).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,8 +22,9 @@ packages=(
 if [ "${1:-}" = "--tests" ]; then
   packages+=(clang-format-14 poppler-utils zbar-tools)
   packages+=(mdbtools openssl)
-  # The programs that write the test workbooks and read ours back.
-  packages+=(python3-xlwt python3-xlrd gnumeric)
+  # openpyxl reads back the workbooks the program writes; xlwt and gnumeric
+  # write the test workbooks of Excel 97-2003, xlrd reads ours back.
+  packages+=(python3-openpyxl python3-xlwt python3-xlrd gnumeric)
   # The card tests' virtual reader; never on a user's machine.
   packages+=(vsmartcard-vpcd)
 fi

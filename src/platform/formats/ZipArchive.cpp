@@ -1,6 +1,7 @@
 #include "platform/formats/ZipArchive.h"
 
 #include <QFile>
+#include <algorithm>
 #include <sys/stat.h>
 #include <zip.h>
 
@@ -37,6 +38,16 @@ bool isSymlink(zip_t *archive, zip_uint64_t index)
     if (zip_file_get_external_attributes(archive, index, 0, &system, &attributes) != 0)
         return false;
     return system == ZIP_OPSYS_UNIX && ((attributes >> 16) & S_IFMT) == S_IFLNK;
+}
+
+// The archive opened read-only, or null with error.
+zip_t *openForReading(const QString &zipPath, QString &error)
+{
+    int code = 0;
+    zip_t *archive = zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY, &code);
+    if (!archive)
+        error = openErrorText(code);
+    return archive;
 }
 
 Extraction failed(Failure failure, const QString &error)
@@ -126,12 +137,9 @@ QString writeSingleFile(const QString &zipPath, const QString &file, const QStri
 bool list(const QString &zipPath, QVector<Entry> &entries, QString &error)
 {
     entries.clear();
-    int code = 0;
-    zip_t *archive = zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY, &code);
-    if (!archive) {
-        error = openErrorText(code);
+    zip_t *archive = openForReading(zipPath, error);
+    if (!archive)
         return false;
-    }
     const zip_int64_t count = zip_get_num_entries(archive, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t stat;
@@ -175,6 +183,126 @@ Extraction extract(const QString &zipPath, int index, const QString &destFile, c
         zip_fclose(entry);
     zip_discard(archive);
     return result;
+}
+
+namespace
+{
+
+// The entry's content, which must be exactly its declared size.
+bool readMember(zip_t *archive, zip_uint64_t index, Member &member, QString &error)
+{
+    zip_stat_t stat;
+    if (zip_stat_index(archive, index, ZIP_FL_ENC_RAW, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) ||
+        !(stat.valid & ZIP_STAT_NAME)) {
+        error = errorText(zip_get_error(archive));
+        return false;
+    }
+    member.name = QByteArray(stat.name);
+    member.modified = (stat.valid & ZIP_STAT_MTIME) ? stat.mtime : 0;
+    zip_file_t *entry = zip_fopen_index(archive, index, 0);
+    if (!entry) {
+        error = errorText(zip_get_error(archive));
+        return false;
+    }
+    // One byte more than declared shows an entry that holds more.
+    member.content.resize(qsizetype(stat.size) + 1);
+    qsizetype done = 0;
+    zip_int64_t n = 0;
+    while (done < member.content.size() && (n = zip_fread(entry, member.content.data() + done,
+                                                          zip_uint64_t(member.content.size() - done))) > 0)
+        done += qsizetype(n);
+    if (n < 0)
+        error = errorText(zip_file_get_error(entry));
+    else if (done != qsizetype(stat.size))
+        error = QStringLiteral("entry %1 does not hold its declared %2 bytes")
+                    .arg(QString::fromUtf8(member.name))
+                    .arg(stat.size);
+    zip_fclose(entry);
+    member.content.resize(done);
+    return error.isEmpty();
+}
+
+bool addMember(zip_t *archive, const Member &member)
+{
+    zip_source_t *source = zip_source_buffer(archive, member.content.constData(), member.content.size(), 0);
+    if (!source)
+        return false;
+    const zip_int64_t index = zip_file_add(archive, member.name.constData(), source, ZIP_FL_ENC_GUESS);
+    if (index < 0) {
+        zip_source_free(source);
+        return false;
+    }
+    if (zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 0) != 0)
+        return false;
+    return member.modified == 0 || zip_file_set_mtime(archive, zip_uint64_t(index), member.modified, 0) == 0;
+}
+
+// The bytes a buffer source holds.
+bool sourceBytes(zip_source_t *source, QByteArray &bytes)
+{
+    if (zip_source_open(source) != 0)
+        return false;
+    bool done = zip_source_seek(source, 0, SEEK_END) == 0;
+    const zip_int64_t size = done ? zip_source_tell(source) : -1;
+    done = size >= 0 && zip_source_seek(source, 0, SEEK_SET) == 0;
+    if (done) {
+        bytes.resize(qsizetype(size));
+        done = zip_source_read(source, bytes.data(), zip_uint64_t(size)) == size;
+    }
+    zip_source_close(source);
+    return done;
+}
+
+} // namespace
+
+bool readMembers(const QString &zipPath, QVector<Member> &members, QString &error)
+{
+    members.clear();
+    zip_t *archive = openForReading(zipPath, error);
+    if (!archive)
+        return false;
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    bool done = true;
+    for (zip_int64_t i = 0; done && i < count; ++i) {
+        Member member;
+        done = readMember(archive, zip_uint64_t(i), member, error);
+        members << member;
+    }
+    zip_discard(archive);
+    if (!done)
+        members.clear();
+    return done;
+}
+
+bool buildArchive(const QVector<Member> &members, QByteArray &archive, QString &error)
+{
+    zip_error_t zipError;
+    zip_error_init(&zipError);
+    zip_source_t *buffer = zip_source_buffer_create(nullptr, 0, 0, &zipError);
+    if (buffer)
+        zip_source_keep(buffer); // the archive's bytes stay readable after it is closed
+    zip_t *zip = buffer ? zip_open_from_source(buffer, ZIP_TRUNCATE, &zipError) : nullptr;
+    if (!zip) {
+        error = errorText(&zipError);
+        zip_error_fini(&zipError);
+        if (buffer)
+            zip_source_free(buffer);
+        return false;
+    }
+    zip_error_fini(&zipError);
+    bool done = std::all_of(members.begin(), members.end(),
+                            [zip](const Member &member) { return addMember(zip, member); });
+    if (done)
+        done = zip_close(zip) == 0;
+    if (!done) {
+        error = errorText(zip_get_error(zip));
+        zip_discard(zip);
+    } else if (!sourceBytes(buffer, archive)) {
+        error = errorText(zip_source_error(buffer));
+        done = false;
+    }
+    zip_source_free(buffer);
+    return done;
 }
 
 } // namespace ZipArchive

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QVector>
+#include <ctime>
 #include <functional>
 
 // Zip archives (deflate) through libzip: one file written into a new archive,
@@ -51,5 +53,20 @@ struct Extraction {
 // it fails there). A checksum that does not match, or any other failure,
 // removes what was written.
 Extraction extract(const QString &zipPath, int index, const QString &destFile, const Progress &progress = {});
+
+// An entry held in memory, for archives small enough to be read and written whole (workbooks).
+struct Member {
+    QByteArray name; // as stored
+    QByteArray content;
+    time_t modified = 0;
+};
+
+// Every entry of the archive at zipPath, in the archive's order; false with error when the file
+// is no readable zip archive or an entry cannot be read whole.
+bool readMembers(const QString &zipPath, QVector<Member> &members, QString &error);
+
+// A new archive holding the members in this order, deflated, each with its own time; false with
+// error when libzip cannot make it.
+bool buildArchive(const QVector<Member> &members, QByteArray &archive, QString &error);
 
 } // namespace ZipArchive

@@ -5,10 +5,11 @@
 namespace CsvText
 {
 
-QString quoted(const QString &field)
+QString quoted(const QString &field, Quoting quoting)
 {
     static const QString special = QStringLiteral(",\"\r\n");
     const bool needsQuotes =
+        quoting == Quoting::Always ||
         std::any_of(field.begin(), field.end(), [](QChar c) { return special.contains(c); });
     if (!needsQuotes)
         return field;

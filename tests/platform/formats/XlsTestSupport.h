@@ -3,6 +3,8 @@
 // The workbooks of tools/make_xls_fixtures.py, written at test time, and the other programs that
 // read workbooks (python3-xlrd, gnumeric's ssconvert) to check ours against.
 
+#include "support/Python.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QJsonDocument>
@@ -43,6 +45,7 @@ inline QString xlsFixture(const QString &name)
 // the workbook's path as sys.argv[1].
 inline QJsonDocument xlrdRead(const QString &path, const char *script)
 {
-    return QJsonDocument::fromJson(
-        runTool(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(script), path}));
+    const PythonRun run = runPython(script, {path});
+    EXPECT_TRUE(run.ok) << run.errors.toStdString();
+    return QJsonDocument::fromJson(run.output);
 }

@@ -20,6 +20,14 @@ TEST(CsvTextTest, QuotesOnlyFieldsThatNeedIt)
         EXPECT_EQ(CsvText::quoted(QString::fromUtf8(c.field)), QString::fromUtf8(c.written)) << c.field;
 }
 
+TEST(CsvTextTest, AlwaysQuotedFieldsStillDoubleTheirQuotes)
+{
+    const CsvText::Quoting always = CsvText::Quoting::Always;
+    EXPECT_EQ(CsvText::quoted(QStringLiteral("ภาค 1"), always), QStringLiteral("\"ภาค 1\""));
+    EXPECT_EQ(CsvText::quoted(QStringLiteral("5\" จอ"), always), QStringLiteral("\"5\"\" จอ\""));
+    EXPECT_EQ(CsvText::quoted(QString(), always), QStringLiteral("\"\""));
+}
+
 TEST(CsvTextTest, JoinsARecordsQuotedFieldsByCommas)
 {
     EXPECT_EQ(

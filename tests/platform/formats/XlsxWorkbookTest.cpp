@@ -1,0 +1,387 @@
+#include "platform/formats/XlsxWorkbook.h"
+#include "platform/formats/ZipArchive.h"
+#include "support/FileSizeLimit.h"
+#include "support/Python.h"
+#include "support/ZipWriter.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+// Every sheet of a workbook as openpyxl reads it: its title, and per cell its text (other values
+// as Python writes them), whether its font is bold or italic, and its fill colour.
+const char ReadWorkbook[] = R"(
+import json, sys, openpyxl
+book = openpyxl.load_workbook(sys.argv[1])
+sheets = []
+for sheet in book.worksheets:
+    cells = {}
+    for row in sheet.iter_rows():
+        for cell in row:
+            if cell.value is None:
+                continue
+            cells[cell.coordinate] = {
+                'text': cell.value if isinstance(cell.value, str) else repr(cell.value),
+                'bold': bool(cell.font.b), 'italic': bool(cell.font.i),
+                'fill': cell.fill.fgColor.rgb if cell.fill.fill_type else ''}
+    sheets.append({'title': sheet.title, 'cells': cells})
+print(json.dumps(sheets))
+)";
+
+// A workbook as openpyxl makes it: a first sheet "Data" with a bold heading, a formula cell with a
+// red fill, a number and a lower row, and a second sheet "Other". With "calcchain" it also gets a
+// calculation chain (openpyxl writes none) and calculation settings without full calculation.
+const char MakeWorkbook[] = R"(
+import re, sys, zipfile, openpyxl
+from openpyxl.styles import Font, PatternFill
+book = openpyxl.Workbook()
+data = book.active
+data.title = 'Data'
+data['A1'] = 'หัวตาราง'
+data['A1'].font = Font(bold=True)
+data['B2'] = '=1+1'
+data['B2'].fill = PatternFill('solid', fgColor='FFFF0000')
+data['C2'] = 42
+data['A3'] = 'last year'
+other = book.create_sheet('Other')
+other['A1'] = 'keep me'
+other['A1'].font = Font(italic=True)
+other['B1'] = 7
+book.save(sys.argv[1])
+if sys.argv[2:] == ['calcchain']:
+    with zipfile.ZipFile(sys.argv[1]) as source:
+        items = [(info, source.read(info.filename)) for info in source.infolist()]
+    with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as target:
+        for info, content in items:
+            if info.filename == '[Content_Types].xml':
+                content = content.replace(b'</Types>', b'<Override PartName="/xl/calcChain.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.calcChain+xml"/></Types>')
+            elif info.filename == 'xl/_rels/workbook.xml.rels':
+                content = content.replace(b'</Relationships>', b'<Relationship Id="rIdChain" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/calcChain" Target="calcChain.xml"/></Relationships>')
+            elif info.filename == 'xl/workbook.xml':
+                content = re.sub(rb'<calcPr[^>]*/>', b'<calcPr calcId="191029"/>', content)
+            target.writestr(info, content)
+        target.writestr('xl/calcChain.xml', b'<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n<calcChain xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><c r="B2" i="1"/></calcChain>')
+)";
+
+struct Cell {
+    QString text;
+    bool bold = false;
+    bool italic = false;
+    QString fill;
+};
+
+struct Sheet {
+    QString title;
+    QMap<QString, Cell> cells;
+};
+
+struct XlsxWorkbookTest : ::testing::Test {
+    QTemporaryDir dir;
+
+    void SetUp() override
+    {
+        if (!hasPythonModule(QStringLiteral("openpyxl")))
+            GTEST_SKIP() << "python3-openpyxl is not installed (tools/setup-debian.sh --tests)";
+    }
+
+    QString path(const QString &name) const { return dir.filePath(name); }
+
+    // The sheets as openpyxl reads them; empty when it cannot.
+    static QVector<Sheet> readBack(const QString &file)
+    {
+        const PythonRun run = runPython(ReadWorkbook, {file});
+        EXPECT_TRUE(run.ok) << run.errors.toStdString();
+        QVector<Sheet> sheets;
+        for (const QJsonValue &value : QJsonDocument::fromJson(run.output).array()) {
+            Sheet sheet{value[QStringLiteral("title")].toString(), {}};
+            const QJsonObject cells = value[QStringLiteral("cells")].toObject();
+            for (auto it = cells.begin(); it != cells.end(); ++it) {
+                const QJsonObject cell = it.value().toObject();
+                sheet.cells[it.key()] = {
+                    cell[QStringLiteral("text")].toString(), cell[QStringLiteral("bold")].toBool(),
+                    cell[QStringLiteral("italic")].toBool(), cell[QStringLiteral("fill")].toString()};
+            }
+            sheets << sheet;
+        }
+        return sheets;
+    }
+
+    static QMap<QString, QString> texts(const Sheet &sheet)
+    {
+        QMap<QString, QString> texts;
+        for (auto it = sheet.cells.begin(); it != sheet.cells.end(); ++it)
+            texts[it.key()] = it.value().text;
+        return texts;
+    }
+
+    static QVector<ZipArchive::Member> parts(const QString &file)
+    {
+        QVector<ZipArchive::Member> members;
+        QString error;
+        EXPECT_TRUE(ZipArchive::readMembers(file, members, error)) << error.toStdString();
+        return members;
+    }
+
+    static QByteArray part(const QString &file, const QByteArray &name)
+    {
+        for (const ZipArchive::Member &member : parts(file))
+            if (member.name == name)
+                return member.content;
+        return {};
+    }
+
+    static QByteArray fileBytes(const QString &file)
+    {
+        QFile in(file);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    }
+
+    void makeWorkbook(const QString &file, const QString &variant = {})
+    {
+        const PythonRun run =
+            runPython(MakeWorkbook, variant.isEmpty() ? QStringList{file} : QStringList{file, variant});
+        ASSERT_TRUE(run.ok) << run.errors.toStdString();
+    }
+};
+
+TEST(XlsxWorkbookNames, ColumnsPastZTakeTwoAndThreeLetters)
+{
+    const struct {
+        int column;
+        const char *name;
+    } cases[] = {{1, "A"},   {26, "Z"},  {27, "AA"},  {44, "AR"},
+                 {52, "AZ"}, {53, "BA"}, {702, "ZZ"}, {703, "AAA"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(XlsxWorkbook::columnName(c.column), QString::fromLatin1(c.name)) << c.column;
+    EXPECT_EQ(XlsxWorkbook::cellReference(12, 28), QStringLiteral("AB12"));
+}
+
+TEST_F(XlsxWorkbookTest, ANewWorkbookIsReadByOpenpyxl)
+{
+    XlsxWorkbook book;
+    EXPECT_EQ(book.firstSheetName(), QStringLiteral("Sheet1"));
+    book.renameFirstSheet(QStringLiteral("GPAXOBEC2564"));
+    // Written out of order: rows and cells still go to the file in order.
+    book.setText(2, 6, QStringLiteral(" 1"));
+    book.setText(2, 2, QStringLiteral("a & <b> \"c\""));
+    book.setText(2, 3, QStringLiteral("บรรทัด\r\nสอง"));
+    book.setText(1, 27, QStringLiteral("GPA กลุ่มสาระ (25)"));
+    book.setText(1, 1, QStringLiteral("ชื่อสถานศึกษา"));
+    book.setText(3, 1, QStringLiteral("3.45 "));
+    ASSERT_EQ(book.save(path("new.xlsx")), QString());
+
+    const QVector<Sheet> sheets = readBack(path("new.xlsx"));
+    ASSERT_EQ(sheets.size(), 1);
+    EXPECT_EQ(sheets[0].title, QStringLiteral("GPAXOBEC2564"));
+    const QMap<QString, QString> expected = {
+        {"A1", "ชื่อสถานศึกษา"},
+        {"AA1", "GPA กลุ่มสาระ (25)"},
+        {"B2", "a & <b> \"c\""},
+        {"C2", "บรรทัด\r\nสอง"},
+        {"F2", " 1"},
+        {"A3", "3.45 "},
+    };
+    EXPECT_EQ(texts(sheets[0]), expected);
+
+    const QString xml = QString::fromUtf8(part(path("new.xlsx"), "xl/worksheets/sheet1.xml"));
+    EXPECT_TRUE(xml.contains(R"(<c r="F2" t="inlineStr"><is><t xml:space="preserve"> 1</t></is></c>)"))
+        << xml.toStdString();
+    EXPECT_TRUE(xml.contains(R"(<t xml:space="preserve">3.45 </t>)")) << xml.toStdString();
+    EXPECT_TRUE(xml.contains(R"(<t>ชื่อสถานศึกษา</t>)")) << xml.toStdString();
+    EXPECT_LT(xml.indexOf(R"(<c r="A1")"), xml.indexOf(R"(<c r="AA1")"));
+    EXPECT_LT(xml.indexOf(R"(<c r="B2")"), xml.indexOf(R"(<c r="F2")"));
+    EXPECT_LT(xml.indexOf(R"(<row r="2")"), xml.indexOf(R"(<row r="3")"));
+    EXPECT_TRUE(xml.contains(R"(<dimension ref="A1:AA3"/>)")) << xml.toStdString();
+    EXPECT_TRUE(
+        part(path("new.xlsx"), "xl/workbook.xml").contains(R"(</sheets><calcPr fullCalcOnLoad="1"/>)"));
+}
+
+TEST_F(XlsxWorkbookTest, AnExistingWorkbookKeepsEverythingNotWrittenOver)
+{
+    makeWorkbook(path("made.xlsx"));
+    const QByteArray sheetBefore = part(path("made.xlsx"), "xl/worksheets/sheet1.xml");
+    const QRegularExpression styleOfB2(R"re(<c r="B2" s="(\d+)")re");
+    const QString styleBefore = styleOfB2.match(QString::fromUtf8(sheetBefore)).captured(1);
+    ASSERT_FALSE(styleBefore.isEmpty()) << sheetBefore.toStdString();
+
+    XlsxWorkbook book;
+    ASSERT_EQ(book.open(path("made.xlsx")), QString());
+    EXPECT_EQ(book.firstSheetName(), QStringLiteral("Data"));
+    book.renameFirstSheet(QStringLiteral("PP3_2566"));
+    book.setText(2, 2, QStringLiteral("ใหม่")); // over the formula, in the red cell
+    book.removeRowsBelow(2);
+    book.setText(4, 2, QStringLiteral("new row"));
+    ASSERT_EQ(book.save(path("made.xlsx")), QString());
+
+    const QVector<Sheet> sheets = readBack(path("made.xlsx"));
+    ASSERT_EQ(sheets.size(), 2);
+    EXPECT_EQ(sheets[0].title, QStringLiteral("PP3_2566"));
+    const QMap<QString, QString> data = {{"A1", "หัวตาราง"}, {"B2", "ใหม่"}, {"C2", "42"}, {"B4", "new row"}};
+    EXPECT_EQ(texts(sheets[0]), data);
+    EXPECT_TRUE(sheets[0].cells["A1"].bold);
+    EXPECT_EQ(sheets[0].cells["B2"].fill, QStringLiteral("FFFF0000"));
+    EXPECT_EQ(sheets[1].title, QStringLiteral("Other"));
+    const QMap<QString, QString> other = {{"A1", "keep me"}, {"B1", "7"}};
+    EXPECT_EQ(texts(sheets[1]), other);
+    EXPECT_TRUE(sheets[1].cells["A1"].italic);
+
+    const QString sheetAfter = QString::fromUtf8(part(path("made.xlsx"), "xl/worksheets/sheet1.xml"));
+    EXPECT_EQ(styleOfB2.match(sheetAfter).captured(1), styleBefore) << sheetAfter.toStdString();
+    EXPECT_FALSE(sheetAfter.contains(QStringLiteral("<f>"))) << sheetAfter.toStdString();
+}
+
+TEST_F(XlsxWorkbookTest, PartsNotChangedAreWrittenBackByteForByte)
+{
+    makeWorkbook(path("made.xlsx"), QStringLiteral("calcchain"));
+    const QVector<ZipArchive::Member> before = parts(path("made.xlsx"));
+
+    // Opened and saved without a change: every part as it was, the calculation chain included.
+    XlsxWorkbook book;
+    ASSERT_EQ(book.open(path("made.xlsx")), QString());
+    ASSERT_EQ(book.save(path("same.xlsx")), QString());
+    const QVector<ZipArchive::Member> same = parts(path("same.xlsx"));
+    ASSERT_EQ(same.size(), before.size());
+    for (int i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(same[i].name, before[i].name);
+        EXPECT_EQ(same[i].content, before[i].content) << before[i].name.toStdString();
+    }
+
+    // Renamed only: the workbook part alone changes.
+    book.renameFirstSheet(QStringLiteral("GPAXOBEC2564"));
+    ASSERT_EQ(book.save(path("renamed.xlsx")), QString());
+    for (const ZipArchive::Member &member : parts(path("renamed.xlsx"))) {
+        if (member.name != "xl/workbook.xml") {
+            EXPECT_EQ(member.content, part(path("made.xlsx"), member.name)) << member.name.toStdString();
+        }
+    }
+
+    // A cell changed: the sheet changes, the chain goes with its relationship and content type,
+    // the workbook asks for a full calculation, everything else stays.
+    book.setText(2, 2, QStringLiteral("ไม่ใช่สูตร"));
+    ASSERT_EQ(book.save(path("changed.xlsx")), QString());
+    const QSet<QByteArray> changedParts = {"xl/workbook.xml", "xl/worksheets/sheet1.xml",
+                                           "[Content_Types].xml", "xl/_rels/workbook.xml.rels"};
+    QVector<QByteArray> names;
+    for (const ZipArchive::Member &member : parts(path("changed.xlsx"))) {
+        names << member.name;
+        if (!changedParts.contains(member.name)) {
+            EXPECT_EQ(member.content, part(path("made.xlsx"), member.name)) << member.name.toStdString();
+        }
+    }
+    EXPECT_FALSE(names.contains("xl/calcChain.xml"));
+    EXPECT_EQ(names.size(), before.size() - 1);
+    EXPECT_FALSE(part(path("changed.xlsx"), "xl/_rels/workbook.xml.rels").contains("calcChain"));
+    EXPECT_FALSE(part(path("changed.xlsx"), "[Content_Types].xml").contains("calcChain"));
+    EXPECT_TRUE(part(path("changed.xlsx"), "xl/workbook.xml")
+                    .contains(R"(<calcPr calcId="191029" fullCalcOnLoad="1"/>)"));
+
+    const QVector<Sheet> sheets = readBack(path("changed.xlsx"));
+    ASSERT_EQ(sheets.size(), 2);
+    EXPECT_EQ(sheets[0].title, QStringLiteral("GPAXOBEC2564"));
+    EXPECT_EQ(sheets[0].cells["B2"].text, QStringLiteral("ไม่ใช่สูตร"));
+}
+
+TEST_F(XlsxWorkbookTest, TheFirstSheetIsTheFirstTheWorkbookListsWhateverItsPartIsCalled)
+{
+    // The first sheet lives in summary.xml (named by an absolute target), the second in
+    // sheet1.xml; the summary sheet uses a prefix for its namespace.
+    const QByteArray main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+    const QByteArray rels = "http://schemas.openxmlformats.org/package/2006/relationships";
+    const QByteArray office = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+    const QByteArray contentTypes =
+        R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+        R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
+        R"(<Default Extension="xml" ContentType="application/xml"/>)"
+        R"(<Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>)"
+        R"(<Override PartName="/xl/worksheets/sheet1.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/>)"
+        R"(<Override PartName="/xl/worksheets/summary.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/>)"
+        R"(</Types>)";
+    const QByteArray oldSheet =
+        R"(<worksheet xmlns=")" + main +
+        R"("><sheetData><row r="1"><c r="A1" t="inlineStr"><is><t>old</t></is></c></row></sheetData></worksheet>)";
+    const QVector<ZipItem> items = {
+        {"[Content_Types].xml", contentTypes},
+        {"_rels/.rels", R"(<Relationships xmlns=")" + rels + R"("><Relationship Id="rId1" Type=")" + office +
+                            R"(/officeDocument" Target="xl/workbook.xml"/></Relationships>)"},
+        {"xl/workbook.xml", R"(<workbook xmlns=")" + main + R"(" xmlns:r=")" + office +
+                                R"("><sheets><sheet name="Summary" sheetId="2" r:id="rId7"/>)"
+                                R"(<sheet name="Old" sheetId="1" r:id="rId3"/></sheets></workbook>)"},
+        {"xl/_rels/workbook.xml.rels",
+         R"(<Relationships xmlns=")" + rels + R"("><Relationship Id="rId3" Type=")" + office +
+             R"(/worksheet" Target="worksheets/sheet1.xml"/><Relationship Id="rId7" Type=")" + office +
+             R"(/worksheet" Target="/xl/worksheets/summary.xml"/></Relationships>)"},
+        {"xl/worksheets/sheet1.xml", oldSheet},
+        {"xl/worksheets/summary.xml", R"(<x:worksheet xmlns:x=")" + main +
+                                          R"("><x:dimension ref="A1"/><x:sheetData><x:row r="1"><x:c r="A1" )"
+                                          R"(t="inlineStr"><x:is><x:t>summary</x:t></x:is></x:c></x:row>)"
+                                          R"(</x:sheetData></x:worksheet>)"},
+    };
+    ASSERT_TRUE(writeTestZip(path("odd.xlsx"), items));
+
+    XlsxWorkbook book;
+    ASSERT_EQ(book.open(path("odd.xlsx")), QString());
+    EXPECT_EQ(book.firstSheetName(), QStringLiteral("Summary"));
+    book.setText(1, 2, QStringLiteral("written"));
+    ASSERT_EQ(book.save(path("odd.xlsx")), QString());
+
+    const QVector<Sheet> sheets = readBack(path("odd.xlsx"));
+    ASSERT_EQ(sheets.size(), 2);
+    EXPECT_EQ(sheets[0].title, QStringLiteral("Summary"));
+    const QMap<QString, QString> summary = {{"A1", "summary"}, {"B1", "written"}};
+    EXPECT_EQ(texts(sheets[0]), summary);
+    EXPECT_EQ(texts(sheets[1]), (QMap<QString, QString>{{"A1", "old"}}));
+    EXPECT_EQ(part(path("odd.xlsx"), "xl/worksheets/sheet1.xml"), oldSheet);
+    EXPECT_TRUE(
+        part(path("odd.xlsx"), "xl/worksheets/summary.xml").contains(R"(<x:dimension ref="A1:B1"/>)"));
+}
+
+TEST_F(XlsxWorkbookTest, AFailedSaveLeavesTheFileAsItWas)
+{
+    XlsxWorkbook book;
+    book.setText(1, 1, QStringLiteral("ปีที่แล้ว"));
+    ASSERT_EQ(book.save(path("kept.xlsx")), QString());
+    const QByteArray before = fileBytes(path("kept.xlsx"));
+
+    for (int row = 2; row < 2000; ++row)
+        book.setText(row, 1, QStringLiteral("แถวที่ %1").arg(row));
+    QString error;
+    {
+        FileSizeLimit limit(before.size() + 100);
+        ASSERT_TRUE(limit.isSet());
+        error = book.save(path("kept.xlsx"));
+    }
+    EXPECT_TRUE(error.startsWith(QStringLiteral("บันทึกแฟ้ม %1 ไม่ได้").arg(path("kept.xlsx"))))
+        << error.toStdString();
+    EXPECT_EQ(fileBytes(path("kept.xlsx")), before);
+    EXPECT_EQ(texts(readBack(path("kept.xlsx")).value(0)), (QMap<QString, QString>{{"A1", "ปีที่แล้ว"}}));
+}
+
+TEST(XlsxWorkbookOpen, AFileThatIsNoWorkbookIsRefusedAndTheWorkbookKept)
+{
+    QTemporaryDir dir;
+    const auto path = [&dir](const QString &name) { return dir.filePath(name); };
+    QFile text(path("notes.xlsx"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("not a zip archive");
+    text.close();
+    ASSERT_TRUE(writeTestZip(path("empty.xlsx"), {{"readme.txt", "no workbook here"}}));
+
+    XlsxWorkbook book;
+    book.renameFirstSheet(QStringLiteral("Kept"));
+    for (const QString &name :
+         {QStringLiteral("notes.xlsx"), QStringLiteral("empty.xlsx"), QStringLiteral("none.xlsx")}) {
+        const QString error = book.open(path(name));
+        EXPECT_TRUE(error.startsWith(QStringLiteral("เปิดแฟ้ม %1 ไม่ได้: ").arg(path(name))))
+            << error.toStdString();
+        EXPECT_EQ(book.firstSheetName(), QStringLiteral("Kept")) << name.toStdString();
+    }
+}
+
+} // namespace

@@ -2,8 +2,9 @@
 # Installs what the program needs on Debian 12 and builds it into build/.
 # With --tests it also installs what only the tests use (the formatter the
 # source check runs, the bar-code reader, the Access and PDF tools and the
-# workbook reader the tests compare with, openssl for a test certificate, and
-# the virtual card reader the card tests start their own PC/SC daemon with).
+# workbook tools the tests compare with (openpyxl, xlwt, xlrd, gnumeric's
+# ssconvert), openssl for a test certificate, and the virtual card reader the
+# card tests start their own PC/SC daemon with).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,7 +12,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libqt6opengl6-dev qt6-charts-dev libqt6sql6-sqlite libqt6sql6-odbc tdsodbc libgl1-mesa-dev
   libsodium-dev libcups2-dev libzint-dev
-  libzip-dev
+  libzip-dev libgsf-1-dev libfreexl-dev
   mdbtools-dev libsqlite3-dev
   gsoap libgsoap-dev libssl-dev zlib1g-dev ca-certificates
   libpcsclite-dev pcscd
@@ -21,8 +22,9 @@ packages=(
 if [ "${1:-}" = "--tests" ]; then
   packages+=(clang-format-14 poppler-utils zbar-tools)
   packages+=(mdbtools openssl)
-  # openpyxl reads back the workbooks the program writes.
-  packages+=(python3-openpyxl)
+  # openpyxl reads back the workbooks the program writes; xlwt and gnumeric
+  # write the test workbooks of Excel 97-2003, xlrd reads ours back.
+  packages+=(python3-openpyxl python3-xlwt python3-xlrd gnumeric)
   # The card tests' virtual reader; never on a user's machine.
   packages+=(vsmartcard-vpcd)
 fi

@@ -1,0 +1,225 @@
+#include "platform/formats/XlsReader.h"
+#include "platform/formats/Ole2Storage.h"
+#include "platform/formats/ZipArchive.h"
+
+#include "XlsTestSupport.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+namespace
+{
+
+XlsSheet readSheet(const QString &path)
+{
+    XlsSheet sheet;
+    QString error;
+    EXPECT_TRUE(XlsReader::readFirstSheet(path, sheet, error)) << error.toStdString();
+    EXPECT_EQ(error, QString());
+    return sheet;
+}
+
+TEST(XlsReaderTest, ReadsEveryKindOfCellAsText)
+{
+    const XlsSheet sheet = readSheet(xlsFixture(QStringLiteral("cell_kinds")));
+    EXPECT_EQ(sheet.name, QStringLiteral("นักเรียน"));
+    const struct {
+        int row;
+        int column;
+        const char *text;
+    } cases[] = {
+        {0, 0, "รหัส"},
+        {0, 13, "วันไทย"},
+        {1, 0, "12345"},
+        {1, 1, "เด็กหญิงกิ่งแก้ว ศรีสุวรรณ์"},
+        {1, 2, "1103700012345"}, // a 13-digit id typed as a number
+        {1, 3, "5/3/2009"},      // a date
+        {1, 4, "31/12/2009"},    // a date and time: the time dropped
+        {1, 5, "1"},             // true
+        {1, 6, "0"},             // false
+        {1, 7, "0.3"},           // 0.30000000000000004
+        {1, 8, "2.675"},         // 2.6749999999999998
+        {1, 9, "4"},             // 4.0
+        {1, 10, "-12.5"},        //
+        {1, 11, "0812345678"},   // digits typed as text keep their zero
+        {1, 12, "0.000000125"},  // no exponent
+        {1, 13, "29/2/2024"},    // a date in a Thai format
+        {2, 0, ""},              // the empty row
+        {2, 52, ""},             //
+        {3, 0, "00042"},         //
+        {3, 1, ""},              // no cell
+        {3, 52, "คอลัมน์ BA"},     // column BA, by position
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(sheet.cell(c.row, c.column), QString::fromUtf8(c.text)) << c.row << "," << c.column;
+}
+
+TEST(XlsReaderTest, ReadsDatesOfTheSystemThatCountsFrom1904)
+{
+    EXPECT_EQ(readSheet(xlsFixture(QStringLiteral("dates_1904"))).cell(0, 0), QStringLiteral("5/3/2009"));
+}
+
+TEST(XlsReaderTest, GivesEveryRowAllColumnsAndIgnoresTheSecondSheet)
+{
+    const XlsSheet sheet = readSheet(xlsFixture(QStringLiteral("cell_kinds")));
+    EXPECT_EQ(sheet.columnCount, 53);
+    ASSERT_EQ(sheet.rowCount(), 4); // the second sheet has 100 rows
+    for (const QStringList &row : sheet.rows) {
+        EXPECT_EQ(row.size(), 53);
+        EXPECT_FALSE(row.contains(QStringLiteral("ไม่ต้องอ่าน")));
+    }
+}
+
+TEST(XlsReaderTest, ReadsTheComputedValuesOfFormulas)
+{
+    const XlsSheet sheet = readSheet(xlsFixture(QStringLiteral("formulas")));
+    EXPECT_EQ(sheet.cell(1, 1), QStringLiteral("42.1"));
+    EXPECT_EQ(sheet.cell(2, 1), QStringLiteral("สมชาย"));
+    EXPECT_EQ(sheet.cell(3, 1), QStringLiteral("1"));
+    EXPECT_EQ(sheet.rowCount(), 4);
+}
+
+TEST(XlsReaderTest, ReadsSharedStringsSplitAcrossContinueRecords)
+{
+    const XlsSheet sheet = readSheet(xlsFixture(QStringLiteral("shared_strings")));
+    ASSERT_EQ(sheet.rowCount(), 3000);
+    for (int row = 0; row < 3000; ++row) {
+        ASSERT_EQ(sheet.cell(row, 0), QStringLiteral("นักเรียนลำดับที่ %1 ชื่อสมศักดิ์ ใจดี").arg(row)) << row;
+        ASSERT_EQ(sheet.cell(row, 1), QString(row % 37, u'x')) << row;
+    }
+}
+
+TEST(XlsReaderTest, ReadsAFullSheetInSeconds)
+{
+    const QString path = xlsFixture(QStringLiteral("full_sheet"));
+    QElapsedTimer timer;
+    timer.start();
+    const XlsSheet sheet = readSheet(path);
+    const qint64 ms = timer.elapsed();
+    std::cout << "[ TIME     ] 65,536 rows x 5 columns read in " << ms << " ms" << std::endl;
+#if defined(__SANITIZE_ADDRESS__)
+    const qint64 limit = 50000; // the sanitizers make it ten times slower
+#else
+    const qint64 limit = 5000;
+#endif
+    EXPECT_LT(ms, limit);
+    ASSERT_EQ(sheet.rowCount(), 65536);
+    EXPECT_EQ(sheet.cell(0, 4), QStringLiteral("วินัย"));
+    EXPECT_EQ(sheet.cell(65535, 0), QStringLiteral("1100000065535"));
+    EXPECT_EQ(sheet.cell(65535, 3), QStringLiteral("75.625")); // 65535 * 3 % 1000 / 8
+}
+
+// Workbook streams made by hand: a BOF record of the globals and what follows it.
+QByteArray record(quint16 id, const QByteArray &data)
+{
+    QByteArray bytes(4, '\0');
+    qToLittleEndian(id, bytes.data());
+    qToLittleEndian(quint16(data.size()), bytes.data() + 2);
+    return bytes + data;
+}
+
+QByteArray globalsBof()
+{
+    return record(0x0809, QByteArray::fromHex("00060500bb0dcc07000000000600000000"));
+}
+
+QByteArray compoundFile(const QString &stream, const QByteArray &content)
+{
+    QString error;
+    const QByteArray file = Ole2Storage::withStream(stream, content, error);
+    EXPECT_EQ(error, QString());
+    return file;
+}
+
+TEST(XlsReaderTest, RefusesWhatIsNoReadableWorkbookWithAReason)
+{
+    QTemporaryDir dir;
+    QFile source(xlsFixture(QStringLiteral("cell_kinds")));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray workbook = source.readAll();
+    QFile text(dir.filePath(QStringLiteral("sheet.xml")));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("<workbook/>");
+    text.close();
+    ASSERT_EQ(ZipArchive::writeSingleFile(dir.filePath(QStringLiteral("book.xlsx")), text.fileName(),
+                                          QStringLiteral("xl/workbook.xml")),
+              QString());
+    QFile xlsx(dir.filePath(QStringLiteral("book.xlsx")));
+    ASSERT_TRUE(xlsx.open(QIODevice::ReadOnly));
+
+    const struct {
+        const char *name;
+        QByteArray file;
+        const char *reason;
+    } cases[] = {
+        {"empty file", QByteArray(), "ไม่ใช่แฟ้ม Excel 97-2003 (.xls)"},
+        {"text", "รหัส,ชื่อ\r\n1,สมชาย\r\n", "ไม่ใช่แฟ้ม Excel 97-2003 (.xls)"},
+        {"xlsx renamed", xlsx.readAll(), "เป็นแฟ้ม Excel 2007 ขึ้นไป (.xlsx)"},
+        {"cut in half", workbook.left(workbook.size() / 2), "แฟ้มเสียหาย"},
+        {"a document", compoundFile(QStringLiteral("WordDocument"), "text"), "ไม่ใช่แฟ้ม Excel 97-2003 (.xls)"},
+        {"Excel 95", compoundFile(QStringLiteral("Book"), "old"), "เป็นแฟ้ม Excel รุ่นก่อน 97"},
+        {"xlsx with a password", compoundFile(QStringLiteral("EncryptedPackage"), "x"), "แฟ้มมีรหัสผ่าน"},
+        {"xls with a password",
+         compoundFile(QStringLiteral("Workbook"), globalsBof() + record(0x002F, QByteArray(54, '\1'))),
+         "แฟ้มมีรหัสผ่าน"},
+        {"record past the end",
+         compoundFile(QStringLiteral("Workbook"), globalsBof() + QByteArray::fromHex("fc00ff00")),
+         "แฟ้มเสียหาย"},
+        {"no sheet", compoundFile(QStringLiteral("Workbook"), globalsBof() + record(0x000A, {})),
+         "ไม่พบแผ่นงานในแฟ้ม"},
+        {"sheet offset past the end",
+         compoundFile(QStringLiteral("Workbook"),
+                      globalsBof() + record(0x0085, QByteArray::fromHex("ffff000000000100") + "A") +
+                          record(0x000A, {})),
+         "แฟ้มเสียหาย"},
+    };
+    for (const auto &c : cases) {
+        XlsSheet sheet;
+        sheet.rows = {{QStringLiteral("old")}};
+        QString error;
+        EXPECT_FALSE(XlsReader::readFirstSheet(c.file, sheet, error)) << c.name;
+        EXPECT_TRUE(error.startsWith(QString::fromUtf8(c.reason))) << c.name << ": " << error.toStdString();
+        EXPECT_EQ(sheet.rowCount(), 0) << c.name;
+    }
+}
+
+// Workbook streams cut short or with bytes changed anywhere are read or refused, never read past
+// their end (which the sanitizers would see).
+TEST(XlsReaderTest, SurvivesDamagedWorkbookStreams)
+{
+    QFile source(xlsFixture(QStringLiteral("cell_kinds")));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    QByteArray stream;
+    ASSERT_EQ(Ole2Storage::readStream(source.readAll(), QStringLiteral("Workbook"), stream),
+              Ole2Storage::StreamRead::Read);
+    QRandomGenerator random(19);
+    for (int round = 0; round < 400; ++round) {
+        QByteArray damaged = stream.left(random.bounded(stream.size()));
+        if (round % 2) {
+            damaged = stream;
+            for (int i = 0; i < 8; ++i)
+                damaged[random.bounded(damaged.size())] = char(random.bounded(256));
+        }
+        XlsSheet sheet;
+        QString error;
+        if (!XlsReader::readFirstSheet(compoundFile(QStringLiteral("Workbook"), damaged), sheet, error)) {
+            EXPECT_FALSE(error.isEmpty()) << round;
+        }
+    }
+}
+
+TEST(XlsReaderTest, RefusesAFileThatCannotBeOpened)
+{
+    XlsSheet sheet;
+    QString error;
+    EXPECT_FALSE(XlsReader::readFirstSheet(QStringLiteral("/nonexistent/นักเรียน.xls"), sheet, error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("เปิดแฟ้มไม่ได้: "))) << error.toStdString();
+}
+
+} // namespace

@@ -1,0 +1,121 @@
+#!/usr/bin/python3
+"""Writes the Excel 97-2003 workbooks the tests read, with python3-xlwt (and gnumeric's
+ssconvert for the one with formulas, since xlwt stores no computed values).
+
+    make_xls_fixtures.py OUTDIR NAME...
+
+NAME is one of the workbooks below; each is written as OUTDIR/NAME.xls. The tests run this at
+test time into a temporary folder: the workbooks are not kept in the repository.
+"""
+import datetime
+import os
+import subprocess
+import sys
+import tempfile
+
+import xlwt
+
+
+def cell_kinds(path):
+    """Every kind of cell in the first sheet; a second sheet that must not be read."""
+    book = xlwt.Workbook(encoding="utf-8")
+    sheet = book.add_sheet("นักเรียน")
+    date = xlwt.easyxf(num_format_str="D/M/YYYY")
+    date_time = xlwt.easyxf(num_format_str="D/M/YYYY h:mm:ss")
+    thai_date = xlwt.easyxf(num_format_str='[$-1070000]d/mm/yyyy;@')
+    for column, title in enumerate(["รหัส", "ชื่อ", "เลขประชาชน", "วันเกิด", "เวลา", "จริง", "เท็จ",
+                                    "ผลรวม", "เกรด", "เต็ม", "ติดลบ", "โทรศัพท์", "เล็ก", "วันไทย"]):
+        sheet.write(0, column, title)
+    sheet.write(1, 0, 12345)
+    sheet.write(1, 1, "เด็กหญิงกิ่งแก้ว ศรีสุวรรณ์")
+    sheet.write(1, 2, 1103700012345)
+    sheet.write(1, 3, datetime.date(2009, 3, 5), date)
+    sheet.write(1, 4, datetime.datetime(2009, 12, 31, 23, 59, 58), date_time)
+    sheet.write(1, 5, True)
+    sheet.write(1, 6, False)
+    sheet.write(1, 7, 0.1 + 0.2)
+    sheet.write(1, 8, 2.6749999999999998)
+    sheet.write(1, 9, 4.0)
+    sheet.write(1, 10, -12.5)
+    sheet.write(1, 11, "0812345678")
+    sheet.write(1, 12, 1.25e-7)
+    sheet.write(1, 13, datetime.date(2024, 2, 29), thai_date)
+    # Row 2 is left empty; row 3 has a cell far to the right, in column BA.
+    sheet.write(3, 0, "00042")
+    sheet.write(3, 52, "คอลัมน์ BA")
+    other = book.add_sheet("แผ่นอื่น")
+    for row in range(100):
+        other.write(row, 0, "ไม่ต้องอ่าน")
+    book.save(path)
+
+
+def dates_1904(path):
+    """Dates counted from 1904, as Excel for the Macintosh kept them."""
+    book = xlwt.Workbook(encoding="utf-8")
+    book.dates_1904 = True
+    sheet = book.add_sheet("วันที่")
+    sheet.write(0, 0, datetime.date(2009, 3, 5), xlwt.easyxf(num_format_str="D/M/YYYY"))
+    book.save(path)
+
+
+def shared_strings(path):
+    """Thousands of different Thai texts: the shared-string table goes on in many CONTINUE
+    records, with texts split across them."""
+    book = xlwt.Workbook(encoding="utf-8")
+    sheet = book.add_sheet("ข้อความ")
+    for row in range(3000):
+        sheet.write(row, 0, "นักเรียนลำดับที่ %d ชื่อสมศักดิ์ ใจดี" % row)
+        sheet.write(row, 1, "x" * (row % 37))
+    book.save(path)
+
+
+def full_sheet(path):
+    """A title row and 65,535 rows of a citizen id and four scores: the most a sheet holds."""
+    book = xlwt.Workbook(encoding="utf-8")
+    sheet = book.add_sheet("ผล B-NET")
+    for column, title in enumerate(["เลขประชาชน", "ภาษาบาลี", "พุทธประวัติ", "ธรรม", "วินัย"]):
+        sheet.write(0, column, title)
+    for row in range(1, 65536):
+        sheet.write(row, 0, 1100000000000 + row)
+        for column in range(1, 5):
+            sheet.write(row, column, (row * column) % 1000 / 8)
+    book.save(path)
+
+
+def formulas(path):
+    """A number formula and a text formula with their computed values, as gnumeric writes
+    them."""
+    with tempfile.TemporaryDirectory() as folder:
+        source = os.path.join(folder, "source.xls")
+        book = xlwt.Workbook(encoding="utf-8")
+        sheet = book.add_sheet("สูตร")
+        sheet.write(0, 0, "ค่า")
+        sheet.write(0, 1, "สูตร")
+        sheet.write(1, 0, 21)
+        sheet.write(1, 1, xlwt.Formula("A2*2+0.1"))
+        sheet.write(2, 0, "สม")
+        sheet.write(2, 1, xlwt.Formula('A3&"ชาย"'))
+        sheet.write(3, 1, xlwt.Formula("1=1"))
+        book.save(source)
+        subprocess.run(["ssconvert", "--recalc", source, path], check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+FIXTURES = {
+    "cell_kinds": cell_kinds,
+    "dates_1904": dates_1904,
+    "shared_strings": shared_strings,
+    "full_sheet": full_sheet,
+    "formulas": formulas,
+}
+
+
+def main():
+    if len(sys.argv) < 3 or any(name not in FIXTURES for name in sys.argv[2:]):
+        sys.exit("usage: make_xls_fixtures.py OUTDIR NAME...  (NAME: %s)" % ", ".join(FIXTURES))
+    for name in sys.argv[2:]:
+        FIXTURES[name](os.path.join(sys.argv[1], name + ".xls"))
+
+
+if __name__ == "__main__":
+    main()

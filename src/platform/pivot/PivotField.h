@@ -2,7 +2,8 @@
 
 #include <QString>
 
-enum class PivotArea { Filter, Row, Column, Data };
+// Where a field lies; a field in no area is hidden, listed only in the field list.
+enum class PivotArea { Filter, Row, Column, Data, None };
 
 // What a field shows in the data area: count counts rows, empty values too; sum and average take
 // the numeric values only, a total's average being the average of its rows.

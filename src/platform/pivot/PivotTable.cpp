@@ -250,10 +250,10 @@ void PivotTable::moveField(int field, PivotArea area, int position)
 
 PivotArea PivotTable::areaOf(int field) const
 {
-    for (int a = 0; a < 4; ++a)
+    for (int a = 0; a < 5; ++a)
         if (m_areas[a].contains(field))
             return static_cast<PivotArea>(a);
-    return PivotArea::Filter;
+    return PivotArea::None;
 }
 
 QVector<PivotValueItem> PivotTable::values(int field) const

@@ -93,7 +93,7 @@ class PivotTable
 
     QVector<PivotField> m_fields;
     QVector<Row> m_rows;
-    QVector<int> m_areas[4];
+    QVector<int> m_areas[5];
     QHash<int, QSet<QString>> m_hidden;
     QSet<QStringList> m_collapsed[2];
 };

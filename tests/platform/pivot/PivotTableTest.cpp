@@ -253,6 +253,13 @@ TEST(PivotTableTest, MovesFieldsWithinAndBetweenAreas)
     table.moveField(Gender, PivotArea::Filter);
     EXPECT_EQ(table.areaOf(Gender), PivotArea::Filter);
     EXPECT_EQ(table.fieldsIn(PivotArea::Row), (QVector<int>{Room, Class}));
+    table.moveField(Class, PivotArea::None); // hidden: out of the table, a filter of it still holds
+    table.setHiddenValues(Class, {"ม.1"});
+    EXPECT_EQ(table.fieldsIn(PivotArea::Row), (QVector<int>{Room}));
+    EXPECT_EQ(table.areaOf(Class), PivotArea::None);
+    table.moveField(Name, PivotArea::Data);
+    EXPECT_EQ(textsOf(table.compute().cells),
+              (Texts{{"", "รวมทั้งสิ้น"}, {"ห้อง", "จำนวนชื่อ"}, {"1", "2"}, {"รวมทั้งสิ้น", "2"}}));
     EXPECT_EQ(table.fieldIndex("agE"), int(Age));
 }
 

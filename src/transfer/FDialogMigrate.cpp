@@ -11,7 +11,6 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QLayout>
-#include <QMessageBox>
 #include <QMutexLocker>
 #include <QScreen>
 #include <memory>
@@ -36,9 +35,6 @@ TFormDialogMigrate::TFormDialogMigrate(QWidget *owner) : TFormMasterDialog(owner
     connect(BtnOk, &QPushButton::clicked, this, &TFormDialogMigrate::BtnOkClick);
     connect(BtnCancel, &QPushButton::clicked, this, &TFormMasterDialog::BtnCloseClick);
     connect(BtnExit, &QPushButton::clicked, this, &TFormMasterDialog::BtnCloseClick);
-    notice = [this](const QString &text) {
-        QMessageBox::information(this, QString(), text, QMessageBox::Ok);
-    };
 }
 
 TFormDialogMigrate::~TFormDialogMigrate() = default;
@@ -123,7 +119,7 @@ void TFormDialogMigrate::BtnOkClick()
 void TFormDialogMigrate::StartImportThread()
 {
     if (!TImportThread::Start(*DM, PauseMs)) {
-        notice(TImportThread::BusyMessage());
+        Prompts().Notice(UserPrompts::NoticeKind::Information, {}, TImportThread::BusyMessage());
         return;
     }
     BtnCancel->setEnabled(false);

@@ -6,24 +6,11 @@
 #include "transfer/DatabaseArchive.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <memory>
 
 namespace
 {
-
-QString askArchiveToWrite(QWidget *parent)
-{
-    QFileDialog dialog(parent, QStringLiteral("แฟ้มข้อมูลสำรอง"));
-    dialog.setObjectName(QStringLiteral("SaveDialog"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter(QStringLiteral("Zip Archive Format (*.zip)"));
-    dialog.setDefaultSuffix(QStringLiteral("zip"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().constFirst();
-}
 
 // The database file itself or one of its side files.
 bool isDatabaseFile(const QString &path, const QString &databaseFile)
@@ -45,7 +32,6 @@ TFrameSystemBackup::TFrameSystemBackup(QWidget *owner) : TFrameMasterFrame(owner
     const QString caption = QStringLiteral("color: %1;").arg(Look::css(Look::captionText()));
     Label3->setStyleSheet(caption);
     Label7->setStyleSheet(caption);
-    chooseFile = [this] { return askArchiveToWrite(this); };
     connect(BtnTransfer, &QPushButton::clicked, this, &TFrameSystemBackup::BtnTransferClick);
 }
 
@@ -86,7 +72,7 @@ void TFrameSystemBackup::BtnTransferClick()
         AddLog(QStringLiteral("สำรองเฉพาะกรณีที่ใช้ฐานข้อมูล Microsoft Access เท่านั้น"));
         return;
     }
-    const QString zipPath = chooseFile ? chooseFile() : QString();
+    const QString zipPath = Prompts().SaveFile(DatabaseArchive::ArchiveQuestion());
     if (zipPath.isEmpty())
         return;
     if (isDatabaseFile(zipPath, DM->DatabaseFile)) {

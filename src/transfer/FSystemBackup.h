@@ -39,9 +39,6 @@ class TFrameSystemBackup : public TFrameMasterFrame, public Ui::TFrameSystemBack
     // A backup is being written.
     bool Busy() const;
 
-    // The save dialog: the chosen archive's path, or empty when cancelled.
-    // Replaced in tests.
-    std::function<QString()> chooseFile;
     // The backup itself, run on the worker (DatabaseArchive::Backup).
     // Replaced in tests.
     std::function<QString(const ConnectionSettings &, const QString &zipPath, const ZipArchive::Progress &)>

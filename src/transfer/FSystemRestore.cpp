@@ -7,24 +7,11 @@
 #include "transfer/DatabaseFiles.h"
 
 #include <QApplication>
-#include <QFileDialog>
+#include <QFile>
 #include <memory>
 
 namespace
 {
-
-QString askArchiveToRead(QWidget *parent)
-{
-    QFileDialog dialog(parent, QStringLiteral("แฟ้มข้อมูลสำรอง"));
-    dialog.setObjectName(QStringLiteral("OpenDialog"));
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(QStringLiteral("Zip Archive Format (*.zip)"));
-    dialog.setDefaultSuffix(QStringLiteral("zip"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().constFirst();
-}
 
 // Adds to the restored database, now the program's, the columns start-up
 // adds to a database of the current version; empty, or why it could not.
@@ -51,7 +38,6 @@ TFrameSystemRestore::TFrameSystemRestore(QWidget *owner) : TFrameMasterFrame(own
     const QString caption = QStringLiteral("color: %1;").arg(Look::css(Look::captionText()));
     Label3->setStyleSheet(caption);
     Label7->setStyleSheet(caption);
-    chooseFile = [this] { return askArchiveToRead(this); };
     connect(BtnTransfer, &QPushButton::clicked, this, &TFrameSystemRestore::BtnTransferClick);
 }
 
@@ -96,7 +82,7 @@ void TFrameSystemRestore::BtnTransferClick()
         AddLog(QString::fromUtf8(BusyText));
         return;
     }
-    const QString zipPath = chooseFile ? chooseFile() : QString();
+    const QString zipPath = Prompts().OpenFile(DatabaseArchive::ArchiveQuestion());
     if (zipPath.isEmpty())
         return;
 

@@ -39,9 +39,6 @@ class TFrameSystemRestore : public TFrameMasterFrame, public Ui::TFrameSystemRes
     // An archive is being read.
     bool Busy() const;
 
-    // The open dialog: the chosen archive's path, or empty when cancelled.
-    // Replaced in tests.
-    std::function<QString()> chooseFile;
     // Reading and checking the archive, run on the worker
     // (DatabaseArchive::PrepareRestore). Replaced in tests.
     std::function<DatabaseArchive::RestoreCandidate(const QString &zipPath, const QString &databaseFile,

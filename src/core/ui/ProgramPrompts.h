@@ -8,7 +8,7 @@
 // The program's own dialogs for the user prompts: the standard file dialog
 // and message boxes (their buttons in Thai through the application's
 // standard texts) and the program's folder, person and SQL Server dialogs.
-// Each dialog is modal over the owner given (none: over the active window).
+// Each dialog is modal over the owner given.
 class ProgramPrompts : public UserPrompts
 {
   public:

@@ -300,7 +300,6 @@ int main(int argc, char **argv)
     fillDesign(*dm.DBConnection);
 
     auto panel = std::make_unique<TFrameParamsPersonClassRoom>();
-    panel->showDataNotFound = [] {};
     panel->ShowPanel();
     panel->EditPrintRoom->click();
     panel->EditClass->selectKey(ClassId);

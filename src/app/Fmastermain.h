@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ui/FrameHost.h"
+#include "core/ui/ProgramPrompts.h"
 
 #include <QPoint>
 #include <QWidget>
@@ -61,6 +62,9 @@ class TFormMasterMain : public QWidget, public FrameHost
         SetNavigatorDataSource(source, keptOff);
     }
     void ShowCaption(const QString &text) override;
+    // The program's dialogs over this window, or the prompts given in their place.
+    UserPrompts &Prompts() override { return m_givenPrompts ? *m_givenPrompts : m_prompts; }
+    void SetPrompts(UserPrompts *prompts) { m_givenPrompts = prompts; }
 
     void BtnFindClick();
     void BtnMinClick();
@@ -76,4 +80,6 @@ class TFormMasterMain : public QWidget, public FrameHost
   private:
     void BuildLayout();
     QWidget *m_topButtons = nullptr;
+    ProgramPrompts m_prompts{this};
+    UserPrompts *m_givenPrompts = nullptr;
 };

@@ -59,6 +59,8 @@ class TFrameMasterMenu : public TFrameMasterFrame, public FrameHost
     QWidget *WorkPanel() override { return PanelMain; }
     void BindNavigator(DataSource *source, const QList<NavigatorButton> &keptOff = {}) override;
     void ShowCaption(const QString &text) override;
+    // Its own host's prompts.
+    UserPrompts &Prompts() override { return TFrameMasterFrame::Prompts(); }
 
     // The factory of an item's screen; empty when it is not registered.
     static ScreenFactory FactoryOf(const MenuItemDef &item);

@@ -8,8 +8,6 @@
 #include "core/settings/FDialogDBConfig.h"
 #include "core/settings/FDialogDatabaseVersion.h"
 #include "core/ui/FDialogDBError.h"
-#include "core/ui/FDialogSaveData.h"
-#include "core/ui/Fmasterframe.h"
 #include "core/ui/WaitNotice.h"
 #include "core/users/FLogin.h"
 #include "grade_programs/GradeProgramScreens.h"
@@ -36,9 +34,6 @@ void InstallProgramDialogs(TDM &dm)
     };
     dm.DataSetErrorDialog = [](Query &dataSet, const DatabaseError &error) {
         (new TFormDialogDBError())->Execute(dataSet, error);
-    };
-    TFrameMasterFrame::SaveDataPrompt = [](QWidget *owner) {
-        return (new TFormDialogSaveData(owner))->Execute();
     };
 }
 

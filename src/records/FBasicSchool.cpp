@@ -1,6 +1,7 @@
 #include "records/FBasicSchool.h"
 
 #include "core/data/DataModule.h"
+#include "core/ui/UserPrompts.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/widgets/AddressCascade.h"
 #include "platform/widgets/Look.h"
@@ -55,7 +56,6 @@ TFrameBasicSchool::TFrameBasicSchool(QWidget *owner) : TFrameMasterFrame(owner)
     BtnTab1->setStyleSheet(Look::buttonStyle());
     Look::styleBox(DBIPicture, Qt::white, Look::strip());
 
-    choosePictureFile = [this] { return PictureFile::choose(this); };
     connect(DBIPicture, &DBImage::doubleClicked, this, &TFrameBasicSchool::DBIPictureDblClick);
 }
 
@@ -175,6 +175,6 @@ void TFrameBasicSchool::QuerySchoolPostError(Query &DataSet, const DatabaseError
 void TFrameBasicSchool::DBIPictureDblClick()
 {
     // A file that cannot be read stores nothing: the emblem stays as it was.
-    PictureField::load(choosePictureFile ? choosePictureFile() : QString(), PictureSide, *QuerySchool,
-                       QStringLiteral("Picture"));
+    PictureField::load(Prompts().OpenFile({PictureFile::dialogTitle(), PictureFile::dialogFilters()}),
+                       PictureSide, *QuerySchool, QStringLiteral("Picture"));
 }

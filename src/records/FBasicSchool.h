@@ -48,10 +48,6 @@ class TFrameBasicSchool : public TFrameMasterFrame, public Ui::TFrameBasicSchool
     void QuerySchoolPostError(Query &DataSet, const DatabaseError &E, DataAction &Action);
     void DBIPictureDblClick();
 
-    // The emblem's picture-file dialog: the chosen path, or empty when the
-    // user cancels.
-    std::function<QString()> choosePictureFile;
-
   private:
     void BindEditors();
     void BindEvents();

@@ -1,9 +1,8 @@
 #include "records/FDataClassRoom.h"
 
 #include "core/data/DataModule.h"
-#include "core/ui/FDialogDataNotFound.h"
-#include "core/ui/FDialogFindPerson.h"
 #include "core/ui/GapCounter.h"
+#include "core/ui/UserPrompts.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/SqlRows.h"
 #include "platform/widgets/DBGrid.h"
@@ -291,7 +290,7 @@ void TFrameDataClassRoom::FindData()
     const std::optional<int> year = Year();
     if (!year)
         return;
-    const int personId = (new TFormDialogFindPerson(this))->Execute(0);
+    const int personId = Prompts().FindPerson(0);
     if (personId == -1)
         return;
     const bool done = ExceptionReport::guarded([&] {
@@ -301,7 +300,7 @@ void TFrameDataClassRoom::FindData()
         QueryFind->open();
         if (QueryFind->isEmpty()) {
             QueryFind->close();
-            (new TFormDialogDataNotFound(this))->Execute();
+            Prompts().DataNotFound();
             return;
         }
         EditClass->setKeyValue(QueryFind->fieldByName(QStringLiteral("ClassID"))->value());
@@ -309,7 +308,7 @@ void TFrameDataClassRoom::FindData()
         QueryFind->close();
         RefreshClassRoom();
         if (!QueryClassRoom->isActive() || !QueryClassRoom->locate(QStringLiteral("PersonID"), personId))
-            (new TFormDialogDataNotFound(this))->Execute();
+            Prompts().DataNotFound();
         else
             GridClassRoom->showCurrentRow();
     });

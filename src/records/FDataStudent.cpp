@@ -1,15 +1,12 @@
 #include "records/FDataStudent.h"
 
 #include "core/data/DataModule.h"
-#include "core/ui/FDialogDataNotFound.h"
-#include "core/ui/FDialogFindPerson.h"
+#include "core/ui/UserPrompts.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/DbConnection.h"
 #include "platform/widgets/ExceptionReport.h"
 #include "platform/widgets/Look.h"
-#include "platform/widgets/PictureFile.h"
 
-#include <QMessageBox>
 #include <QTabBar>
 
 TFrameDataStudent::TFrameDataStudent(QWidget *owner) : TFrameMasterFrame(owner)
@@ -61,13 +58,6 @@ TFrameDataStudent::TFrameDataStudent(QWidget *owner) : TFrameMasterFrame(owner)
     curriculum.setColor(QPalette::Button, Look::fromBgr(0xFFD1A4));
     EditCurriculumID->setPalette(curriculum);
     Look::styleBox(DBIPicture, Qt::white, Look::strip());
-
-    choosePictureFile = [this] { return PictureFile::choose(this); };
-    findPerson = [this] { return (new TFormDialogFindPerson(this))->Execute(0); };
-    showDataNotFound = [this] { (new TFormDialogDataNotFound(this))->Execute(); };
-    showCardMessage = [this](const QString &message) {
-        QMessageBox::warning(window(), QCoreApplication::applicationName(), message);
-    };
 }
 
 TFrameDataStudent::~TFrameDataStudent()
@@ -349,12 +339,12 @@ void TFrameDataStudent::LeaveFrame()
 
 void TFrameDataStudent::FindData()
 {
-    const int personId = findPerson ? findPerson() : -1;
+    const int personId = Prompts().FindPerson(0);
     if (personId == -1)
         return;
     try {
-        if (!QueryPerson->locate(QStringLiteral("PersonID"), personId) && showDataNotFound)
-            showDataNotFound();
+        if (!QueryPerson->locate(QStringLiteral("PersonID"), personId))
+            Prompts().DataNotFound();
     } catch (const AbortError &) {
         // the error dialog has shown why the pending change could not be saved
     }

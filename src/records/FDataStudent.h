@@ -7,7 +7,6 @@
 #include "ui_FDataStudent.h"
 
 #include <QString>
-#include <functional>
 #include <memory>
 
 class DataSource;
@@ -115,8 +114,6 @@ class TFrameDataStudent : public TFrameMasterFrame, public Ui::TFrameDataStudent
     // that outlasts the card wait's limit keeps what it filled so far; while
     // it has not ended, a new read is refused with a message.
     void ReadIdCardIntoRecord();
-    // The message that refuses a card read; replaced in tests.
-    std::function<void(const QString &message)> showCardMessage;
 
     // --- editing aids
     void BtnCopyClick();
@@ -127,14 +124,6 @@ class TFrameDataStudent : public TFrameMasterFrame, public Ui::TFrameDataStudent
     void DBEPIDClick();
     void BtnTab1Click();
     void BtnTab2Click();
-
-    // The dialogs the screen asks; replaced in tests.
-    // The picture file to load: its path, or empty when the user cancels.
-    std::function<QString()> choosePictureFile;
-    // The find dialog for students: the chosen PersonID, or -1.
-    std::function<int()> findPerson;
-    // The notice that the found student is not in the list.
-    std::function<void()> showDataNotFound;
 
     // --- person look-up through the web service (FDataStudentLookup.cpp)
     void DBEPIDEnter();
@@ -154,10 +143,6 @@ class TFrameDataStudent : public TFrameMasterFrame, public Ui::TFrameDataStudent
     void FindPersonByName(const QString &FirstName, const QString &LastName);
     // Copies a record of the server into the person, address and student rows.
     void FillPersonFromService(const TPersonStruct &Person);
-    // The select dialog for several matches: the chosen citizen id or empty.
-    std::function<QString(const TPersonStructArray *)> selectPerson;
-    // The plain message box a failed look-up shows.
-    std::function<void(const QString &message)> showServiceMessage;
 
     // The tables whose rows belong to one student only; deleting the student
     // deletes its rows from each of them.

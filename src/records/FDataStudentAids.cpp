@@ -5,11 +5,13 @@
 #include "records/FDataStudent.h"
 
 #include "core/data/DataModule.h"
+#include "core/ui/UserPrompts.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/widgets/AddressCascade.h"
 #include "platform/widgets/ExceptionReport.h"
 #include "platform/widgets/Look.h"
 #include "platform/widgets/PictureField.h"
+#include "platform/widgets/PictureFile.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -95,8 +97,8 @@ void TFrameDataStudent::DBIPictureDblClick()
         if (QueryPerson->state() == DataSetState::Insert)
             QueryPerson->post(); // the new student needs its PersonID first
     };
-    PictureField::load(choosePictureFile ? choosePictureFile() : QString(), PictureSide, *QueryPicture,
-                       QStringLiteral("Picture"), postNewStudent);
+    PictureField::load(Prompts().OpenFile({PictureFile::dialogTitle(), PictureFile::dialogFilters()}),
+                       PictureSide, *QueryPicture, QStringLiteral("Picture"), postNewStudent);
 }
 
 // ---------------------------------------------------------------- citizen id

@@ -2,6 +2,7 @@
 #include "core/data/DataModule.h"
 #include "core/smartcard/CardReader.h"
 #include "core/smartcard/CardSession.h"
+#include "core/ui/UserPrompts.h"
 #include "records/FDataStudent.h"
 
 #include <QDate>
@@ -59,8 +60,9 @@ void TFrameDataStudent::ReadIdCardIntoRecord()
         QueryPicture->fieldByName(QStringLiteral("Picture"))->setAsBytes(photo);
     };
     if (session.Run(*DM) == WorkerWait::Outcome::Refused)
-        showCardMessage(QStringLiteral("เครื่องอ่านบัตรยังไม่ตอบการอ่านบัตรครั้งก่อน "
-                                       "จึงยังอ่านบัตรประชาชนไม่ได้ กรุณารอสักครู่แล้วลองใหม่"));
+        Prompts().Notice(UserPrompts::NoticeKind::Warning, {},
+                         QStringLiteral("เครื่องอ่านบัตรยังไม่ตอบการอ่านบัตรครั้งก่อน "
+                                        "จึงยังอ่านบัตรประชาชนไม่ได้ กรุณารอสักครู่แล้วลองใหม่"));
 }
 
 void TFrameDataStudent::FillPersonFromCard(const TCardPersonData &person)

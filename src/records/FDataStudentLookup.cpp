@@ -4,13 +4,12 @@
 // save.
 
 #include "core/data/DataModule.h"
-#include "core/ui/FDialogSelectPerson.h"
+#include "core/ui/UserPrompts.h"
 #include "records/FDataStudent.h"
 
 #include <QFocusEvent>
 #include <QImage>
 #include <QKeyEvent>
-#include <QMessageBox>
 
 namespace
 {
@@ -85,8 +84,7 @@ template <class Call> void guardedLookup(TFrameDataStudent *frame, Call &&call)
     } catch (...) {
         message = QStringLiteral("เกิดข้อผิดพลาดกับ Web Services ของเครื่องแม่ข่าย");
     }
-    if (frame->showServiceMessage)
-        frame->showServiceMessage(message);
+    frame->Prompts().Notice(UserPrompts::NoticeKind::Warning, QStringLiteral("Web Services"), message);
 }
 
 void setText(Query *target, const char *field, const std::string &text)
@@ -148,12 +146,6 @@ void TFrameDataStudent::BindLookups()
     new EditWatcher(
         DBELastName, [this] { DBELastNameEnter(); }, leave(&TFrameDataStudent::DBELastNameExit),
         [this](int key) { DBELastNameKeyPress(key); });
-    selectPerson = [this](const TPersonStructArray *persons) {
-        return (new TFormDialogSelectPerson(this))->Execute(persons);
-    };
-    showServiceMessage = [this](const QString &message) {
-        QMessageBox::warning(window(), QStringLiteral("Web Services"), message);
-    };
 }
 
 // ---------------------------------------------------------------- edits
@@ -269,7 +261,7 @@ void TFrameDataStudent::FindPersonByName(const QString &FirstName, const QString
             if (!found->__ptr[0].PID.empty())
                 FetchPersonByCitizenId(fromWire(found->__ptr[0].PID));
         } else if (count > 1) {
-            const QString chosen = selectPerson ? selectPerson(found) : QString();
+            const QString chosen = Prompts().SelectPerson(found);
             if (!chosen.isEmpty())
                 FetchPersonByCitizenId(chosen);
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ui/ProgramPrompts.h"
+
 #include <QWidget>
 
 // The base of the report parameter panels: a borderless panel beside the
@@ -20,7 +22,15 @@ class TFrameMasterParams : public QWidget
     void SetReportIndex(int index) { ReportIndex = index; }
     int GetReportIndex() const { return ReportIndex; }
 
+    // What the panel asks the user through: the prompts of the preview that
+    // shows it, otherwise the program's own dialogs.
+    UserPrompts &Prompts() { return m_prompts.Get(); }
+    void SetPrompts(UserPrompts *prompts) { m_prompts.Give(prompts); }
+
   protected:
     // Fills the panel's controls; the panels override it.
     virtual void FormShow();
+
+  private:
+    GivenPrompts m_prompts{this};
 };

@@ -1,5 +1,6 @@
 #include "reports/FMasterPreview.h"
 
+#include "core/ui/UserPrompts.h"
 #include "platform/report/PrintSpooler.h"
 #include "platform/report/ReportCsv.h"
 #include "platform/report/ReportPdf.h"
@@ -8,9 +9,7 @@
 #include "reports/FMasterParams.h"
 #include "reports/FMasterReport.h"
 
-#include <QFileDialog>
 #include <QLocale>
-#include <QMessageBox>
 
 namespace
 {
@@ -31,12 +30,6 @@ double MarginMm(const QString &text, const QString &name)
 }
 
 } // namespace
-
-std::function<QString(QWidget *owner)> TFrameMasterPreview::ChooseExportFile;
-std::function<void(QWidget *owner, const QStringList &notices)> TFrameMasterPreview::ShowNotices =
-    [](QWidget *owner, const QStringList &notices) {
-        QMessageBox::information(owner, QStringLiteral("ข้อควรทราบ"), notices.join(QLatin1Char('\n')));
-    };
 
 TFrameMasterPreview::TFrameMasterPreview(QWidget *owner)
     : TFrameMasterFrame(owner), m_spooler(std::make_unique<CupsSpooler>())
@@ -85,6 +78,7 @@ void TFrameMasterPreview::RegisterReports(TFrameMasterParams *params, TFrameMast
     Params = params;
     if (Params) {
         Params->setParent(PanelParams);
+        Params->SetPrompts(&Prompts());
         Params->ShowPanel();
         PanelParams->layout()->addWidget(Params);
     }
@@ -116,8 +110,9 @@ PreparedReport TFrameMasterPreview::PrepareCurrentReport()
 {
     CurrentReport->PrepareReport(Params, QRPreview);
     PreparedReport prepared = CurrentReport->Prepare();
-    if (!CurrentReport->Notices.isEmpty() && ShowNotices)
-        ShowNotices(this, CurrentReport->Notices);
+    if (!CurrentReport->Notices.isEmpty())
+        Prompts().Notice(UserPrompts::NoticeKind::Information, QStringLiteral("ข้อควรทราบ"),
+                         CurrentReport->Notices.join(QLatin1Char('\n')));
     return prepared;
 }
 
@@ -195,15 +190,10 @@ void TFrameMasterPreview::ExportReport()
 
 QString TFrameMasterPreview::SaveDialog()
 {
-    if (ChooseExportFile)
-        return ChooseExportFile(this);
-    QFileDialog dialog(this, QStringLiteral("ส่งออก Microsoft Excel"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("csv"));
-    dialog.setNameFilter(QStringLiteral("CSV (Comma delimited) (*.csv)"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().constFirst();
+    return Prompts().SaveFile({QStringLiteral("ส่งออก Microsoft Excel"),
+                               {QStringLiteral("CSV (Comma delimited) (*.csv)")},
+                               {},
+                               QStringLiteral("csv")});
 }
 
 int TFrameMasterPreview::PriorPage()

@@ -5,7 +5,6 @@
 
 #include <QString>
 #include <array>
-#include <functional>
 #include <memory>
 
 class PrintSpooler;
@@ -74,13 +73,6 @@ class TFrameMasterPreview : public TFrameMasterFrame, public Ui::TFrameMasterPre
     // Where the printed pages go; by default CUPS.
     void SetSpooler(std::unique_ptr<PrintSpooler> spooler);
     PrintSpooler &Spooler() const { return *m_spooler; }
-
-    // Chooses the export file (empty: cancelled); replaced in tests. By
-    // default the save dialog.
-    static std::function<QString(QWidget *owner)> ChooseExportFile;
-    // Shows the prepared report's notices (never empty); replaced in tests.
-    // By default an information message.
-    static std::function<void(QWidget *owner, const QStringList &notices)> ShowNotices;
 
   protected:
     void BtnPreviewClick();

@@ -1,8 +1,7 @@
 #include "reports/FParamsPersonClassRoom.h"
 
 #include "core/data/DataModule.h"
-#include "core/ui/FDialogDataNotFound.h"
-#include "core/ui/FDialogFindPerson.h"
+#include "core/ui/UserPrompts.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Query.h"
 #include "reports/ParamsLook.h"
@@ -31,9 +30,6 @@ TFrameParamsPersonClassRoom::TFrameParamsPersonClassRoom(QWidget *owner) : TFram
 
     DSBClass = ParamsLookups::bindClasses(this, EditClass, QueryBClass);
     DSBRoom = ParamsLookups::bindRooms(this, EditRoom, QueryBRoom);
-
-    findPerson = [this](int personType) { return (new TFormDialogFindPerson(this))->Execute(personType); };
-    showDataNotFound = [this] { (new TFormDialogDataNotFound(this))->Execute(); };
 
     connect(EditPrintPerson, &QRadioButton::clicked, this, [this] { EditPrintPersonClick(); });
     connect(EditPrintRoom, &QRadioButton::clicked, this, [this] { EditPrintRoomClick(); });
@@ -105,8 +101,7 @@ void TFrameParamsPersonClassRoom::EditPersonKeyPress(QChar key)
     if (!RunFind(0, EditPerson->text())) {
         LabelPersonName->clear();
         PersonID = -1;
-        if (showDataNotFound)
-            showDataNotFound();
+        Prompts().DataNotFound();
         return;
     }
     PersonID = QueryFind->fieldByName(QStringLiteral("PersonID"))->value().toInt();
@@ -115,7 +110,7 @@ void TFrameParamsPersonClassRoom::EditPersonKeyPress(QChar key)
 
 void TFrameParamsPersonClassRoom::FindPerson()
 {
-    const int chosen = findPerson ? findPerson(0) : -1;
+    const int chosen = Prompts().FindPerson(0);
     // A cancelled dialog leaves the previous student chosen, texts and id alike.
     if (chosen == -1)
         return;
@@ -124,8 +119,7 @@ void TFrameParamsPersonClassRoom::FindPerson()
         LabelPersonName->clear();
         EditPerson->clear();
         PersonID = -1;
-        if (showDataNotFound)
-            showDataNotFound();
+        Prompts().DataNotFound();
         return;
     }
     LabelPersonName->setText(QueryFind->fieldByName(QStringLiteral("PersonName"))->value().toString());

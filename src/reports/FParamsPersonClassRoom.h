@@ -4,8 +4,6 @@
 #include "reports/FMasterParams.h"
 #include "ui_FParamsPersonClassRoom.h"
 
-#include <functional>
-
 class Query;
 
 // The choices of the student-history and card reports: one student (by code
@@ -27,11 +25,6 @@ class TFrameParamsPersonClassRoom : public TFrameMasterParams, public Ui::TFrame
     Query *QueryFind = nullptr;
     DataSource *DSBClass = nullptr;
     DataSource *DSBRoom = nullptr;
-
-    // The find dialog for a person type, giving the chosen PersonID or -1;
-    // and the data-not-found notice. Tests replace them.
-    std::function<int(int personType)> findPerson;
-    std::function<void()> showDataNotFound;
 
     void EditPrintPersonClick();
     void EditPrintRoomClick();

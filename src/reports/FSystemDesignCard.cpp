@@ -1,6 +1,7 @@
 #include "reports/FSystemDesignCard.h"
 
 #include "core/data/DataModule.h"
+#include "core/ui/UserPrompts.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/widgets/ExceptionReport.h"
 #include "platform/widgets/Look.h"
@@ -85,7 +86,6 @@ TFrameSystemDesignCard::TFrameSystemDesignCard(QWidget *owner) : TFrameMasterFra
     BuildElements();
     BindEditors();
     BindEvents();
-    choosePictureFile = [this] { return PictureFile::choose(this); };
 }
 
 TFrameSystemDesignCard::~TFrameSystemDesignCard() = default;
@@ -481,7 +481,8 @@ void TFrameSystemDesignCard::BtnUpMouseUp()
 void TFrameSystemDesignCard::LoadCardPicture(const QString &ColumnName, int Limit)
 {
     // A file that cannot be read stores nothing: the picture stays as it was.
-    PictureField::load(choosePictureFile ? choosePictureFile() : QString(), Limit, *QueryCard, ColumnName);
+    PictureField::load(Prompts().OpenFile({PictureFile::dialogTitle(), PictureFile::dialogFilters()}), Limit,
+                       *QueryCard, ColumnName);
 }
 
 void TFrameSystemDesignCard::QueryCardBeforePost(Query &DataSet)

@@ -114,9 +114,6 @@ class TFrameSystemDesignCard : public TFrameMasterFrame, public Ui::TFrameSystem
     QColor CaptionColour(CardSide Side, int Index) const;
     bool IsSelected(CardSide Side, int Index) const;
 
-    // The picture-file dialog: the chosen path, or empty when the user cancels.
-    std::function<QString()> choosePictureFile;
-
   protected:
     // Mouse down, move and up on the element labels (selection and dragging)
     // and clicks on the size labels.

@@ -232,6 +232,14 @@ QString extractionProblem(const ZipArchive::Extraction &extraction, const QStrin
 
 } // namespace
 
+FileQuestion ArchiveQuestion()
+{
+    return {QStringLiteral("แฟ้มข้อมูลสำรอง"),
+            {QStringLiteral("Zip Archive Format (*.zip)")},
+            {},
+            QStringLiteral("zip")};
+}
+
 QString Backup(const ConnectionSettings &database, const QString &zipPath,
                const ZipArchive::Progress &progress)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ui/UserPrompts.h"
 #include "platform/dataset/DbConnection.h"
 #include "platform/formats/ZipArchive.h"
 
@@ -14,6 +15,9 @@ class QSqlDatabase;
 // a worker thread. Texts returned are Thai, for the user's log.
 namespace DatabaseArchive
 {
+
+// The question for a backup archive, to write or to read.
+FileQuestion ArchiveQuestion();
 
 // Writes a consistent copy of the database (SQLite's VACUUM INTO on a
 // connection of its own, so writes of other connections meanwhile are either

@@ -10,7 +10,6 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QLayout>
-#include <QMessageBox>
 #include <QScreen>
 #include <memory>
 
@@ -35,9 +34,6 @@ TFormDialogMigrate::TFormDialogMigrate(QWidget *owner) : TFormMasterDialog(owner
     connect(BtnOk, &QPushButton::clicked, this, &TFormDialogMigrate::BtnOkClick);
     connect(BtnCancel, &QPushButton::clicked, this, &TFormMasterDialog::BtnCloseClick);
     connect(BtnExit, &QPushButton::clicked, this, &TFormMasterDialog::BtnCloseClick);
-    notice = [this](const QString &text) {
-        QMessageBox::information(this, QString(), text, QMessageBox::Ok);
-    };
 }
 
 TFormDialogMigrate::~TFormDialogMigrate() = default;
@@ -118,7 +114,7 @@ void TFormDialogMigrate::StartImportThread()
     const std::shared_ptr<JobProgress> progress =
         TImportThread::Start(*DM, TransferChoice{true, true, true, true}, PauseMs);
     if (!progress) {
-        notice(TImportThread::BusyMessage());
+        Prompts().Notice(UserPrompts::NoticeKind::Information, {}, TImportThread::BusyMessage());
         return;
     }
     BtnCancel->setEnabled(false);

@@ -48,8 +48,6 @@ class TFormDialogMigrate : public TFormMasterDialog, public Ui::TFormDialogMigra
     int PauseMs = 1000;
     // The clock of the DBB name; replaced in tests.
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
-    // The information message; replaced in tests.
-    std::function<void(const QString &)> notice;
     // Where the old file went, once moved.
     QString UpgradeCopy;
 

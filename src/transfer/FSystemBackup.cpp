@@ -1,25 +1,13 @@
 #include "transfer/FSystemBackup.h"
 
 #include "core/data/DataModule.h"
+#include "core/ui/UserPrompts.h"
 #include "transfer/DatabaseArchive.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 
 namespace
 {
-
-QString askArchiveToWrite(QWidget *parent)
-{
-    QFileDialog dialog(parent, QStringLiteral("แฟ้มข้อมูลสำรอง"));
-    dialog.setObjectName(QStringLiteral("SaveDialog"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter(QStringLiteral("Zip Archive Format (*.zip)"));
-    dialog.setDefaultSuffix(QStringLiteral("zip"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().constFirst();
-}
 
 // The database file itself or one of its side files.
 bool isDatabaseFile(const QString &path, const QString &databaseFile)
@@ -41,14 +29,13 @@ TFrameSystemBackup::TFrameSystemBackup(QWidget *owner)
     setupUi(this);
     adopt(BtnTransfer, ProgressBarTotal, RichEdit, {Label3, Label7});
     backup = DatabaseArchive::Backup;
-    chooseFile = [this] { return askArchiveToWrite(this); };
 }
 
 TFrameSystemBackup::~TFrameSystemBackup() = default;
 
 QString TFrameSystemBackup::chooseArchive()
 {
-    return chooseFile ? chooseFile() : QString();
+    return Prompts().SaveFile(DatabaseArchive::ArchiveQuestion());
 }
 
 QString TFrameSystemBackup::archiveProblem(const QString &zipPath) const

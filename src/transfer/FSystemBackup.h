@@ -24,9 +24,6 @@ class TFrameSystemBackup : public TFrameArchiveScreen, public Ui::TFrameSystemBa
     explicit TFrameSystemBackup(QWidget *owner = nullptr);
     ~TFrameSystemBackup() override;
 
-    // The save dialog: the chosen archive's path, or empty when cancelled.
-    // Replaced in tests.
-    std::function<QString()> chooseFile;
     // The backup itself, run on the worker (DatabaseArchive::Backup).
     // Replaced in tests.
     std::function<QString(const ConnectionSettings &, const QString &zipPath, const ZipArchive::Progress &)>

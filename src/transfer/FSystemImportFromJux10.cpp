@@ -1,31 +1,10 @@
 #include "transfer/FSystemImportFromJux10.h"
 
 #include "core/data/DataModule.h"
-#include "core/settings/FDialogSQLConfig.h"
+#include "core/settings/FDatabaseConfig.h"
 #include "core/ui/ProgressPanel.h"
+#include "core/ui/UserPrompts.h"
 #include "platform/widgets/Look.h"
-
-#include <QFileDialog>
-#include <QMessageBox>
-
-namespace
-{
-
-QString askSourceFile(QWidget *parent)
-{
-    QFileDialog dialog(parent, QStringLiteral("เลือกแฟ้มข้อมูล Microsoft Access"));
-    dialog.setObjectName(QStringLiteral("OpenDialogDB"));
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters({QStringLiteral("Microsoft Access Files 2003 (*.mdb)"),
-                           QStringLiteral("Microsoft Access Files 2007 (*.accdb)")});
-    dialog.setDefaultSuffix(QStringLiteral("mdb"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().constFirst();
-}
-
-} // namespace
 
 TFrameSystemImportFromJux10::TFrameSystemImportFromJux10(QWidget *owner) : TFrameMasterFrame(owner)
 {
@@ -39,14 +18,6 @@ TFrameSystemImportFromJux10::TFrameSystemImportFromJux10(QWidget *owner) : TFram
     Timer1 = m_progress->timer();
     Timer1->setObjectName(QStringLiteral("Timer1"));
     connect(BtnTransfer, &QPushButton::clicked, this, &TFrameSystemImportFromJux10::BtnTransferClick);
-
-    chooseFile = [this] { return askSourceFile(this); };
-    askSqlServer = [this](QString &server, QString &database, QString &user, QString &password) {
-        return (new TFormDialogSQLConfig(this))->Execute(server, database, user, password);
-    };
-    notice = [this](const QString &text) {
-        QMessageBox::information(this, QString(), text, QMessageBox::Ok);
-    };
 }
 
 TFrameSystemImportFromJux10::~TFrameSystemImportFromJux10() = default;
@@ -63,7 +34,7 @@ void TFrameSystemImportFromJux10::OpenFrame(int PermitID)
 void TFrameSystemImportFromJux10::BtnTransferClick()
 {
     if (Worker::Busy()) {
-        notice(TImportThread::BusyMessage());
+        Prompts().Notice(UserPrompts::NoticeKind::Information, {}, TImportThread::BusyMessage());
         return;
     }
     RichEdit->clear();
@@ -73,19 +44,20 @@ void TFrameSystemImportFromJux10::BtnTransferClick()
     m_choice.school = EditSchool->isChecked();
 
     if (EditAccess->isChecked()) {
-        const QString file = chooseFile();
+        const QString file = Prompts().OpenFile(DatabaseConfig::DatabaseFileQuestion());
         if (file.isEmpty()) {
             LabelStatus->setText(QStringLiteral("ไม่พบแฟ้มข้อมูลดังกล่าว"));
             return;
         }
         DM->oldDBConnection->setSettings(TImportThread::FileSource(file));
     } else {
-        QString server, database, user, password;
-        if (!askSqlServer(server, database, user, password)) {
+        SqlServerLogin login;
+        if (!Prompts().AskSqlServer(login)) {
             LabelStatus->setText(QStringLiteral("ไม่สามารถติดต่อฐานข้อมูลดังกล่าวได้"));
             return;
         }
-        DM->oldDBConnection->setSettings(TImportThread::SqlServerSource(server, database, user, password));
+        DM->oldDBConnection->setSettings(
+            TImportThread::SqlServerSource(login.server, login.database, login.user, login.password));
     }
     StartImportThread();
 }
@@ -94,7 +66,7 @@ void TFrameSystemImportFromJux10::StartImportThread()
 {
     const std::shared_ptr<JobProgress> progress = TImportThread::Start(*DM, m_choice, PauseMs);
     if (!progress) {
-        notice(TImportThread::BusyMessage());
+        Prompts().Notice(UserPrompts::NoticeKind::Information, {}, TImportThread::BusyMessage());
         return;
     }
     m_progress->follow(progress);

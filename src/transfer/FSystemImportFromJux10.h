@@ -7,7 +7,6 @@
 
 #include <QString>
 #include <QTimer>
-#include <functional>
 
 // The import screen of the System menu: takes over another database of the
 // family (an Access file, another installation's file of this program, or a
@@ -42,13 +41,6 @@ class TFrameSystemImportFromJux10 : public TFrameMasterFrame, public Ui::TFrameS
     QTimer *Timer1 = nullptr;
     // The engine's pause after each status text, in milliseconds.
     int PauseMs = 1000;
-
-    // The dialogs, replaced in tests. chooseFile: the source file or empty
-    // when cancelled. askSqlServer: the four settings, true on OK. notice:
-    // the information message.
-    std::function<QString()> chooseFile;
-    std::function<bool(QString &server, QString &database, QString &user, QString &password)> askSqlServer;
-    std::function<void(const QString &)> notice;
 
   private:
     ProgressPanel *m_progress;

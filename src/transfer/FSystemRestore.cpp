@@ -2,28 +2,15 @@
 
 #include "core/data/DataModule.h"
 #include "core/jobs/Worker.h"
+#include "core/ui/UserPrompts.h"
 #include "platform/dataset/DatabaseError.h"
 #include "transfer/DatabaseFiles.h"
 
 #include <QFile>
-#include <QFileDialog>
 #include <memory>
 
 namespace
 {
-
-QString askArchiveToRead(QWidget *parent)
-{
-    QFileDialog dialog(parent, QStringLiteral("แฟ้มข้อมูลสำรอง"));
-    dialog.setObjectName(QStringLiteral("OpenDialog"));
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(QStringLiteral("Zip Archive Format (*.zip)"));
-    dialog.setDefaultSuffix(QStringLiteral("zip"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().constFirst();
-}
 
 // Adds to the restored database, now the program's, the columns start-up
 // adds to a database of the current version; empty, or why it could not.
@@ -50,14 +37,13 @@ TFrameSystemRestore::TFrameSystemRestore(QWidget *owner)
     setupUi(this);
     adopt(BtnTransfer, ProgressBarTotal, RichEdit, {Label3, Label7});
     prepare = DatabaseArchive::PrepareRestore;
-    chooseFile = [this] { return askArchiveToRead(this); };
 }
 
 TFrameSystemRestore::~TFrameSystemRestore() = default;
 
 QString TFrameSystemRestore::chooseArchive()
 {
-    return chooseFile ? chooseFile() : QString();
+    return Prompts().OpenFile(DatabaseArchive::ArchiveQuestion());
 }
 
 QString TFrameSystemRestore::refusalBeforeChoice() const

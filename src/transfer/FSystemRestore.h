@@ -24,9 +24,6 @@ class TFrameSystemRestore : public TFrameArchiveScreen, public Ui::TFrameSystemR
     explicit TFrameSystemRestore(QWidget *owner = nullptr);
     ~TFrameSystemRestore() override;
 
-    // The open dialog: the chosen archive's path, or empty when cancelled.
-    // Replaced in tests.
-    std::function<QString()> chooseFile;
     // Reading and checking the archive, run on the worker
     // (DatabaseArchive::PrepareRestore). Replaced in tests.
     std::function<DatabaseArchive::RestoreCandidate(const QString &zipPath, const QString &databaseFile,

@@ -82,7 +82,7 @@ TEST_F(LeaveMidRunTest, BackupAndRestoreCannotBeLeftWhileTheyRunAndEndWhole)
 
     auto *backup = qobject_cast<TFrameSystemBackup *>(chooseItem("สำรองข้อมูล"));
     ASSERT_NE(backup, nullptr);
-    backup->chooseFile = [zip] { return zip; };
+    prompts.Answer(Prompt::SaveFile, zip);
     backup->backup = [this](const ConnectionSettings &database, const QString &zipPath,
                             const ZipArchive::Progress &progress) {
         gate.tryAcquire(1, 10000);
@@ -98,7 +98,7 @@ TEST_F(LeaveMidRunTest, BackupAndRestoreCannotBeLeftWhileTheyRunAndEndWhole)
     exec("UPDATE ComBBlood SET BloodName = 'หลังสำรอง' WHERE BloodID = 91");
     auto *restore = qobject_cast<TFrameSystemRestore *>(chooseItem("นำข้อมูลกลับ"));
     ASSERT_NE(restore, nullptr);
-    restore->chooseFile = [zip] { return zip; };
+    prompts.Answer(Prompt::OpenFile, zip);
     restore->prepare = [this](const QString &zipPath, const QString &database, const QString &templateFile,
                               const ZipArchive::Progress &progress) {
         gate.tryAcquire(1, 10000);

@@ -10,6 +10,7 @@
 #include "platform/dataset/DataSource.h"
 #include "platform/widgets/RecordNavigator.h"
 #include "support/DataModuleFixture.h"
+#include "support/ScriptedPrompts.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -70,6 +71,7 @@ class SpyMenu : public TFrameMasterMenu
 
 struct MainWindowFixture : DataModuleFixture {
     QStringList log;
+    ScriptedPrompts prompts;
     std::unique_ptr<TFormMain> window;
 
     void SetUp() override
@@ -78,12 +80,12 @@ struct MainWindowFixture : DataModuleFixture {
         if (HasFatalFailure())
             return;
         window = std::make_unique<TFormMain>();
+        window->SetPrompts(&prompts);
         window->show();
         QApplication::processEvents();
     }
     void TearDown() override
     {
-        TFrameMasterFrame::SaveDataPrompt = nullptr;
         window.reset();
         RegisterScreens(); // the spies leave the registry
     }
@@ -184,13 +186,10 @@ TEST_F(MainWindowFixture, ChangingMenusAsksToSaveAnEditedRow)
         openSpy(4107, &source);
         query.edit();
         query.fieldByName("BloodName")->setAsString(answer ? "saved" : "dropped");
-        int asked = 0;
-        TFrameMasterFrame::SaveDataPrompt = [&](QWidget *) {
-            ++asked;
-            return answer;
-        };
+        prompts.Asked.clear();
+        prompts.Answer(Prompt::Save, answer);
         window->BtnMenu1->click();
-        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(prompts.Count(Prompt::Save), 1);
         EXPECT_EQ(query.state(), DataSetState::Browse);
         QSqlQuery check(dm.DBConnection->database());
         ASSERT_TRUE(check.exec(answer ? "SELECT COUNT(*) FROM ComBBlood WHERE BloodName = 'saved'"

@@ -5,13 +5,15 @@
 #include "app/Startup.h"
 #include "platform/widgets/ExceptionReport.h"
 #include "support/DataModuleFixture.h"
+#include "support/ScriptedPrompts.h"
 
 #include <QApplication>
 #include <memory>
 
 // The program's main window over a template copy, with every screen
-// registered, the exception dialog recorded.
+// registered, the exception dialog recorded and the prompts scripted.
 struct ShellFixture : DataModuleFixture {
+    ScriptedPrompts prompts;
     std::unique_ptr<TFormMain> window;
     QStringList reported; // the standard exception dialog
 
@@ -23,12 +25,12 @@ struct ShellFixture : DataModuleFixture {
         RegisterScreens();
         ExceptionReport::setPresenter([this](const QString &message) { reported << message; });
         window = std::make_unique<TFormMain>();
+        window->SetPrompts(&prompts);
         window->show();
         QApplication::processEvents();
     }
     void TearDown() override
     {
-        TFrameMasterFrame::SaveDataPrompt = nullptr;
         window.reset();
         ExceptionReport::setPresenter({});
     }

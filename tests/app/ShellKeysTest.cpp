@@ -22,18 +22,15 @@ TEST_F(ShellKeysTest, F5OpensTheStudentFindDialogOnceEachTime)
     ASSERT_NE(frame, nullptr);
     window->show();
     QApplication::setActiveWindow(window.get());
-    int asked = 0;
-    frame->findPerson = [&] {
-        ++asked;
+    prompts.OnQuestion = [](const ScriptedPrompts::Question &) {
         // A closing dialog may leave the window without a focused control for a moment.
         if (QWidget *focus = QApplication::focusWidget())
             focus->clearFocus();
-        return -1;
     };
     for (int i = 1; i <= 5; ++i) {
         frame->DBEFirstName->setFocus();
         QKeyEvent press(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
         QApplication::sendEvent(QApplication::focusWidget(), &press);
-        EXPECT_EQ(asked, i);
+        EXPECT_EQ(prompts.Count(Prompt::FindPerson), i);
     }
 }

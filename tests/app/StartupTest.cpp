@@ -134,13 +134,11 @@ TEST(Startup, TheProgramsConnectionDialogShowsTheReason)
     empty.close();
     // Only the program's connection dialog: the other dialogs stay recorded,
     // so that a fault cannot leave the test waiting on one of them.
-    const auto savePrompt = TFrameMasterFrame::SaveDataPrompt;
     {
         TDM shell;
         InstallProgramDialogs(shell);
         run.dm.ConnectionDialog = shell.ConnectionDialog;
     }
-    TFrameMasterFrame::SaveDataPrompt = savePrompt;
 
     QString shownReason;
     bool reasonVisible = false;

@@ -471,14 +471,11 @@ TEST_F(BasicFramesFixture, LeavingWithAnUnsavedRowAsksToSave)
             ASSERT_TRUE(model->setData(model->index(row, 0), QString::fromUtf8(t.newKey)));
             ASSERT_TRUE(model->setData(model->index(row, 1), QStringLiteral("ใหม่")));
         }
-        int asked = 0;
-        TFrameMasterFrame::SaveDataPrompt = [&](QWidget *) {
-            ++asked;
-            return t.answer;
-        };
+        host->Scripted.Asked.clear();
+        host->Scripted.Answer(Prompt::Save, t.answer);
         host->CloseFrame(); // another top button
         QApplication::processEvents();
-        EXPECT_EQ(asked, t.asked);
+        EXPECT_EQ(host->Scripted.Count(Prompt::Save), t.asked);
         EXPECT_EQ(host->CurrentFrame, nullptr);
         EXPECT_EQ(scalar("SELECT GenderName FROM ComBGender WHERE GenderID = ?", {0}).toString(),
                   t.firstName);

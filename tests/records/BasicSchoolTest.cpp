@@ -270,12 +270,6 @@ TEST_F(BasicSchoolFixture, EmblemIsStoredFittedAndUnreadableFilesKeepTheOldOne)
 
     TFrameBasicSchool *frame = openSchool();
     ASSERT_NE(frame, nullptr);
-    QString chosen;
-    int asked = 0;
-    frame->choosePictureFile = [&] {
-        ++asked;
-        return chosen;
-    };
 
     struct Case {
         const char *file; // empty: the dialog is cancelled
@@ -286,13 +280,13 @@ TEST_F(BasicSchoolFixture, EmblemIsStoredFittedAndUnreadableFilesKeepTheOldOne)
         {"broken.jpg", {}},         {"", {}},           {"thin.jpeg", {300, 1}},
     };
     for (const Case &c : cases) {
-        chosen = *c.file ? path(c.file) : QString();
+        host->Scripted.Answer(Prompt::OpenFile, *c.file ? path(c.file) : QString());
         reported.clear();
         const QByteArray previous = storedSchool().value("Picture").toByteArray();
         const QString before = stampNow();
-        asked = 0;
+        host->Scripted.Asked.clear();
         emit frame->DBIPicture->doubleClicked();
-        EXPECT_EQ(asked, 1) << c.file;
+        EXPECT_EQ(host->Scripted.Count(Prompt::OpenFile), 1) << c.file;
         EXPECT_EQ(frame->QuerySchool->state(), DataSetState::Browse) << c.file;
         const QSqlRecord row = storedSchool();
         if (c.stored.isEmpty()) {
@@ -319,7 +313,7 @@ TEST_F(BasicSchoolFixture, EmblemLoadedDuringAnEditIsSavedWithTheTypedChange)
     TFrameBasicSchool *frame = openSchool();
     ASSERT_NE(frame, nullptr);
     typeInto(frame->DBESchoolName, QStringLiteral("วัดป่าประดู่"));
-    frame->choosePictureFile = [&] { return file; };
+    host->Scripted.Answer(Prompt::OpenFile, file);
     frame->DBIPictureDblClick();
     const QSqlRecord row = storedSchool();
     EXPECT_EQ(row.value("SchoolName").toString(), QStringLiteral("วัดป่าประดู่"));
@@ -403,14 +397,11 @@ TEST_F(BasicSchoolFixture, LeavingWithAChangeAsksAndSavesOrRestores)
         ASSERT_NE(frame, nullptr) << c.what;
         const QString before = storedSchool().value("SchoolName").toString();
         typeInto(frame->DBESchoolName, c.expected);
-        int asked = 0;
-        TFrameMasterFrame::SaveDataPrompt = [&](QWidget *) {
-            ++asked;
-            return c.answer;
-        };
+        host->Scripted.Asked.clear();
+        host->Scripted.Answer(Prompt::Save, c.answer);
         dbErrors.clear();
         host->CloseFrame(); // another menu: the frame is left
-        EXPECT_EQ(asked, 1) << c.what;
+        EXPECT_EQ(host->Scripted.Count(Prompt::Save), 1) << c.what;
         EXPECT_EQ(dbErrors.size(), c.errors) << c.what;
         EXPECT_TRUE(reported.isEmpty()) << c.what << ": " << reported.join("; ").toStdString();
         const QString now = storedSchool().value("SchoolName").toString();
@@ -426,10 +417,10 @@ TEST_F(BasicSchoolFixture, LeavingWithAChangeAsksAndSavesOrRestores)
 
     // Without a change nothing is asked.
     openSchool();
-    int asked = 0;
-    TFrameMasterFrame::SaveDataPrompt = [&](QWidget *) { return ++asked, true; };
+    host->Scripted.Asked.clear();
+    host->Scripted.Answer(Prompt::Save, true);
     host->CloseFrame();
-    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(host->Scripted.Count(Prompt::Save), 0);
 }
 
 TEST_F(BasicSchoolFixture, PermitsDecideWhetherTheRecordCanBeChanged)
@@ -471,7 +462,7 @@ TEST_F(BasicSchoolFixture, PermitsDecideWhetherTheRecordCanBeChanged)
         if (c.writable)
             frame->QuerySchool->cancel();
 
-        frame->choosePictureFile = [&] { return file; };
+        host->Scripted.Answer(Prompt::OpenFile, file);
         frame->DBIPictureDblClick();
         const QSqlRecord row = storedSchool();
         EXPECT_EQ(row.value("Picture").isNull(), !c.writable) << c.user;

@@ -33,6 +33,9 @@ struct DataClassRoomFixture : ScreenFixture {
             return;
         dm.AcademicYear = 2566;
         dm.GenderSorting = 0;
+        // The find and not-found dialogs are the program's, driven in the tests.
+        host->Scripted.UseRealDialog(Prompt::FindPerson);
+        host->Scripted.UseRealDialog(Prompt::DataNotFound);
     }
     void TearDown() override
     {

@@ -262,8 +262,6 @@ TEST_F(CardPeerStudent, FrozenCardGivesTheScreenBackAtTheLimitAndRefusesReadsUnt
     dm.CardWait->SetLimit(limit);
     frame = openFrame<TFrameDataStudent>(QStringLiteral("นักเรียน"));
     ASSERT_NE(frame, nullptr);
-    QStringList messages;
-    frame->showCardMessage = [&messages](const QString &message) { messages << message; };
     QToolButton *cancel = host->Navigator->button(NavigatorButton::Cancel);
     int cancelClicks = 0;
     QObject::connect(cancel, &QToolButton::clicked, [&cancelClicks] { ++cancelClicks; });
@@ -287,8 +285,9 @@ TEST_F(CardPeerStudent, FrozenCardGivesTheScreenBackAtTheLimitAndRefusesReadsUnt
     clock.restart();
     host->Navigator->button(NavigatorButton::Insert)->click();
     EXPECT_LT(clock.elapsed(), limit.count()) << "refused at once";
-    EXPECT_EQ(messages, QStringList{QStringLiteral("เครื่องอ่านบัตรยังไม่ตอบการอ่านบัตรครั้งก่อน "
-                                                   "จึงยังอ่านบัตรประชาชนไม่ได้ กรุณารอสักครู่แล้วลองใหม่")});
+    EXPECT_EQ(host->Scripted.Texts(Prompt::Notice),
+              QStringList{QStringLiteral("เครื่องอ่านบัตรยังไม่ตอบการอ่านบัตรครั้งก่อน "
+                                         "จึงยังอ่านบัตรประชาชนไม่ได้ กรุณารอสักครู่แล้วลองใหม่")});
     EXPECT_TRUE(personNull("FirstName")) << "nothing is read while the frozen read lasts";
     host->Navigator->button(NavigatorButton::Cancel)->click();
 
@@ -300,7 +299,8 @@ TEST_F(CardPeerStudent, FrozenCardGivesTheScreenBackAtTheLimitAndRefusesReadsUnt
 
     dm.CardWait->SetLimit(WorkerWait::DefaultLimit);
     host->Navigator->button(NavigatorButton::Insert)->click();
-    EXPECT_EQ(messages.size(), 1) << "a read is taken again once the stuck one has ended";
+    EXPECT_EQ(host->Scripted.Count(Prompt::Notice), 1)
+        << "a read is taken again once the stuck one has ended";
     EXPECT_EQ(person("FirstName"), QStringLiteral("สุนิสา"));
     EXPECT_EQ(frame->QueryPicture->fieldByName("Picture")->asBytes(), fixturePhoto());
 }

@@ -385,14 +385,10 @@ TEST_F(DataStudentFixture, FailingStudentPostOnLeavingShowsOneErrorAndStoresNoth
     typeInto(frame->DBEPersonCode, "00001"); // the code is taken
     typeInto(frame->DBEFatherFirstName, QStringLiteral("พ่อ"));
     typeInto(frame->DBERHomeNo, "1");
-    int asked = 0;
-    TFrameMasterFrame::SaveDataPrompt = [&](QWidget *) {
-        ++asked;
-        return true;
-    };
+    host->Scripted.Answer(Prompt::Save, true);
     frame->LeaveFrame();
 
-    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(host->Scripted.Count(Prompt::Save), 1);
     EXPECT_EQ(dbErrors.size(), 1) << dbErrors.join("; ").toStdString();
     EXPECT_EQ(count("ComMPerson"), 1);
     for (const char *table : {"RegMStudent", "ComMAddress"})
@@ -433,7 +429,7 @@ TEST_F(DataStudentFixture, ARefusedSaveOfAnExistingStudentStoresNothingAndKeepsW
         typeInto(frame->DBERHomeNo, "77");
         typeInto(frame->DBEPersonCode, "00001"); // the code is taken
         if (c.byLeaving) {
-            TFrameMasterFrame::SaveDataPrompt = [](QWidget *) { return true; };
+            host->Scripted.Answer(Prompt::Save, true);
             frame->LeaveFrame();
         } else {
             nav(NavigatorButton::Post)->click();
@@ -615,7 +611,7 @@ TEST_F(DataStudentFixture, PhotoOfANewStudentStoresTheStudentThenOnePicture)
         image.fill(QColor(20, 120, 40));
         const QString path = dir.filePath(QLatin1String(p.file));
         ASSERT_TRUE(image.save(path));
-        frame->choosePictureFile = [path] { return path; };
+        host->Scripted.Answer(Prompt::OpenFile, path);
         frame->DBIPicture->doubleClicked();
         EXPECT_TRUE(dbErrors.isEmpty()) << dbErrors.join("; ").toStdString();
         EXPECT_TRUE(reported.isEmpty()) << reported.join("; ").toStdString();
@@ -646,7 +642,7 @@ TEST_F(DataStudentFixture, PictureOfAnotherKindKeepsTheStoredPhoto)
     image.fill(QColor(200, 20, 40));
     const QString good = dir.filePath("good.jpg");
     ASSERT_TRUE(image.save(good));
-    frame->choosePictureFile = [good] { return good; };
+    host->Scripted.Answer(Prompt::OpenFile, good);
     frame->DBIPicture->doubleClicked();
     const QList<QVariant> before = column("SELECT Picture FROM ComMPersonPicture");
     ASSERT_EQ(before.size(), 1);
@@ -660,7 +656,7 @@ TEST_F(DataStudentFixture, PictureOfAnotherKindKeepsTheStoredPhoto)
     for (const QString &path : {png, broken.fileName()}) {
         SCOPED_TRACE(path.toStdString());
         reported.clear();
-        frame->choosePictureFile = [path] { return path; };
+        host->Scripted.Answer(Prompt::OpenFile, path);
         frame->DBIPicture->doubleClicked();
         EXPECT_EQ(reported.size(), 1) << "the reason is shown";
         EXPECT_EQ(column("SELECT Picture FROM ComMPersonPicture"), before);
@@ -688,18 +684,13 @@ TEST_F(DataStudentFixture, FindMovesToTheChosenStudent)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        int asked = 0;
-        int notFound = 0;
-        frame->findPerson = [&] {
-            ++asked;
-            return c.chosen;
-        };
-        frame->showDataNotFound = [&] { ++notFound; };
+        host->Scripted.Asked.clear();
+        host->Scripted.Queue(Prompt::FindPerson, c.chosen);
         int key = Qt::Key_F5;
         frame->FrameKeyDown(key, Qt::NoModifier);
         EXPECT_EQ(key, 0) << "the screen took the key";
-        EXPECT_EQ(asked, 1);
-        EXPECT_EQ(notFound, c.notFound);
+        EXPECT_EQ(host->Scripted.Count(Prompt::FindPerson), 1);
+        EXPECT_EQ(host->Scripted.Count(Prompt::DataNotFound), c.notFound);
         EXPECT_EQ(frame->DBEFirstName->text(), c.shown);
     }
     EXPECT_EQ(frame->LabeRecordCoun->text(), "2/2");

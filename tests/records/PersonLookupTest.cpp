@@ -50,6 +50,7 @@ struct PersonLookupFixture : ScreenFixture {
     PersonRecords records;
     WebServiceTimeouts savedTimeouts = webServiceTimeouts();
     QStringList messages;             // the look-up's message boxes
+    QList<int> offered;               // the sizes of the lists offered for a choice
     std::vector<QByteArray> pictures; // kept alive while the records are written
 
     void SetUp() override
@@ -82,7 +83,12 @@ struct PersonLookupFixture : ScreenFixture {
         auto *frame = openFrame<TFrameDataStudent>(QStringLiteral("นักเรียน"));
         if (!frame)
             return nullptr;
-        frame->showServiceMessage = [this](const QString &message) { messages << message; };
+        host->Scripted.OnQuestion = [this](const ScriptedPrompts::Question &question) {
+            if (question.kind == Prompt::Notice)
+                messages << question.text;
+            if (question.kind == Prompt::SelectPerson)
+                offered << (question.persons ? question.persons->__size : -1);
+        };
         host->Navigator->button(NavigatorButton::Insert)->click();
         return frame;
     }
@@ -542,21 +548,15 @@ TEST_F(PersonLookupFixture, ANameSearchWithSeveralMatchesOffersThemToChooseFrom)
     startServer();
     TFrameDataStudent *frame = openNewStudent();
     ASSERT_NE(frame, nullptr);
-    int offered = 0;
-    frame->selectPerson = [&](const TPersonStructArray *persons) {
-        offered = persons ? persons->__size : -1;
-        return QString(); // cancelled
-    };
+    // The choice is cancelled.
     typeInto(frame->DBELastName, QStringLiteral("ใจดี"));
     typeAndLeave(frame->DBEFirstName, QStringLiteral("สมชาย"), frame->DBEPersonCode);
-    EXPECT_EQ(offered, 3);
+    EXPECT_EQ(offered, QList<int>{3});
     EXPECT_EQ(server.calls().size(), 1) << "a cancelled choice fetches nobody";
     EXPECT_TRUE(value(frame->QueryPerson, "PID").toString().isEmpty());
 
     // The real dialog: the second row is chosen.
-    frame->selectPerson = [frame](const TPersonStructArray *persons) {
-        return (new TFormDialogSelectPerson(frame))->Execute(persons);
-    };
+    host->Scripted.UseRealDialog(Prompt::SelectPerson);
     ModalDriver driver;
     driver.on<TFormDialogSelectPerson>([](TFormDialogSelectPerson *dialog) {
         EXPECT_EQ(dialog->QueryPerson->rowCount(), 3);
@@ -605,16 +605,11 @@ TEST_F(PersonLookupFixture, AnEditEnteredBeforeTheLookUpFilledItDoesNotSearchWhe
     startServer();
     TFrameDataStudent *frame = openNewStudent();
     ASSERT_NE(frame, nullptr);
-    int offered = 0;
-    frame->selectPerson = [&](const TPersonStructArray *) {
-        ++offered;
-        return QString();
-    };
     typeInto(frame->DBELastName, QStringLiteral("ใจดี"));
     // Leaving the citizen id for the first name fills the first name.
     typeAndLeave(frame->DBEPID, Pid1, frame->DBEFirstName);
     ASSERT_EQ(frame->DBEFirstName->text(), QStringLiteral("สมชาย"));
     focusOn(frame->DBEPersonCode);
     EXPECT_EQ(server.calls(), QStringList{QStringLiteral("GetByID ") + Pid1});
-    EXPECT_EQ(offered, 0);
+    EXPECT_TRUE(offered.isEmpty());
 }

@@ -1,6 +1,7 @@
 #include "reports/FParamsPersonClassRoom.h"
 
 #include "support/DataModuleFixture.h"
+#include "support/ScriptedPrompts.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -9,12 +10,12 @@ namespace
 {
 
 // The panel over the template's classes and rooms, with three people: two
-// students and a teacher, the find dialog and the not-found notice replaced.
+// students and a teacher, the find dialog and the not-found notice scripted.
 struct ParamsPersonClassRoomTest : DataModuleFixture {
+    ScriptedPrompts prompts;
     std::unique_ptr<TFrameParamsPersonClassRoom> panel;
-    int notFound = 0;
-    int findResult = -1;
-    int findType = -99;
+
+    int notFound() const { return prompts.Count(Prompt::DataNotFound); }
 
     void SetUp() override
     {
@@ -24,11 +25,7 @@ struct ParamsPersonClassRoomTest : DataModuleFixture {
              "(13, 1, '1003', 'ครูสมศรี', 'สอนดี')");
         dm.AcademicYear = 2566;
         panel = std::make_unique<TFrameParamsPersonClassRoom>();
-        panel->showDataNotFound = [this] { ++notFound; };
-        panel->findPerson = [this](int type) {
-            findType = type;
-            return findResult;
-        };
+        panel->SetPrompts(&prompts);
         panel->ShowPanel();
     }
 
@@ -105,12 +102,12 @@ TEST_F(ParamsPersonClassRoomTest, EnterLooksTheStudentCodeUp)
         {"1001", 11, "สมชาย  ใจดี", 0},
     };
     for (const Case &c : cases) {
-        notFound = 0;
+        prompts.Asked.clear();
         typeCode(c.code);
         EXPECT_EQ(panel->PersonID, c.personId) << c.code.toStdString();
         EXPECT_EQ(panel->LabelPersonName->text(), c.name) << c.code.toStdString();
         EXPECT_EQ(panel->EditPerson->text(), c.code);
-        EXPECT_EQ(notFound, c.notices) << c.code.toStdString();
+        EXPECT_EQ(notFound(), c.notices) << c.code.toStdString();
     }
 }
 
@@ -120,36 +117,37 @@ TEST_F(ParamsPersonClassRoomTest, KeysOtherThanEnterLookNothingUp)
     panel->EditPersonKeyPress(QLatin1Char('1'));
     EXPECT_EQ(panel->PersonID, -1);
     EXPECT_EQ(panel->LabelPersonName->text(), QStringLiteral("ชื่อ - สกุล"));
-    EXPECT_EQ(notFound, 0);
+    EXPECT_EQ(notFound(), 0);
 }
 
 TEST_F(ParamsPersonClassRoomTest, FindChoosesAStudentAndACancelKeepsThePreviousOne)
 {
-    findResult = 12;
+    prompts.Queue(Prompt::FindPerson, 12);
     panel->BtnFind->click();
-    EXPECT_EQ(findType, 0);
+    ASSERT_EQ(prompts.Count(Prompt::FindPerson), 1);
+    EXPECT_EQ(prompts.Asked.last().personType, 0);
     EXPECT_EQ(panel->PersonID, 12);
     EXPECT_EQ(panel->EditPerson->text(), QStringLiteral("1002"));
     EXPECT_EQ(panel->LabelPersonName->text(), QStringLiteral("สมหญิง  รักเรียน"));
 
-    findResult = -1;
+    prompts.Queue(Prompt::FindPerson, -1);
     panel->BtnFind->click();
     EXPECT_EQ(panel->PersonID, 12);
     EXPECT_EQ(panel->EditPerson->text(), QStringLiteral("1002"));
     EXPECT_EQ(panel->LabelPersonName->text(), QStringLiteral("สมหญิง  รักเรียน"));
-    EXPECT_EQ(notFound, 0);
+    EXPECT_EQ(notFound(), 0);
 }
 
 TEST_F(ParamsPersonClassRoomTest, FindingSomeoneWhoIsNoStudentClearsTheChoice)
 {
-    findResult = 11;
+    prompts.Queue(Prompt::FindPerson, 11);
     panel->BtnFind->click();
-    findResult = 13; // a teacher
+    prompts.Queue(Prompt::FindPerson, 13); // a teacher
     panel->BtnFind->click();
     EXPECT_EQ(panel->PersonID, -1);
     EXPECT_EQ(panel->EditPerson->text(), QString());
     EXPECT_EQ(panel->LabelPersonName->text(), QString());
-    EXPECT_EQ(notFound, 1);
+    EXPECT_EQ(notFound(), 1);
 }
 
 } // namespace

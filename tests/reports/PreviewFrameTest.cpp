@@ -146,13 +146,6 @@ class PreviewFrameTest : public ScreenFixture
         frame->RegisterReports(panel, portrait, landscape, nullptr, nullptr, nullptr, nullptr);
     }
 
-    void TearDown() override
-    {
-        TFrameMasterPreview::ChooseExportFile = nullptr;
-        TFrameMasterPreview::ShowNotices = savedShowNotices;
-        ScreenFixture::TearDown();
-    }
-
     void print(bool all, const QString &pages)
     {
         (all ? frame->RBtnAll : frame->RBtnPage)->setChecked(true);
@@ -163,7 +156,6 @@ class PreviewFrameTest : public ScreenFixture
     }
 
     QTemporaryDir dir;
-    decltype(TFrameMasterPreview::ShowNotices) savedShowNotices = TFrameMasterPreview::ShowNotices;
     TFrameMasterPreview *frame = nullptr;
     StandInSpooler *spooler = nullptr;
     StandInPanel *panel = nullptr;
@@ -326,11 +318,11 @@ TEST_F(PreviewFrameTest, ExportWritesTheCommaSeparatedFileAndACancelWritesNothin
 {
     panel->SetReportIndex(1); // three rows
     const QString file = dir.filePath(QStringLiteral("list.csv"));
-    TFrameMasterPreview::ChooseExportFile = [](QWidget *) { return QString(); };
+    host->Scripted.Queue(Prompt::SaveFile, QString());
     frame->BtnExport->click();
     EXPECT_EQ(landscape->prepared, 0) << "a cancelled choice prepares nothing";
 
-    TFrameMasterPreview::ChooseExportFile = [file](QWidget *) { return file; };
+    host->Scripted.Queue(Prompt::SaveFile, file);
     frame->BtnExport->click();
     QFile written(file);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
@@ -349,7 +341,7 @@ TEST_F(PreviewFrameTest, AnExportThatStopsPartWayLeavesTheOldFileAndSaysSo)
         ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
         ASSERT_EQ(earlier.write(old), old.size());
     }
-    TFrameMasterPreview::ChooseExportFile = [file](QWidget *) { return file; };
+    host->Scripted.Answer(Prompt::SaveFile, file);
     {
         FileSizeLimit limit(5); // the disk fills after five bytes
         ASSERT_TRUE(limit.isSet());
@@ -367,11 +359,6 @@ TEST_F(PreviewFrameTest, AnEmptySlotSaysSoAndDoesNothingElse)
 {
     frame->BtnPreview->click();
     panel->SetReportIndex(2); // an English check sheet: no such report
-    bool asked = false;
-    TFrameMasterPreview::ChooseExportFile = [&asked](QWidget *) {
-        asked = true;
-        return QString();
-    };
     frame->BtnExport->click();
     print(true, {});
     EXPECT_EQ(frame->QRPreview->pageCount(), 7) << "print and export leave the last preview";
@@ -379,7 +366,7 @@ TEST_F(PreviewFrameTest, AnEmptySlotSaysSoAndDoesNothingElse)
     EXPECT_EQ(reported.size(), 3);
     for (const QString &message : reported)
         EXPECT_EQ(message, QStringLiteral("ไม่มีรายงานแบบที่เลือกไว้"));
-    EXPECT_FALSE(asked);
+    EXPECT_EQ(host->Scripted.Count(Prompt::SaveFile), 0);
     EXPECT_TRUE(spooler->submitted.isEmpty());
     EXPECT_EQ(portrait->prepared, 1);
     EXPECT_EQ(frame->QRPreview->pageCount(), 0) << "a preview of no report shows no pages";
@@ -450,17 +437,16 @@ TEST_F(PreviewFrameTest, ClosingFreesTheCurrentReportAndThePanel)
 // print, still to come) opens nothing, so its menu item stays off.
 TEST_F(PreviewFrameTest, APreparationsNoticesAreShownAfterPreviewAndPrintAlike)
 {
-    QList<QStringList> shown;
-    TFrameMasterPreview::ShowNotices = [&shown](QWidget *, const QStringList &notices) { shown << notices; };
     frame->BtnPreview->click();
-    EXPECT_TRUE(shown.isEmpty()) << "no notice, no message";
+    EXPECT_TRUE(host->Scripted.Texts(Prompt::Notice).isEmpty()) << "no notice, no message";
 
     portrait->notice = QStringLiteral("รูปถ่ายของนักเรียน 101 อ่านไม่ได้");
     frame->BtnPreview->click();
     print(true, {});
+    const QStringList shown = host->Scripted.Texts(Prompt::Notice);
     ASSERT_EQ(shown.size(), 2);
-    EXPECT_EQ(shown[0], QStringList{portrait->notice});
-    EXPECT_EQ(shown[1], QStringList{portrait->notice}) << "each preparation starts its notices afresh";
+    EXPECT_EQ(shown[0], portrait->notice);
+    EXPECT_EQ(shown[1], portrait->notice) << "each preparation starts its notices afresh";
     EXPECT_EQ(spooler->submitted.size(), 1) << "a notice does not stop the print";
     EXPECT_EQ(frame->QRPreview->pageCount(), 7);
 }

@@ -4,6 +4,7 @@
 #include "platform/report/ReportBarcode.h"
 #include "platform/report/ReportTestSupport.h"
 #include "support/DataModuleFixture.h"
+#include "support/ScriptedPrompts.h"
 
 #include "support/ZbarDecode.h"
 
@@ -32,6 +33,7 @@ QByteArray jpegBlob(QColor color, QSize size = {8, 8})
 // Orders 1, 1, 2, 3, 4, 5; the first two differ by gender (102 is 1, 101 is
 // 2) and code. Only 102 has a photo and a birth date.
 struct ReportCardTest : DataModuleFixture {
+    ScriptedPrompts prompts; // the find dialog
     std::unique_ptr<TFrameParamsPersonClassRoom> panel;
     TReportCard report;
 
@@ -53,13 +55,13 @@ struct ReportCardTest : DataModuleFixture {
         exec("INSERT INTO ComMPersonPicture (PersonID, Picture) VALUES (31, ?)", {jpegBlob(Qt::red)});
         dm.AcademicYear = 2566;
         panel = std::make_unique<TFrameParamsPersonClassRoom>();
-        panel->showDataNotFound = [] {};
+        panel->SetPrompts(&prompts);
         panel->ShowPanel();
     }
 
     PreparedReport preparePerson(int personId)
     {
-        panel->findPerson = [personId](int) { return personId; };
+        prompts.Queue(Prompt::FindPerson, personId);
         panel->BtnFindClick();
         report.PrepareReport(panel.get(), nullptr);
         return report.Prepare();

@@ -3,6 +3,7 @@
 
 #include "platform/report/ReportTestSupport.h"
 #include "support/DataModuleFixture.h"
+#include "support/ScriptedPrompts.h"
 
 namespace
 {
@@ -14,6 +15,7 @@ using report_test::summary;
 // 21 and 23 have an education row of curriculum 1, 22 only one of
 // curriculum 2. Student 21 also has a later row of curriculum 2.
 struct StudentHistoryTest : DataModuleFixture {
+    ScriptedPrompts prompts; // the find dialog
     std::unique_ptr<TFrameParamsPersonClassRoom> panel;
     TReportStudentHistory report;
 
@@ -33,13 +35,13 @@ struct StudentHistoryTest : DataModuleFixture {
              "(21, 2566, 4, 1, 2), (22, 2566, 4, 1, 1), (23, 2566, 4, 1, 1), (21, 2565, 4, 2, 1)");
         dm.AcademicYear = 2566;
         panel = std::make_unique<TFrameParamsPersonClassRoom>();
-        panel->showDataNotFound = [] {};
+        panel->SetPrompts(&prompts);
         panel->ShowPanel();
     }
 
     PreparedReport preparePerson(int personId)
     {
-        panel->findPerson = [personId](int) { return personId; };
+        prompts.Queue(Prompt::FindPerson, personId);
         panel->BtnFindClick();
         report.PrepareReport(panel.get(), nullptr);
         return report.Prepare();

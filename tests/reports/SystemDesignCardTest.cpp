@@ -89,7 +89,7 @@ struct SystemDesignCardTest : ScreenFixture {
     // Leaves the screen (answering the save prompt no) and opens it again.
     TFrameSystemDesignCard *reopen()
     {
-        TFrameMasterFrame::SaveDataPrompt = [](QWidget *) { return false; };
+        host->Scripted.Answer(Prompt::Save, false);
         host->CloseFrame();
         return open();
     }
@@ -340,10 +340,10 @@ TEST_F(SystemDesignCardTest, TheDefaultLayoutEditsOnlyWhenABoxTurnsOn)
     EXPECT_EQ(frame->CaptionColour(B, 12), Qt::black);
     EXPECT_TRUE(frame->IsSelected(B, 1)) << "the selection stays";
     EXPECT_EQ(frame->QueryCard->state(), DataSetState::Browse);
-    bool asked = false;
-    TFrameMasterFrame::SaveDataPrompt = [&](QWidget *) { return asked = true; };
+    host->Scripted.Asked.clear();
+    host->Scripted.Answer(Prompt::Save, true);
     host->CloseFrame();
-    EXPECT_FALSE(asked);
+    EXPECT_EQ(host->Scripted.Count(Prompt::Save), 0);
     EXPECT_EQ(detail(1, 12), "40,40,16,1") << "the old layout stays stored";
 
     exec("UPDATE VrkTCardDesignDetail SET ActiveStatus = 0 WHERE SideID = 1 AND LabelIndex = 6");
@@ -352,7 +352,7 @@ TEST_F(SystemDesignCardTest, TheDefaultLayoutEditsOnlyWhenABoxTurnsOn)
     EXPECT_FALSE(frame->CardLabel(B, 6)->isHidden());
     EXPECT_EQ(frame->QueryCard->state(), DataSetState::Edit);
     host->CloseFrame(); // the prompt answers yes
-    EXPECT_TRUE(asked);
+    EXPECT_EQ(host->Scripted.Count(Prompt::Save), 1);
     EXPECT_EQ(detail(1, 6), "234,163,14,1");
     EXPECT_EQ(detail(1, 12), "7,96,14,1");
 }
@@ -391,7 +391,7 @@ TEST_F(SystemDesignCardTest, ReadOnlyStoresNothing)
     TFrameSystemDesignCard *frame = open(1);
     ASSERT_TRUE(frame->isVisible());
     EXPECT_TRUE(frame->QueryCard->readOnly());
-    frame->choosePictureFile = [&] { return logo; };
+    host->Scripted.Answer(Prompt::OpenFile, logo);
 
     drag(frame->CardLabel(F, 3), {4, 4});
     click(frame->CardLabel(F, 3));
@@ -424,7 +424,7 @@ TEST_F(SystemDesignCardTest, PicturesAreFittedStoredAndPostedAtOnce)
         {frame->DBICardFrontPicture, "CardFrontPicture", picture(500, 300, "front.bmp", "BMP"), {500, 300}},
     };
     for (const Case &c : cases) {
-        frame->choosePictureFile = [&] { return c.file; };
+        host->Scripted.Answer(Prompt::OpenFile, c.file);
         emit c.editor->doubleClicked();
         EXPECT_EQ(frame->QueryCard->state(), DataSetState::Browse) << c.column;
         const QByteArray stored =
@@ -443,7 +443,7 @@ TEST_F(SystemDesignCardTest, PicturesAreFittedStoredAndPostedAtOnce)
     broken.close();
     for (const QString &file : {broken.fileName(), picture(50, 50, "other.png", "PNG")}) {
         reported.clear();
-        frame->choosePictureFile = [&] { return file; };
+        host->Scripted.Answer(Prompt::OpenFile, file);
         frame->LoadCardPicture("CardLogoPicture", TFrameSystemDesignCard::LogoSide);
         EXPECT_EQ(reported.size(), 1) << file.toStdString();
         EXPECT_EQ(value("SELECT CardLogoPicture FROM VrkMCardDesign").toByteArray(), logo);
@@ -467,9 +467,9 @@ TEST_F(SystemDesignCardTest, ThePrintPlacesElementsWhereTheDesignerLeftThem)
     host->CloseFrame();
 
     TFrameParamsPersonClassRoom panel;
-    panel.showDataNotFound = [] {};
+    panel.SetPrompts(&host->Scripted);
     panel.ShowPanel();
-    panel.findPerson = [](int) { return 31; };
+    host->Scripted.Queue(Prompt::FindPerson, 31);
     panel.BtnFindClick();
     TReportCard report;
     report.PrepareReport(&panel, nullptr);

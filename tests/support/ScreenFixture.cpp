@@ -18,7 +18,6 @@ void ScreenFixture::SetUp()
 
 void ScreenFixture::TearDown()
 {
-    TFrameMasterFrame::SaveDataPrompt = nullptr;
     host.reset();
     ExceptionReport::setPresenter({});
 }

@@ -2,6 +2,7 @@
 
 #include "core/ui/FrameHost.h"
 #include "core/ui/ScreenRegistry.h"
+#include "support/ScriptedPrompts.h"
 
 #include <QWidget>
 
@@ -10,8 +11,8 @@ class TFrameMasterFrame;
 
 // A stand-in for the main window in screen tests: it hosts one work frame in
 // its panel, binds a record navigator (whose insert, edit and delete go
-// through the frame first, as in the main window) and shows the changing
-// caption.
+// through the frame first, as in the main window), shows the changing
+// caption and answers the frame's prompts as scripted.
 class TestHost : public QWidget, public FrameHost
 {
   public:
@@ -22,10 +23,12 @@ class TestHost : public QWidget, public FrameHost
     RecordNavigator *Navigator = nullptr;
     QLabel *Caption = nullptr;
     TFrameMasterFrame *CurrentFrame = nullptr;
+    ScriptedPrompts Scripted{this};
 
     QWidget *WorkPanel() override { return PanelMain; }
     void BindNavigator(DataSource *source, const QList<NavigatorButton> &keptOff = {}) override;
     void ShowCaption(const QString &text) override;
+    UserPrompts &Prompts() override { return Scripted; }
 
     // Opens a screen as choosing its menu item does: the item's caption, the
     // frame created and opened with the permit given.

@@ -49,10 +49,17 @@ struct BackupRestoreTest : ScreenFixture {
         ASSERT_FALSE(frame->Busy());
     }
 
+    // The archive the file dialog of a screen answers: backup saves, restore opens.
+    template <class Frame> void chooseArchive(const QString &zipPath)
+    {
+        host->Scripted.Answer(std::is_same_v<Frame, TFrameSystemBackup> ? Prompt::SaveFile : Prompt::OpenFile,
+                              zipPath);
+    }
+
     template <class Frame> Frame *runOn(const QString &zipPath)
     {
         auto *frame = openFrame<Frame>(QStringLiteral("screen"));
-        frame->chooseFile = [zipPath] { return zipPath; };
+        chooseArchive<Frame>(zipPath);
         frame->BtnTransfer->click();
         waitUntilDone(frame);
         return frame;
@@ -104,13 +111,13 @@ TEST_F(BackupRestoreTest, RoundTripWhileConnected)
 TEST_F(BackupRestoreTest, ASecondBackupReplacesTheArchiveAndAFailureIsNoCompletion)
 {
     auto *backup = runOn<TFrameSystemBackup>(archive("school.zip"));
-    backup->chooseFile = [this] { return archive("school.zip"); };
+    chooseArchive<TFrameSystemBackup>(archive("school.zip"));
     backup->BtnTransfer->click();
     waitUntilDone(backup);
-    backup->chooseFile = [this] { return archive("no-such-folder/school.zip"); };
+    chooseArchive<TFrameSystemBackup>(archive("no-such-folder/school.zip"));
     backup->BtnTransfer->click();
     waitUntilDone(backup);
-    backup->chooseFile = [this] { return db.path(); };
+    chooseArchive<TFrameSystemBackup>(db.path());
     backup->BtnTransfer->click();
     waitUntilDone(backup);
 
@@ -355,7 +362,7 @@ TEST_F(BackupRestoreTest, AScreenFreedMidRunLeavesNothingBehind)
 
     auto *restore = openFrame<TFrameSystemRestore>("screen");
     QSemaphore gate;
-    restore->chooseFile = [this] { return archive("good.zip"); };
+    chooseArchive<TFrameSystemRestore>(archive("good.zip"));
     restore->prepare = [&gate](const QString &zip, const QString &database, const QString &templateFile,
                                const ZipArchive::Progress &progress) {
         gate.tryAcquire(1, 10000);
@@ -387,16 +394,13 @@ TEST_F(BackupRestoreTest, RestoreIsRefusedWhileATransferRuns)
 
     ASSERT_TRUE(Worker::Claim());
     auto *restore = openFrame<TFrameSystemRestore>("screen");
-    bool asked = false;
-    restore->chooseFile = [&] {
-        asked = true;
-        return archive("good.zip");
-    };
+    host->Scripted.Asked.clear();
+    chooseArchive<TFrameSystemRestore>(archive("good.zip"));
     restore->BtnTransfer->click();
     waitUntilDone(restore);
     Worker::Release();
 
-    EXPECT_FALSE(asked);
+    EXPECT_EQ(host->Scripted.Count(Prompt::OpenFile), 0);
     EXPECT_TRUE(restore->RichEdit->toPlainText().startsWith("1: มีการถ่ายโอนข้อมูลทำงานอยู่"));
     EXPECT_EQ(bloodName(93), "หลังสำรอง");
 }

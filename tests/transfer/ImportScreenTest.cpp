@@ -17,19 +17,16 @@ namespace
 
 struct ImportScreenTest : ScreenFixture {
     QTemporaryDir otherInstallation;
-    QStringList notices;
-    int filesAsked = 0;
+    QStringList notices() const { return host->Scripted.Texts(Prompt::Notice); }
+    int filesAsked() const { return host->Scripted.Count(Prompt::OpenFile); }
 
+    // The screen, with the file given as the answer of its file dialog.
     TFrameSystemImportFromJux10 *open(const QString &file)
     {
         auto *frame = openFrame<TFrameSystemImportFromJux10>(QStringLiteral("นำเข้าจาก Jux10"));
         frame->PauseMs = 0;
         frame->Timer1->setInterval(50);
-        frame->notice = [this](const QString &text) { notices << text; };
-        frame->chooseFile = [this, file] {
-            ++filesAsked;
-            return file;
-        };
+        host->Scripted.Answer(Prompt::OpenFile, file);
         return frame;
     }
 
@@ -99,7 +96,7 @@ TEST_F(ImportScreenTest, RunsFromAnotherInstallationsFileAndStartsEachRunsLogAfr
     EXPECT_EQ(frame->RichEdit->toPlainText(), "");
     EXPECT_EQ(lastRun().logCount, 0);
     EXPECT_EQ(lastRun().log, QStringList()) << "no step ran";
-    EXPECT_EQ(notices, QStringList());
+    EXPECT_EQ(notices(), QStringList());
 }
 
 TEST_F(ImportScreenTest, AClickDuringARunOnlyShowsTheBusyMessage)
@@ -116,8 +113,8 @@ TEST_F(ImportScreenTest, AClickDuringARunOnlyShowsTheBusyMessage)
     Worker::Release();
     running->finish();
 
-    EXPECT_EQ(notices, QStringList(2, "This thread is still running.  You are going to hurt yourself!"));
-    EXPECT_EQ(filesAsked, 0);
+    EXPECT_EQ(notices(), QStringList(2, "This thread is still running.  You are going to hurt yourself!"));
+    EXPECT_EQ(filesAsked(), 0);
     EXPECT_EQ(running->snapshot().log, QStringList{"1: กำลังโอน"});
     EXPECT_EQ(running->snapshot().logCount, 1);
     EXPECT_EQ(JobRegistry::find(TImportThread::JobName), running);
@@ -132,15 +129,11 @@ TEST_F(ImportScreenTest, CancelledDialogsStartNothing)
     } cases[] = {{false, "ไม่พบแฟ้มข้อมูลดังกล่าว"}, {true, "ไม่สามารถติดต่อฐานข้อมูลดังกล่าวได้"}};
     for (const Case &c : cases) {
         auto *frame = open(QString());
-        bool serverAsked = false;
-        frame->askSqlServer = [&](QString &, QString &, QString &, QString &) {
-            serverAsked = true;
-            return false;
-        };
+        host->Scripted.Asked.clear(); // the SQL Server dialog is cancelled
         (c.sqlServer ? frame->EditSQL : frame->EditAccess)->setChecked(true);
         frame->BtnTransfer->click();
         EXPECT_EQ(frame->LabelStatus->text(), QString::fromUtf8(c.status));
-        EXPECT_EQ(serverAsked, c.sqlServer);
+        EXPECT_EQ(host->Scripted.Count(Prompt::SqlServer) == 1, c.sqlServer);
         EXPECT_FALSE(Worker::Busy());
         EXPECT_FALSE(frame->Timer1->isActive());
     }
@@ -161,16 +154,10 @@ TEST_F(ImportScreenTest, ASourceThatCannotBeOpenedEndsAsNotOpenedWithTheBarsWher
         waitForTheEnd(frame);
         expectFullBars(frame);
 
-        frame->chooseFile = [source] { return source + QStringLiteral(".gone"); };
+        host->Scripted.Answer(Prompt::OpenFile, source + QStringLiteral(".gone"));
         frame->EditSQL->setChecked(sqlServer);
         frame->EditAccess->setChecked(!sqlServer);
-        frame->askSqlServer = [](QString &server, QString &database, QString &user, QString &password) {
-            server = "127.0.0.1,1";
-            database = "Jux10";
-            user = "sa";
-            password = "p}w";
-            return true;
-        };
+        host->Scripted.Answer(Prompt::SqlServer, QStringList{"127.0.0.1,1", "Jux10", "sa", "p}w"});
         frame->BtnTransfer->click();
         const ConnectionSettings settings = dm.oldDBConnection->settings();
         if (sqlServer) {

@@ -7,7 +7,6 @@
 #include "platform/widgets/Look.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 
 namespace
@@ -68,18 +67,19 @@ void Write(const QString &path, const DatabaseConfigSettings &settings)
     ini.writeString(SectionServer, QStringLiteral("Password"), ProtectedText::protect(settings.password));
 }
 
-QString ChooseDatabaseFile(QWidget *parent, const QString &startDir)
+FileQuestion DatabaseFileQuestion(const QString &folder)
 {
-    QFileDialog dialog(parent, QStringLiteral("เลือกแฟ้มข้อมูล Microsoft Access"), startDir);
-    dialog.setObjectName(QStringLiteral("OpenDialogDB"));
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters({QStringLiteral("Microsoft Access Files 2003 (*.mdb)"),
-                           QStringLiteral("Microsoft Access Files 2007 (*.accdb)")});
-    dialog.setDefaultSuffix(QStringLiteral("mdb"));
-    if (dialog.exec() != QDialog::Accepted)
-        return {};
-    return dialog.selectedFiles().value(0);
+    return {QStringLiteral("เลือกแฟ้มข้อมูล Microsoft Access"),
+            {QStringLiteral("Microsoft Access Files 2003 (*.mdb)"),
+             QStringLiteral("Microsoft Access Files 2007 (*.accdb)")},
+            folder,
+            QStringLiteral("mdb")};
+}
+
+QString DatabaseFileFolder(const QString &currentFile)
+{
+    const QFileInfo current(currentFile);
+    return current.isAbsolute() ? current.absolutePath() : (DM ? DM->AppDir : QString());
 }
 
 } // namespace DatabaseConfig
@@ -99,13 +99,6 @@ TFrameDatabaseConfig::TFrameDatabaseConfig(QWidget *owner) : TFrameMasterFrame(o
     EditDBType->setStyleSheet(QStringLiteral("QGroupBox { border: none; }"));
     BtnAccess->setStyleSheet(Look::buttonStyle());
 
-    chooseFile = [this] {
-        const QFileInfo current(EditMSAccessFile->text());
-        const QString startDir =
-            current.isAbsolute() ? current.absolutePath() : (DM ? DM->AppDir : QString());
-        return DatabaseConfig::ChooseDatabaseFile(this, startDir);
-    };
-    notice = [](const QString &message) { ExceptionReport::reportMessage(message); };
     connect(BtnAccess, &QToolButton::clicked, this, &TFrameDatabaseConfig::BtnAccessClick);
 }
 
@@ -172,7 +165,8 @@ void TFrameDatabaseConfig::SaveConfig()
 
 void TFrameDatabaseConfig::BtnAccessClick()
 {
-    const QString file = chooseFile ? chooseFile() : QString();
+    const QString file = Prompts().OpenFile(
+        DatabaseConfig::DatabaseFileQuestion(DatabaseConfig::DatabaseFileFolder(EditMSAccessFile->text())));
     if (!file.isEmpty())
         EditMSAccessFile->setText(file);
 }
@@ -187,8 +181,7 @@ void TFrameDatabaseConfig::LeaveFrame()
             SaveConfig();
         DM->Reconnect();
         if (!DM->Connected()) {
-            if (notice)
-                notice(QString::fromUtf8(ReconnectFailedText));
+            Prompts().Notice(UserPrompts::NoticeKind::Error, {}, QString::fromUtf8(ReconnectFailedText));
             return;
         }
         // An address editor that started empty because the database was closed

@@ -2,10 +2,10 @@
 
 #include "core/ui/Fmasterframe.h"
 #include "core/ui/ModuleIds.h"
+#include "core/ui/UserPrompts.h"
 #include "ui_FDatabaseConfig.h"
 
 #include <QString>
-#include <functional>
 
 // The connection settings of Config.ini as the settings screens show them.
 struct DatabaseConfigSettings {
@@ -60,9 +60,11 @@ template <class Form> DatabaseConfigSettings EditedSettings(const Form &form)
 // Throws IniFileError when the file cannot be written.
 void Write(const QString &path, const DatabaseConfigSettings &settings);
 
-// Asks for a database file; the chosen file's full path, or empty when the
-// user cancels.
-QString ChooseDatabaseFile(QWidget *parent, const QString &startDir);
+// The question for a database file, its dialog opening in the folder given.
+FileQuestion DatabaseFileQuestion(const QString &folder = {});
+// Where the dialog for a database file opens: the folder of the file named
+// now when that is a full path, otherwise the program's folder.
+QString DatabaseFileFolder(const QString &currentFile);
 
 } // namespace DatabaseConfig
 
@@ -90,11 +92,6 @@ class TFrameDatabaseConfig : public TFrameMasterFrame, public Ui::TFrameDatabase
     void LoadConfig();
     void SaveConfig();
     void BtnAccessClick();
-
-    // The file dialog of BtnAccess; returns the chosen path or empty.
-    std::function<QString()> chooseFile;
-    // Tells the user something (a failed reconnect after leaving).
-    std::function<void(const QString &)> notice;
 
     // The chosen database kind: 0 the file database, 1 SQL Server.
     int DBTypeIndex() const;

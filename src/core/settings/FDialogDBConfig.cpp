@@ -2,10 +2,9 @@
 
 #include "core/data/DataModule.h"
 #include "core/settings/FDatabaseConfig.h"
+#include "core/ui/UserPrompts.h"
 #include "platform/widgets/ExceptionReport.h"
 #include "platform/widgets/Look.h"
-
-#include <QFileInfo>
 
 TFormDialogDBConfig::TFormDialogDBConfig(QWidget *owner) : TFormMasterDialog(owner)
 {
@@ -26,12 +25,6 @@ TFormDialogDBConfig::TFormDialogDBConfig(QWidget *owner) : TFormMasterDialog(own
           static_cast<QAbstractButton *>(BtnCancel)})
         button->setStyleSheet(Look::buttonStyle());
 
-    chooseFile = [this] {
-        const QFileInfo current(EditMSAccessFile->text());
-        const QString startDir =
-            current.isAbsolute() ? current.absolutePath() : (DM ? DM->AppDir : QString());
-        return DatabaseConfig::ChooseDatabaseFile(this, startDir);
-    };
     connect(BtnAccess, &QToolButton::clicked, this, &TFormDialogDBConfig::BtnAccessClick);
     connect(BtnOk, &QPushButton::clicked, this, &TFormDialogDBConfig::BtnOkClick);
     connect(BtnCancel, &QPushButton::clicked, this, &TFormMasterDialog::BtnCloseClick);
@@ -77,7 +70,8 @@ void TFormDialogDBConfig::SaveConfig()
 
 void TFormDialogDBConfig::BtnAccessClick()
 {
-    const QString file = chooseFile ? chooseFile() : QString();
+    const QString file = Prompts().OpenFile(
+        DatabaseConfig::DatabaseFileQuestion(DatabaseConfig::DatabaseFileFolder(EditMSAccessFile->text())));
     if (!file.isEmpty())
         EditMSAccessFile->setText(file);
 }

@@ -4,7 +4,6 @@
 #include "ui_FDialogDBConfig.h"
 
 #include <QString>
-#include <functional>
 
 // The database settings as a dialog, shown when the database cannot be
 // opened. OK saves Config.ini, opens the database again with it and stores
@@ -29,9 +28,6 @@ class TFormDialogDBConfig : public TFormMasterDialog, public Ui::TFormDialogDBCo
     void SaveConfig();
     void BtnAccessClick();
     void BtnOkClick();
-
-    // The file dialog of BtnAccess; returns the chosen path or empty.
-    std::function<QString()> chooseFile;
 
     // The chosen database kind: 0 the file database, 1 SQL Server.
     int DBTypeIndex() const;

@@ -2,6 +2,8 @@
 
 #include "ui_FMasterDialog.h"
 
+#include "core/ui/ProgramPrompts.h"
+
 #include <QDialog>
 #include <QPoint>
 
@@ -29,6 +31,11 @@ class TFormMasterDialog : public QDialog, public Ui::TFormMasterDialog
     // Where the derived dialog's form goes.
     QWidget *Content() const { return PanelClient; }
 
+    // What the dialog asks the user through: the prompts its owner gave,
+    // otherwise the program's own dialogs.
+    UserPrompts &Prompts() { return m_prompts.Get(); }
+    void SetPrompts(UserPrompts *prompts) { m_prompts.Give(prompts); }
+
     // Closes the dialog; the click of the close button and of every button
     // that only closes.
     void BtnCloseClick();
@@ -48,6 +55,7 @@ class TFormMasterDialog : public QDialog, public Ui::TFormMasterDialog
     void changeEvent(QEvent *event) override;
 
   private:
+    GivenPrompts m_prompts{this};
     bool m_dragging = false;
     QPoint m_dragStart;
 };

@@ -20,6 +20,11 @@ TFrameMasterFrame::TFrameMasterFrame(QWidget *owner) : QWidget(owner)
     Look::applyWindowStyle(this);
 }
 
+UserPrompts &TFrameMasterFrame::Prompts() const
+{
+    return m_host ? m_host->Prompts() : m_ownPrompts;
+}
+
 void TFrameMasterFrame::OpenFrame(int) {}
 void TFrameMasterFrame::FindData() {}
 void TFrameMasterFrame::InsertData() {}
@@ -70,8 +75,6 @@ bool TFrameMasterFrame::OpenWorkFrame(int PermitID, DataSource *navigatorSource,
     return true;
 }
 
-std::function<bool(QWidget *owner)> TFrameMasterFrame::SaveDataPrompt;
-
 void TFrameMasterFrame::SaveCheck(const QList<Query *> &dataSets)
 {
     bool editing = false;
@@ -79,7 +82,7 @@ void TFrameMasterFrame::SaveCheck(const QList<Query *> &dataSets)
         editing = editing || (q && q->isEditing());
     if (!editing)
         return;
-    const bool save = SaveDataPrompt ? SaveDataPrompt(this) : false;
+    const bool save = Prompts().AskSave();
     for (Query *q : dataSets) {
         if (!q || !q->isEditing())
             continue;

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "core/ui/FrameHost.h"
+#include "core/ui/ProgramPrompts.h"
 
 #include <QList>
 #include <QWidget>
-#include <functional>
 
 class DataSource;
 class Query;
@@ -47,11 +47,11 @@ class TFrameMasterFrame : public QWidget
     // standard message dialog) and returns false.
     bool MayLeave() const;
 
-    // Asks whether to save; replaced in tests. By default the save prompt dialog.
-    static std::function<bool(QWidget *owner)> SaveDataPrompt;
-
     FrameHost *Host() const { return m_host; }
     void SetHost(FrameHost *host) { m_host = host; }
+    // The host's prompts; a frame without a host asks through the program's
+    // own dialogs.
+    UserPrompts &Prompts() const;
 
   protected:
     // A query of the screen on the program's connection, named as its component.
@@ -74,4 +74,5 @@ class TFrameMasterFrame : public QWidget
 
   private:
     FrameHost *m_host = nullptr;
+    mutable ProgramPrompts m_ownPrompts{this};
 };

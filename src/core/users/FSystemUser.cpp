@@ -1,10 +1,9 @@
 #include "core/users/FSystemUser.h"
 
 #include "core/data/DataModule.h"
-#include "core/ui/FDialogDataNotFound.h"
-#include "core/ui/FDialogFindPerson.h"
 #include "core/ui/FDialogFindUser.h"
 #include "core/ui/GapCounter.h"
+#include "core/ui/UserPrompts.h"
 #include "core/users/FDialogSelectModule.h"
 #include "core/users/ModuleName.h"
 #include "platform/dataset/DataSource.h"
@@ -201,7 +200,7 @@ void TFrameSystemUser::FindData()
         return;
     ExceptionReport::guarded([&] {
         if (!QueryUser->locate(QStringLiteral("UserID"), userId))
-            (new TFormDialogDataNotFound(this))->Execute();
+            Prompts().DataNotFound();
     });
 }
 
@@ -266,7 +265,7 @@ void TFrameSystemUser::EditPasswordKeyPress()
 
 void TFrameSystemUser::BtnFindClick()
 {
-    const int personId = (new TFormDialogFindPerson(this))->Execute(1);
+    const int personId = Prompts().FindPerson(1);
     if (personId == -1)
         return;
     ExceptionReport::guarded([&] {

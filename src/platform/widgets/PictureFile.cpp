@@ -2,7 +2,6 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
@@ -17,17 +16,10 @@ QString dialogTitle()
     return QStringLiteral("เปิดแฟ้มรูปภาพ");
 }
 
-QString dialogFilter()
+QStringList dialogFilters()
 {
-    return QStringLiteral("All (*.jpg *.jpeg *.bmp);;"
-                          "JPEG Image File (*.jpg);;"
-                          "JPEG Image File (*.jpeg);;"
-                          "Bitmaps (*.bmp)");
-}
-
-QString choose(QWidget *parent)
-{
-    return QFileDialog::getOpenFileName(parent, dialogTitle(), QString(), dialogFilter());
+    return {QStringLiteral("All (*.jpg *.jpeg *.bmp)"), QStringLiteral("JPEG Image File (*.jpg)"),
+            QStringLiteral("JPEG Image File (*.jpeg)"), QStringLiteral("Bitmaps (*.bmp)")};
 }
 
 void fitInto(int &width, int &height, int maxSide)

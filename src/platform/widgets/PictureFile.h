@@ -3,8 +3,7 @@
 #include <QByteArray>
 #include <QSize>
 #include <QString>
-
-class QWidget;
+#include <QStringList>
 
 // Loading a picture file for a picture column (the school emblem, the
 // student photo): the file is read by its extension (.jpg and .jpeg as JPEG,
@@ -13,13 +12,9 @@ class QWidget;
 namespace PictureFile
 {
 
-// The title and the filter of the picture-file dialog.
+// The title and the name filters of the picture-file dialog.
 QString dialogTitle();
-QString dialogFilter();
-
-// Asks for a picture file; the chosen file's path, or empty when the user
-// cancels.
-QString choose(QWidget *parent);
+QStringList dialogFilters();
 
 // Shrinks a size so that its longer side is at most maxSide, keeping the
 // proportions in whole pixels (the product is formed before the division,

@@ -3,6 +3,7 @@
 #include "core/settings/FDialogDBConfig.h"
 #include "core/settings/FDialogDatabaseVersion.h"
 #include "core/settings/FDialogSQLConfig.h"
+#include "core/ui/ProgramPrompts.h"
 #include "platform/text/IniFile.h"
 #include "platform/text/ProtectedText.h"
 #include "platform/widgets/ExceptionReport.h"
@@ -83,6 +84,7 @@ struct FrameScreen {
     using Type = TFrameDatabaseConfig;
     static std::unique_ptr<Type> make() { return std::make_unique<Type>(); }
     static void load(Type &screen) { screen.OpenFrame(2); }
+    static void answerThrough(Type &screen, TestHost &host) { screen.SetHost(&host); }
     static QString defaultServer() { return QStringLiteral("(local)"); }
     static QString defaultPassword() { return TDM::DatabasePassword(); }
 };
@@ -91,6 +93,7 @@ struct DialogScreen {
     using Type = TFormDialogDBConfig;
     static std::unique_ptr<Type> make() { return std::make_unique<Type>(); }
     static void load(Type &screen) { screen.LoadConfig(); }
+    static void answerThrough(Type &screen, TestHost &host) { screen.SetPrompts(&host.Prompts()); }
     static QString defaultServer() { return QString(); }
     static QString defaultPassword() { return QString(); }
 };
@@ -170,14 +173,15 @@ TYPED_TEST(ConfigScreenTest, SaveWritesAllSixKeysWithThePasswordProtected)
 
 TYPED_TEST(ConfigScreenTest, BtnAccessTakesTheChosenFilesFullPath)
 {
+    TestHost host;
     auto screen = TypeParam::make();
+    TypeParam::answerThrough(*screen, host);
     TypeParam::load(*screen);
-    QString chosen = QStringLiteral("/srv/school/Jux10DB.accdb");
-    screen->chooseFile = [&] { return chosen; };
+    host.Scripted.Queue(Prompt::OpenFile, QStringLiteral("/srv/school/Jux10DB.accdb"));
     screen->BtnAccess->click();
     EXPECT_EQ(screen->EditMSAccessFile->text(), QStringLiteral("/srv/school/Jux10DB.accdb"));
 
-    chosen.clear(); // the file dialog was cancelled
+    host.Scripted.Queue(Prompt::OpenFile, QString()); // the file dialog was cancelled
     screen->BtnAccessClick();
     EXPECT_EQ(screen->EditMSAccessFile->text(), QStringLiteral("/srv/school/Jux10DB.accdb"));
 
@@ -203,8 +207,7 @@ TEST(DatabaseFileDialog, OffersTheDatabaseFilesAndGivesTheFullPath)
         QTimer::singleShot(0, [&] {
             for (QWidget *w : QApplication::topLevelWidgets()) {
                 auto *fileDialog = qobject_cast<QFileDialog *>(w);
-                if (!fileDialog || fileDialog->objectName() != QLatin1String("OpenDialogDB") ||
-                    !w->isVisible())
+                if (!fileDialog || !w->isVisible())
                     continue;
                 title = fileDialog->windowTitle();
                 filters = fileDialog->nameFilters();
@@ -216,7 +219,8 @@ TEST(DatabaseFileDialog, OffersTheDatabaseFilesAndGivesTheFullPath)
                 }
             }
         });
-        const QString result = DatabaseConfig::ChooseDatabaseFile(nullptr, dir.path());
+        const QString result =
+            ProgramPrompts(nullptr).OpenFile(DatabaseConfig::DatabaseFileQuestion(dir.path()));
         EXPECT_EQ(result, c.result);
         EXPECT_EQ(title, QStringLiteral("เลือกแฟ้มข้อมูล Microsoft Access"));
         EXPECT_EQ(filters, (QStringList{QStringLiteral("Microsoft Access Files 2003 (*.mdb)"),
@@ -232,12 +236,12 @@ class DatabaseConfigFrameTest : public DatabaseConfigTest
     std::unique_ptr<TFrameDatabaseConfig> openFrame(int permit, FrameHost *host = nullptr)
     {
         auto frame = std::make_unique<TFrameDatabaseConfig>();
-        frame->notice = [this](const QString &message) { notices << message; };
-        frame->SetHost(host);
+        frame->SetHost(host ? host : &ownHost);
         frame->OpenFrame(permit);
         return frame;
     }
-    QStringList notices;
+    QStringList notices() const { return ownHost.Scripted.Texts(Prompt::Notice); }
+    TestHost ownHost; // answers the prompts of a frame opened without a host of the test's
 };
 
 TEST_F(DatabaseConfigFrameTest, AViewerSeesNoPasswordAndLeavingWritesNothing)
@@ -271,7 +275,7 @@ TEST_F(DatabaseConfigFrameTest, AViewerSeesNoPasswordAndLeavingWritesNothing)
     EXPECT_EQ(readFile(configPath), before);
     EXPECT_TRUE(dm.Connected());
     EXPECT_EQ(dm.GetParam(ParamWebServices, 1), QStringLiteral("http://old.example/"));
-    EXPECT_TRUE(notices.isEmpty());
+    EXPECT_TRUE(notices().isEmpty());
 }
 
 TEST_F(DatabaseConfigFrameTest, LeavingSavesReconnectsAndStoresTheAddress)
@@ -290,7 +294,7 @@ TEST_F(DatabaseConfigFrameTest, LeavingSavesReconnectsAndStoresTheAddress)
     EXPECT_EQ(ini("MSSQL", "Database Server"), QStringLiteral("srv"));
     EXPECT_TRUE(dm.Connected());
     EXPECT_EQ(addressRow(), (QStringList{"http://ws.example/", "Web Services Parth", "Web Services"}));
-    EXPECT_TRUE(notices.isEmpty());
+    EXPECT_TRUE(notices().isEmpty());
 }
 
 TEST_F(DatabaseConfigFrameTest, AFailedReconnectIsToldAndTheSettingsStaySaved)
@@ -302,7 +306,7 @@ TEST_F(DatabaseConfigFrameTest, AFailedReconnectIsToldAndTheSettingsStaySaved)
     frame->LeaveFrame();
 
     EXPECT_FALSE(dm.Connected());
-    EXPECT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices().size(), 1);
     EXPECT_EQ(ini("MSAccess", "Database File"), QStringLiteral("missing.mdb"));
     EXPECT_FALSE(QFile::exists(db.dir() + QStringLiteral("/missing.mdb")));
 }

@@ -68,13 +68,15 @@ class SystemUserFrame : public DataModuleFixture
                  row);
 
         host = std::make_unique<TestHost>();
+        // The find and not-found dialogs are the program's, driven below.
+        host->Scripted.UseRealDialog(Prompt::FindPerson);
+        host->Scripted.UseRealDialog(Prompt::DataNotFound);
         host->show();
         QApplication::setActiveWindow(host.get());
         QApplication::processEvents();
     }
     void TearDown() override
     {
-        TFrameMasterFrame::SaveDataPrompt = nullptr;
         host.reset();
         runDeferredDeletes();
         dm.DataSetErrorDialog = {};
@@ -370,13 +372,10 @@ TEST_F(SystemUserFrame, LeavingAsksAndYesPostsOnlyTheUserRow)
             retype(frame->EditPassword, QStringLiteral("fresh"));
         else
             retype(frame->DBEUserName, QStringLiteral("after"));
-        int asked = 0;
-        TFrameMasterFrame::SaveDataPrompt = [&](QWidget *) {
-            ++asked;
-            return c.answer;
-        };
+        host->Scripted.Asked.clear();
+        host->Scripted.Answer(Prompt::Save, c.answer);
         host->CloseFrame(); // another top button
-        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(host->Scripted.Count(Prompt::Save), 1);
         const bool saved = c.answer;
         EXPECT_EQ(value("SELECT UserName FROM SysMUser WHERE UserID = 2").toString(),
                   saved && !c.password ? "after" : "before");

@@ -1,0 +1,103 @@
+#include "core/ui/ProgramPrompts.h"
+
+#include "platform/widgets/ThaiStandardTexts.h"
+#include "support/ModalDriver.h"
+
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+// The program's dialogs with its Thai texts installed, as the program runs them.
+struct ProgramPromptsTest : ::testing::Test {
+    ThaiStandardTexts *texts = nullptr;
+    ProgramPrompts prompts{nullptr};
+
+    void SetUp() override { texts = ThaiStandardTexts::install(QCoreApplication::instance()); }
+    void TearDown() override
+    {
+        QCoreApplication::removeTranslator(texts);
+        delete texts;
+    }
+};
+
+} // namespace
+
+TEST_F(ProgramPromptsTest, NoticesShowTheirKindTitleAndAThaiOk)
+{
+    const struct {
+        UserPrompts::NoticeKind kind;
+        QMessageBox::Icon icon;
+        QString title;
+        QString shownTitle;
+    } cases[] = {
+        {UserPrompts::NoticeKind::Information, QMessageBox::Information, QStringLiteral("ข้อควรทราบ"),
+         QStringLiteral("ข้อควรทราบ")},
+        {UserPrompts::NoticeKind::Warning, QMessageBox::Warning, QStringLiteral("Web Services"),
+         QStringLiteral("Web Services")},
+        {UserPrompts::NoticeKind::Error, QMessageBox::Critical, QString(),
+         QCoreApplication::applicationName()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.shownTitle.toStdString());
+        ModalDriver driver;
+        driver.on<QMessageBox>([&](QMessageBox *box) {
+            EXPECT_EQ(box->icon(), c.icon);
+            EXPECT_EQ(box->windowTitle(), c.shownTitle);
+            EXPECT_EQ(box->text(), QStringLiteral("อ่านรูปถ่ายไม่ได้"));
+            ASSERT_EQ(box->buttons().size(), 1);
+            EXPECT_EQ(box->buttons()[0]->text(), QStringLiteral("ตกลง"));
+            box->buttons()[0]->click();
+        });
+        prompts.Notice(c.kind, c.title, QStringLiteral("อ่านรูปถ่ายไม่ได้"));
+        EXPECT_TRUE(driver.done());
+    }
+}
+
+TEST_F(ProgramPromptsTest, ConfirmAsksYesOrNoInThaiAndAnswersNoByDefault)
+{
+    for (const bool yes : {true, false}) {
+        ModalDriver driver;
+        driver.on<QMessageBox>([yes](QMessageBox *box) {
+            EXPECT_EQ(box->button(QMessageBox::Yes)->text(), QStringLiteral("ใช่"));
+            EXPECT_EQ(box->button(QMessageBox::No)->text(), QStringLiteral("ไม่ใช่"));
+            EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::No));
+            box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+        });
+        EXPECT_EQ(prompts.Confirm(QStringLiteral("นำข้อมูลกลับ"), QStringLiteral("แทนที่ข้อมูลเดิม ?")), yes);
+    }
+}
+
+TEST_F(ProgramPromptsTest, SaveFileOffersTheFiltersAndAddsTheSuffix)
+{
+    QTemporaryDir dir;
+    const struct {
+        const char *typed; // null: cancelled
+        QString chosen;
+    } cases[] = {{nullptr, QString()}, {"list", dir.filePath(QStringLiteral("list.csv"))}};
+    for (const auto &c : cases) {
+        ModalDriver driver;
+        driver.on<QFileDialog>([&](QFileDialog *dialog) {
+            EXPECT_EQ(dialog->windowTitle(), QStringLiteral("ส่งออก Microsoft Excel"));
+            EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+            EXPECT_EQ(dialog->nameFilters(), QStringList{QStringLiteral("CSV (Comma delimited) (*.csv)")});
+            if (!c.typed) {
+                dialog->reject();
+                return;
+            }
+            dialog->selectFile(dir.filePath(QString::fromLatin1(c.typed)));
+            static_cast<QDialog *>(dialog)->accept();
+        });
+        EXPECT_EQ(prompts.SaveFile({QStringLiteral("ส่งออก Microsoft Excel"),
+                                    {QStringLiteral("CSV (Comma delimited) (*.csv)")},
+                                    dir.path(),
+                                    QStringLiteral("csv")}),
+                  c.chosen);
+        EXPECT_TRUE(driver.done());
+    }
+}

@@ -1,3 +1,11 @@
 #include "analysis/AnalysisScreens.h"
 
-void RegisterAnalysisScreens() {}
+#include "analysis/FGraphAgeCount.h"
+#include "analysis/FGraphClassRoom.h"
+#include "core/ui/ScreenRegistry.h"
+
+void RegisterAnalysisScreens()
+{
+    ScreenRegistry::Register<TFrameGraphClassRoom>();
+    ScreenRegistry::Register<TFrameGraphAgeCount>();
+}

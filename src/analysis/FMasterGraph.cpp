@@ -256,6 +256,7 @@ void TFrameMasterGraph::ReloadData()
 {
     const QString year = EditYear->cleanText();
     Chart->setTitle(m_titleText + year);
+    m_bars.clear();
     ExceptionReport::guarded([&] { m_bars = queryBars(year.toInt()); });
     fillSeries();
 }

@@ -24,6 +24,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QValueAxis>
 #include <gtest/gtest.h>
 
 namespace
@@ -329,4 +330,26 @@ TEST_F(GraphScreensTest, PrintsThePreviewedChartOnALandscapePage)
     EXPECT_EQ(spooler->submitted.size(), 1);
     ASSERT_EQ(host->Scripted.Count(Prompt::Notice), 1);
     EXPECT_TRUE(host->Scripted.Texts(Prompt::Notice)[0].contains(QStringLiteral("printer stopped")));
+}
+
+TEST_F(GraphScreensTest, CommanderOffersWhatTheChartCanDo)
+{
+    auto *frame = open<TFrameGraphAgeCount>(QStringLiteral("จำนวนนักเรียนรายอายุ"));
+    ASSERT_TRUE(frame);
+    QStringList hints;
+    for (const QToolButton *button : frame->CommanderButtons)
+        hints << button->toolTip();
+    EXPECT_EQ(hints, QStringList({QStringLiteral("ปกติ"), QStringLiteral("ย้าย"), QStringLiteral("ย่อ/ขยาย"),
+                                  QStringLiteral("พิมพ์"), QStringLiteral("คัดลอก"), QStringLiteral("จัดเก็บ")}));
+
+    // zoom, then the normal view undoes it
+    const double top = frame->AxisCounts->max();
+    frame->CommanderButtons[2]->click();
+    EXPECT_EQ(frame->DBChart->rubberBand(), QChartView::RectangleRubberBand);
+    frame->Chart->zoom(2.0);
+    EXPECT_NE(frame->AxisCounts->max(), top);
+    frame->CommanderButtons[0]->click();
+    EXPECT_EQ(frame->DBChart->rubberBand(), QChartView::NoRubberBand);
+    EXPECT_EQ(frame->AxisCounts->min(), 0.0);
+    EXPECT_EQ(frame->AxisCounts->max(), top);
 }

@@ -290,7 +290,8 @@ void TFrameMasterGraph::fillSeries()
             *set << (i == j ? m_bars[i].count : 0);
         set->setBrush(barBrush(colour));
         set->setPen(QPen(colour.darker(130)));
-        set->setLabelColor(Qt::black);
+        // The value stands in the middle of the bar: white on the dark colours.
+        set->setLabelColor(colour.lightness() < 110 ? Qt::white : Qt::black);
         Series1->append(set);
 
         QPieSlice *slice = Series2->append(m_bars[i].label, m_bars[i].count);

@@ -50,12 +50,16 @@ struct UploadScreenTest : UploadFixture {
         dm.WebServiceVerified = true;
     }
 
+    int m_lastStudent = 0;
+    int lastStudent() const { return m_lastStudent; }
+
     // Students 00001.. placed in 2566, each with a picture of five bytes.
     void students(int count)
     {
         for (int i = 1; i <= count; ++i)
-            place(addPerson(QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0')), 0,
-                            QStringLiteral("2010-03-05"), QByteArray("\xff\xd8\x01\x02\x03", 5)),
+            place(m_lastStudent =
+                      addPerson(QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0')), 0,
+                                QStringLiteral("2010-03-05"), QByteArray("\xff\xd8\x01\x02\x03", 5)),
                   2566);
     }
 
@@ -259,4 +263,60 @@ TEST_F(UploadScreenTest, ALevelOneUserSeesTheListButCannotSend)
     ASSERT_NE(viewer, nullptr);
     EXPECT_FALSE(viewer->BtnTransfer->isEnabled());
     EXPECT_EQ(viewer->LabeAllCount->text(), QStringLiteral("1/1"));
+}
+
+TEST_F(UploadScreenTest, EndToEndTheEnvelopesCarryTheStudentsTranscriptOrTheTeachersPart)
+{
+    students(1);
+    const int thai = addSubject(QStringLiteral("ท31101"), 3);
+    grade(lastStudent(), thai, 2565, 1, 1); // no re-grade, no assessments
+    const int teacher = addPerson(QStringLiteral("T01"), 1);
+    exec(QStringLiteral("INSERT INTO PsnTGraduate (PersonID, GraduateID, DegreeName, MajorName) VALUES (?, "
+                        "2, 'ครุศาสตรบัณฑิต', 'ไทย')"),
+         {teacher});
+    server.setReply(QStringLiteral("PutPerson"), QStringLiteral("00"));
+    ASSERT_TRUE(startServer());
+    open()->BtnTransfer->click();
+    ASSERT_TRUE(waitForEnd());
+    frame->EditTeacher->click();
+    frame->BtnTransfer->click();
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(server.calls(),
+              (QStringList{QStringLiteral("PutPerson 00001 5"), QStringLiteral("PutPerson T01 1")}));
+
+    const QList<QByteArray> requests = server.requests(QStringLiteral("PutPerson"));
+    ASSERT_EQ(requests.size(), 2);
+    const QString student = QString::fromUtf8(requests[0]), teacherEnvelope = QString::fromUtf8(requests[1]);
+    for (const QString &part :
+         {QStringLiteral(">admin</UserName>"), QStringLiteral(">00001</PersonCode>"),
+          QStringLiteral("ps:TTranscriptStruct[1]"), QStringLiteral(">ท31101</SubjectCode>"),
+          QStringLiteral("<ReGradeName xsi:type=\"xsd:string\"/>"), QStringLiteral(">ม.4</ClassSName>")})
+        EXPECT_TRUE(student.contains(part)) << part.toStdString();
+    EXPECT_FALSE(student.contains(QStringLiteral("<Teacher xsi:type")));
+    EXPECT_TRUE(teacherEnvelope.contains(QStringLiteral(">ครุศาสตรบัณฑิต</DegreeName>")));
+    EXPECT_TRUE(teacherEnvelope.contains(QStringLiteral(">AA==</Picture>"))) << "no picture: one zero byte";
+    EXPECT_FALSE(teacherEnvelope.contains(QStringLiteral("<Student xsi:type")));
+}
+
+TEST_F(UploadScreenTest, LeavingTheScreenBetweenCallsEndsTheRun)
+{
+    CallLimits limits(300);
+    students(3);
+    server.setScript(QStringLiteral("PutPerson"), {QStringLiteral("00"), QStringLiteral("HANG")});
+    server.setReply(QStringLiteral("PutPerson"), QStringLiteral("00"));
+    ASSERT_TRUE(startServer());
+    open()->BtnTransfer->click();
+    QElapsedTimer clock;
+    clock.start();
+    while (server.calls().size() < 2 && clock.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    while (frame->InFlight() && clock.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    host->CloseFrame();
+    frame = nullptr;
+    clock.restart();
+    while (clock.elapsed() < 500)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(server.calls(),
+              (QStringList{QStringLiteral("PutPerson 00001 5"), QStringLiteral("PutPerson 00002 5")}));
 }

@@ -320,3 +320,24 @@ TEST_F(UploadScreenTest, LeavingTheScreenBetweenCallsEndsTheRun)
     EXPECT_EQ(server.calls(),
               (QStringList{QStringLiteral("PutPerson 00001 5"), QStringLiteral("PutPerson 00002 5")}));
 }
+
+TEST_F(UploadScreenTest, AServerStoppedMidwayLeavesTheRestSkippedAfterTheirResends)
+{
+    CallLimits limits(300);
+    students(5);
+    server.setReply(QStringLiteral("PutPerson"), QStringLiteral("00"));
+    ASSERT_TRUE(startServer());
+    open()->BtnTransfer->click();
+    QElapsedTimer clock;
+    clock.start();
+    while (server.calls().size() < 3 && clock.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    server.stop();
+    ASSERT_TRUE(waitForEnd(30000));
+    const QStringList lines = log();
+    ASSERT_EQ(lines.size(), 6) << lines.join(QLatin1Char('\n')).toStdString();
+    const int accepted = int(lines.filter(QStringLiteral(" : 00")).size());
+    EXPECT_GE(accepted, 3);
+    EXPECT_EQ(lines.filter(TFrameSystemUpload::SkipText).size(), 5 - accepted);
+    EXPECT_EQ(lines.last(), TFrameSystemUpload::DoneText);
+}

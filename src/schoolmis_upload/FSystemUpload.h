@@ -1,0 +1,96 @@
+#pragma once
+
+#include "core/ui/Fmasterframe.h"
+#include "core/ui/ModuleIds.h"
+#include "schoolmis_upload/UploadRecord.h"
+
+#include <QString>
+#include <memory>
+
+class DBGrid;
+class DataSource;
+class QLabel;
+class QPlainTextEdit;
+class QProgressBar;
+class QRadioButton;
+class QSpinBox;
+class QTimer;
+class QToolButton;
+class Query;
+
+// Sends the students of a year, or the active teachers, to the supervising
+// server's upload service, one person per tick of TimerMain, on the
+// user-interface thread. A call without a reply is waited on for five ticks,
+// then resent five times with the picture cut to one byte, each after a pause
+// that keeps the screen responsive, and the person is then skipped. Every
+// call runs behind the wait notice, whose event loop lets the timers fire:
+// while a call is in flight a tick does nothing.
+class TFrameSystemUpload : public TFrameMasterFrame
+{
+    Q_OBJECT
+
+  public:
+    static constexpr int ModuleId = ModuleIds::SystemUploadWebService;
+
+    explicit TFrameSystemUpload(QWidget *owner = nullptr);
+    ~TFrameSystemUpload() override;
+
+    void OpenFrame(int PermitID) override;
+
+    void EditYearPropertiesChange();
+    void RequeryPersons();
+    void BtnTransferClick();
+    void StartUpload();
+    // Builds the current person's record and sends it; a record that cannot
+    // be built is not sent and counts as answered with the build failure.
+    void SendCurrentPerson();
+    void CallPutPerson();
+    // One step of the sending loop.
+    void TimerMainTimer();
+    // A numbered line of the log.
+    void AddLog(const QString &text);
+
+    QSpinBox *EditYear = nullptr;
+    QRadioButton *EditStudent = nullptr;
+    QRadioButton *EditTeacher = nullptr;
+    QProgressBar *ProgressBarProcess = nullptr;
+    QLabel *LabelWSstatus = nullptr;
+    QToolButton *BtnTransfer = nullptr;
+    DBGrid *GridSend = nullptr;
+    QPlainTextEdit *RichEdit = nullptr;
+    QLabel *LabeAllCount = nullptr;
+    Query *QueryPerson = nullptr;
+    Query *QuerySchool = nullptr;
+    DataSource *DSPerson = nullptr;
+    QTimer *TimerMain = nullptr;
+    QTimer *ResendWait = nullptr; // the pause before a resend
+
+    // The pace of the loop, in milliseconds, taken at each start.
+    int TickMs = 500;
+    int ResendPauseMs = 2000;
+
+    int LogCount = 0;
+    int RetryCount = 0;
+    QString Reply;
+    bool Pending = false;
+    // Whether a call of the service is running now.
+    bool InFlight() const { return m_inFlight; }
+
+    // The text of the person line of a record that could not be built.
+    static const QString NotBuiltText;
+    static const QString SkipText;
+    static const QString WithoutPictureText;
+    static const QString DoneText;
+
+  private:
+    bool BuildCurrent();
+    void ResendWaitEnded();
+    // "รหัส <code> : <text>", not numbered.
+    void AddPersonLine(const QString &text);
+    void FinishWhenPastEnd();
+    void QueryPersonAfterOpen();
+
+    std::unique_ptr<UploadRecord> m_current; // the record sent, in a context of its own
+    std::unique_ptr<IPutPerson> m_service;
+    bool m_inFlight = false;
+};

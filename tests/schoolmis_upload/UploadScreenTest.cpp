@@ -1,0 +1,343 @@
+// The upload screen's sending loop against the test server, with its pace
+// and the call limits shortened.
+
+#include "UploadFixture.h"
+#include "platform/dataset/Query.h"
+#include "schoolmis_upload/FSystemUpload.h"
+#include "support/SoapTestServer.h"
+
+#include <QCoreApplication>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+const QString Hash = QStringLiteral("21232f297a57a5a743894a0e4a801fc3");
+
+struct CallLimits {
+    WebServiceTimeouts saved = webServiceTimeouts();
+    explicit CallLimits(int ms) { setWebServiceTimeouts({ms, ms, ms}); }
+    ~CallLimits() { setWebServiceTimeouts(saved); }
+};
+
+QString person(const char *code, const QString &text)
+{
+    return QStringLiteral("รหัส ") + QLatin1String(code) + QStringLiteral(" : ") + text;
+}
+
+struct UploadScreenTest : UploadFixture {
+    SoapTestServer server;
+    TFrameSystemUpload *frame = nullptr;
+
+    void SetUp() override
+    {
+        UploadFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        dm.AcademicYear = 2566;
+        dm.LoginName = QStringLiteral("admin");
+        dm.PasswordHash = Hash;
+        dm.WebServiceVerified = true;
+    }
+
+    int m_lastStudent = 0;
+    int lastStudent() const { return m_lastStudent; }
+
+    // Students 00001.. placed in 2566, each with a picture of five bytes.
+    void students(int count)
+    {
+        for (int i = 1; i <= count; ++i)
+            place(m_lastStudent =
+                      addPerson(QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0')), 0,
+                                QStringLiteral("2010-03-05"), QByteArray("\xff\xd8\x01\x02\x03", 5)),
+                  2566);
+    }
+
+    bool startServer()
+    {
+        if (!server.start())
+            return false;
+        dm.IPutPersonURL = server.baseUrl() + QStringLiteral("/soap/IPutPerson");
+        return true;
+    }
+
+    TFrameSystemUpload *open()
+    {
+        frame = openFrame<TFrameSystemUpload>(QStringLiteral("นำส่งต้นสังกัดผ่านเว็บเซอร์วิส"));
+        frame->TickMs = 20;
+        frame->ResendPauseMs = 20;
+        return frame;
+    }
+
+    // Runs the event loop until the run has ended (or the time is up).
+    bool waitForEnd(int ms = 20000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (frame->TimerMain->isActive() && clock.elapsed() < ms)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return !frame->TimerMain->isActive();
+    }
+
+    QStringList log() const { return frame->RichEdit->toPlainText().split(QLatin1Char('\n')); }
+};
+
+} // namespace
+
+TEST_F(UploadScreenTest, ListsTheStudentsOfTheYearOrTheActiveTeachers)
+{
+    students(2);
+    place(addPerson(QStringLiteral("00009"), 0), 2565);
+    addPerson(QStringLiteral("T01"), 1);
+    const int retired = addPerson(QStringLiteral("T02"), 1);
+    exec(QStringLiteral("UPDATE ComMPerson SET ActiveStatus = 0 WHERE PersonID = ?"), {retired});
+    open();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->EditYear->value(), 2566);
+    EXPECT_EQ(frame->LabeAllCount->text(), QStringLiteral("1/2"));
+    EXPECT_TRUE(frame->LabelWSstatus->text().isEmpty());
+    frame->EditYear->setValue(2565);
+    EXPECT_EQ(frame->LabeAllCount->text(), QStringLiteral("1/1"));
+    frame->EditTeacher->click();
+    EXPECT_EQ(frame->LabeAllCount->text(), QStringLiteral("1/1"));
+    EXPECT_EQ(frame->QueryPerson->fieldByName(QStringLiteral("PersonCode"))->asString(),
+              QStringLiteral("T01"));
+}
+
+TEST_F(UploadScreenTest, AllAcceptedOnePersonLineEachThenTheEndLine)
+{
+    students(3);
+    server.setReply(QStringLiteral("PutPerson"), QStringLiteral("00"));
+    ASSERT_TRUE(startServer());
+    open()->BtnTransfer->click();
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(log(),
+              (QStringList{person("00001", QStringLiteral("00")), person("00002", QStringLiteral("00")),
+                           person("00003", QStringLiteral("00")), TFrameSystemUpload::DoneText}));
+    EXPECT_EQ(server.calls(),
+              (QStringList{QStringLiteral("PutPerson 00001 5"), QStringLiteral("PutPerson 00002 5"),
+                           QStringLiteral("PutPerson 00003 5")}));
+    EXPECT_EQ(frame->ProgressBarProcess->value(), 3);
+    // The password hash goes to the server only: in no pane and no file of the program.
+    EXPECT_FALSE(frame->RichEdit->toPlainText().contains(Hash));
+    QDirIterator files(db.dir(), QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+        EXPECT_FALSE(file.readAll().contains(Hash.toLatin1())) << file.fileName().toStdString();
+    }
+}
+
+TEST_F(UploadScreenTest, ARefusalGivesANumberedLineAndThePersonLineAndTheNextPersonFollows)
+{
+    students(3);
+    server.setScript(QStringLiteral("PutPerson"),
+                     {QStringLiteral("00"), QStringLiteral("01 ไม่พบโรงเรียน<b>")});
+    server.setReply(QStringLiteral("PutPerson"), QStringLiteral("00 รับแล้ว"));
+    ASSERT_TRUE(startServer());
+    open()->BtnTransfer->click();
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(log(),
+              (QStringList{person("00001", QStringLiteral("00")), QStringLiteral("1: 01 ไม่พบโรงเรียน<b>"),
+                           person("00002", QStringLiteral("01 ไม่พบโรงเรียน<b>")),
+                           person("00003", QStringLiteral("00 รับแล้ว")), TFrameSystemUpload::DoneText}));
+}
+
+TEST_F(UploadScreenTest, APeerThatNeverAnswersGetsOneCallAndFiveResendsWithoutThePictureThenTheSkip)
+{
+    CallLimits limits(300);
+    students(2);
+    server.setScript(QStringLiteral("PutPerson"), QStringList(6, QStringLiteral("HANG")));
+    server.setReply(QStringLiteral("PutPerson"), QStringLiteral("00"));
+    ASSERT_TRUE(startServer());
+    open()->BtnTransfer->click();
+    ASSERT_TRUE(waitForEnd(30000));
+    EXPECT_EQ(server.calls(),
+              (QStringList{QStringLiteral("PutPerson 00001 5"), QStringLiteral("PutPerson 00001 1"),
+                           QStringLiteral("PutPerson 00001 1"), QStringLiteral("PutPerson 00001 1"),
+                           QStringLiteral("PutPerson 00001 1"), QStringLiteral("PutPerson 00001 1"),
+                           QStringLiteral("PutPerson 00002 5")}));
+    EXPECT_EQ(log(), (QStringList{person("00001", TFrameSystemUpload::SkipText),
+                                  person("00002", QStringLiteral("00")), TFrameSystemUpload::DoneText}));
+}
+
+// The timer does not fire into its own tick, but it does into the pause's:
+// during a resend that hangs for three seconds, the ticks must do nothing.
+TEST_F(UploadScreenTest, TicksDuringALongCallDoNothingAndTheResendsReplyIsMarked)
+{
+    CallLimits limits(3000);
+    students(1);
+    server.setScript(QStringLiteral("PutPerson"), {QStringLiteral("HANG"), QStringLiteral("HANG")});
+    server.setReply(QStringLiteral("PutPerson"), QStringLiteral("00"));
+    ASSERT_TRUE(startServer());
+    open();
+    int ticksInFlight = 0;
+    QObject::connect(frame->TimerMain, &QTimer::timeout, [&] { ticksInFlight += frame->InFlight(); });
+    frame->BtnTransfer->click();
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_GT(ticksInFlight, 20) << "the timer ran during the hung resend";
+    EXPECT_EQ(server.calls(),
+              (QStringList{QStringLiteral("PutPerson 00001 5"), QStringLiteral("PutPerson 00001 1"),
+                           QStringLiteral("PutPerson 00001 1")}));
+    EXPECT_EQ(log(),
+              (QStringList{person("00001", QStringLiteral("00") + TFrameSystemUpload::WithoutPictureText),
+                           TFrameSystemUpload::DoneText}));
+}
+
+TEST_F(UploadScreenTest, ARecordThatCannotBeBuiltIsNotSentAndTheNextPersonIs)
+{
+    students(2);
+    // The class-room view fails on the first student's row only.
+    exec(QStringLiteral("DROP VIEW VRegClassRoomFull"));
+    exec(QStringLiteral(
+        "CREATE VIEW VRegClassRoomFull AS SELECT c.PersonID AS PersonID, c.AcademicYear AS AcademicYear, "
+        "cl.CurriculumID AS CurriculumID, CASE WHEN p.PersonCode = '00001' THEN json('{broken') "
+        "ELSE cl.ClassSName END AS ClassSName, '1' AS RoomName, '' AS CurriculumName "
+        "FROM RegTClassRoom c INNER JOIN ComMPerson p ON p.PersonID = c.PersonID "
+        "LEFT JOIN RegBClass cl ON cl.ClassID = c.ClassID"));
+    server.setReply(QStringLiteral("PutPerson"), QStringLiteral("00"));
+    ASSERT_TRUE(startServer());
+    open()->BtnTransfer->click();
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(server.calls(), QStringList{QStringLiteral("PutPerson 00002 5")});
+    const QStringList lines = log();
+    ASSERT_EQ(lines.size(), 4) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("1: Error (DatabaseError): "))) << lines[0].toStdString();
+    EXPECT_EQ(lines.mid(1),
+              (QStringList{person("00001", TFrameSystemUpload::NotBuiltText),
+                           person("00002", QStringLiteral("00")), TFrameSystemUpload::DoneText}));
+}
+
+TEST_F(UploadScreenTest, NotVerifiedOrAnEmptyListSendsAndWritesNothing)
+{
+    students(1);
+    ASSERT_TRUE(startServer());
+    dm.WebServiceVerified = false;
+    open();
+    EXPECT_EQ(frame->LabelWSstatus->text(), QStringLiteral("ไม่สามารถติดต่อกับคอมพิวเตอร์แม่ข่ายของต้นสังกัดได้"));
+    frame->BtnTransfer->click();
+    EXPECT_FALSE(frame->TimerMain->isActive());
+    dm.WebServiceVerified = true;
+    frame->EditYear->setValue(2570);
+    frame->BtnTransfer->click();
+    EXPECT_FALSE(frame->TimerMain->isActive());
+    EXPECT_TRUE(frame->RichEdit->toPlainText().isEmpty());
+    EXPECT_TRUE(server.calls().isEmpty());
+}
+
+TEST_F(UploadScreenTest, ARestartClearsTheLogAndBeginsAgainAtTheFirstPerson)
+{
+    students(2);
+    server.setReply(QStringLiteral("PutPerson"), QStringLiteral("01 ปฏิเสธ"));
+    ASSERT_TRUE(startServer());
+    open()->BtnTransfer->click();
+    EXPECT_EQ(log(),
+              (QStringList{QStringLiteral("1: 01 ปฏิเสธ"), person("00001", QStringLiteral("01 ปฏิเสธ"))}));
+    frame->BtnTransfer->click();
+    EXPECT_EQ(log(),
+              (QStringList{QStringLiteral("1: 01 ปฏิเสธ"), person("00001", QStringLiteral("01 ปฏิเสธ"))}));
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(server.calls(),
+              (QStringList{QStringLiteral("PutPerson 00001 5"), QStringLiteral("PutPerson 00001 5"),
+                           QStringLiteral("PutPerson 00002 5")}));
+    EXPECT_EQ(log().last(), TFrameSystemUpload::DoneText);
+    EXPECT_EQ(log().size(), 5);
+}
+
+TEST_F(UploadScreenTest, ALevelOneUserSeesTheListButCannotSend)
+{
+    students(1);
+    auto *viewer = qobject_cast<TFrameSystemUpload *>(host->Open(
+        QStringLiteral("นำส่ง"),
+        [](QWidget *owner) -> TFrameMasterFrame * { return new TFrameSystemUpload(owner); }, 1));
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_FALSE(viewer->BtnTransfer->isEnabled());
+    EXPECT_EQ(viewer->LabeAllCount->text(), QStringLiteral("1/1"));
+}
+
+TEST_F(UploadScreenTest, EndToEndTheEnvelopesCarryTheStudentsTranscriptOrTheTeachersPart)
+{
+    students(1);
+    const int thai = addSubject(QStringLiteral("ท31101"), 3);
+    grade(lastStudent(), thai, 2565, 1, 1); // no re-grade, no assessments
+    const int teacher = addPerson(QStringLiteral("T01"), 1);
+    exec(QStringLiteral("INSERT INTO PsnTGraduate (PersonID, GraduateID, DegreeName, MajorName) VALUES (?, "
+                        "2, 'ครุศาสตรบัณฑิต', 'ไทย')"),
+         {teacher});
+    server.setReply(QStringLiteral("PutPerson"), QStringLiteral("00"));
+    ASSERT_TRUE(startServer());
+    open()->BtnTransfer->click();
+    ASSERT_TRUE(waitForEnd());
+    frame->EditTeacher->click();
+    frame->BtnTransfer->click();
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(server.calls(),
+              (QStringList{QStringLiteral("PutPerson 00001 5"), QStringLiteral("PutPerson T01 1")}));
+
+    const QList<QByteArray> requests = server.requests(QStringLiteral("PutPerson"));
+    ASSERT_EQ(requests.size(), 2);
+    const QString student = QString::fromUtf8(requests[0]), teacherEnvelope = QString::fromUtf8(requests[1]);
+    for (const QString &part :
+         {QStringLiteral(">admin</UserName>"), QStringLiteral(">00001</PersonCode>"),
+          QStringLiteral("ps:TTranscriptStruct[1]"), QStringLiteral(">ท31101</SubjectCode>"),
+          QStringLiteral("<ReGradeName xsi:type=\"xsd:string\"/>"), QStringLiteral(">ม.4</ClassSName>")})
+        EXPECT_TRUE(student.contains(part)) << part.toStdString();
+    EXPECT_FALSE(student.contains(QStringLiteral("<Teacher xsi:type")));
+    EXPECT_TRUE(teacherEnvelope.contains(QStringLiteral(">ครุศาสตรบัณฑิต</DegreeName>")));
+    EXPECT_TRUE(teacherEnvelope.contains(QStringLiteral(">AA==</Picture>"))) << "no picture: one zero byte";
+    EXPECT_FALSE(teacherEnvelope.contains(QStringLiteral("<Student xsi:type")));
+}
+
+TEST_F(UploadScreenTest, LeavingTheScreenBetweenCallsEndsTheRun)
+{
+    CallLimits limits(300);
+    students(3);
+    server.setScript(QStringLiteral("PutPerson"), {QStringLiteral("00"), QStringLiteral("HANG")});
+    server.setReply(QStringLiteral("PutPerson"), QStringLiteral("00"));
+    ASSERT_TRUE(startServer());
+    open()->BtnTransfer->click();
+    QElapsedTimer clock;
+    clock.start();
+    while (server.calls().size() < 2 && clock.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    while (frame->InFlight() && clock.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    host->CloseFrame();
+    frame = nullptr;
+    clock.restart();
+    while (clock.elapsed() < 500)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(server.calls(),
+              (QStringList{QStringLiteral("PutPerson 00001 5"), QStringLiteral("PutPerson 00002 5")}));
+}
+
+TEST_F(UploadScreenTest, AServerStoppedMidwayLeavesTheRestSkippedAfterTheirResends)
+{
+    CallLimits limits(300);
+    students(5);
+    server.setReply(QStringLiteral("PutPerson"), QStringLiteral("00"));
+    ASSERT_TRUE(startServer());
+    open()->BtnTransfer->click();
+    QElapsedTimer clock;
+    clock.start();
+    while (server.calls().size() < 3 && clock.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    server.stop();
+    ASSERT_TRUE(waitForEnd(30000));
+    const QStringList lines = log();
+    ASSERT_EQ(lines.size(), 6) << lines.join(QLatin1Char('\n')).toStdString();
+    const int accepted = int(lines.filter(QStringLiteral(" : 00")).size());
+    EXPECT_GE(accepted, 3);
+    EXPECT_EQ(lines.filter(TFrameSystemUpload::SkipText).size(), 5 - accepted);
+    EXPECT_EQ(lines.last(), TFrameSystemUpload::DoneText);
+}

@@ -1,3 +1,9 @@
 #include "schoolmis_upload/SchoolMisScreens.h"
 
-void RegisterSchoolMisScreens() {}
+#include "core/ui/ScreenRegistry.h"
+#include "schoolmis_upload/FSystemImportExportSchoolMIS.h"
+
+void RegisterSchoolMisScreens()
+{
+    ScreenRegistry::Register<TFrameSystemImportExportSchoolMIS>();
+}

@@ -349,4 +349,20 @@ TEST_F(MisResultsTest, RegistrationsWriteRowsWithoutGrades)
     EXPECT_EQ(value("SELECT COUNT(*) FROM RegTTranscript WHERE GradeID IS NULL").toInt(), 2);
 }
 
+TEST_F(MisResultsTest, ImportsTheLastSubjectOfAHeaderOfFiveHundredAndTwentyColumns)
+{
+    QVector<QStringList> rows = results({"", "", ""});
+    while (rows[0].size() < 519)
+        rows[0] << QString();
+    rows[0] << "ท21101 ภาษาไทย";
+    rows[0][5] = rows[0][6] = rows[0][7] = QString();
+    rows[1] = QStringList({"1", "ม.1/1", "123", "สมชาย ใจดี"});
+    while (rows[1].size() < 519)
+        rows[1] << QString();
+    rows[1] << "3.5";
+    run(options(MisJob::Results, {file("wide.csv", rows)}));
+    EXPECT_EQ(count("RegTTranscript"), 1);
+    EXPECT_EQ(grade("ท21101"), 2);
+}
+
 } // namespace

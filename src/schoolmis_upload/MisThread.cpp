@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QIODevice>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -103,6 +104,7 @@ QString TMISThread::failedStatus() const
 void TMISThread::closeConnections()
 {
     m_batch.reset();
+    m_statements.clear();
     m_errorQuery.reset();
     m_writer.reset();
     if (m_target)
@@ -226,6 +228,21 @@ QString TMISThread::lookup(const QString &column, const QString &sql, const QVar
     return m_writer->lookupValue(column, sql, params);
 }
 
+QSqlQuery &TMISThread::statement(const QString &sql)
+{
+    std::unique_ptr<QSqlQuery> &query = m_statements[sql];
+    if (!query) {
+        query = std::make_unique<QSqlQuery>(m_target->database());
+        query->setForwardOnly(true);
+        if (!query->prepare(sql)) {
+            const QString why = query->lastError().text();
+            query.reset();
+            throw DatabaseError(why);
+        }
+    }
+    return *query;
+}
+
 TMISThread::RowWrite TMISThread::openRow(const QString &table, const QStringList &keyColumns,
                                          const QVariantList &key)
 {
@@ -235,15 +252,15 @@ TMISThread::RowWrite TMISThread::openRow(const QString &table, const QStringList
         throw DatabaseError(QStringLiteral("ไม่พบตาราง %1").arg(table));
     write.row.table = write.table;
     QStringList where;
-    QVariantMap params;
-    for (int i = 0; i < keyColumns.size(); ++i) {
-        where << TargetWriter::quoted(keyColumns[i]) + QStringLiteral(" = :k%1").arg(i);
-        params.insert(QStringLiteral("k%1").arg(i), key[i]);
-    }
-    QSqlQuery query =
-        m_target->exec(QStringLiteral("SELECT * FROM %1 WHERE %2")
-                           .arg(TargetWriter::quoted(write.table->name), where.join(QStringLiteral(" AND "))),
-                       params);
+    for (const QString &column : keyColumns)
+        where << TargetWriter::quoted(column) + QStringLiteral(" = ?");
+    QSqlQuery &query =
+        statement(QStringLiteral("SELECT * FROM %1 WHERE %2")
+                      .arg(TargetWriter::quoted(write.table->name), where.join(QStringLiteral(" AND "))));
+    for (int i = 0; i < key.size(); ++i)
+        query.bindValue(i, key[i]);
+    if (!query.exec())
+        throw DatabaseError(query.lastError().text());
     if (nextRow(query)) {
         const QSqlRecord record = query.record();
         for (int i = 0; i < record.count(); ++i)

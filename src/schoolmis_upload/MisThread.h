@@ -9,6 +9,7 @@
 #include <QVariantMap>
 #include <QVector>
 #include <functional>
+#include <map>
 #include <memory>
 
 class Batch;
@@ -16,6 +17,7 @@ class Query;
 class TDM;
 class TargetWriter;
 class QIODevice;
+class QSqlQuery;
 
 // The job of a SchoolMIS run, as the screen's four choices name it.
 enum class MisJob { Students, Registrations, Results, ResultsExport };
@@ -93,6 +95,8 @@ class TMISThread : public Worker
     void rebuildCodeIndex();
     int FindStudentByCode(const QString &code) const;
     QString lookup(const QString &column, const QString &sql, const QVariantList &params);
+    // A prepared statement of the worker's connection, kept by its text.
+    QSqlQuery &statement(const QString &sql);
     RowWrite openRow(const QString &table, const QStringList &keyColumns, const QVariantList &key);
     bool post(RowWrite &row, const QString &failureLine);
     void showDatabaseError(const class DatabaseError &error);
@@ -105,5 +109,7 @@ class TMISThread : public Worker
     QHash<qint64, int> m_codeIndex; // student code as a number -> the lowest PersonID
     std::unique_ptr<TargetWriter> m_writer;
     std::unique_ptr<Batch> m_batch;
-    std::unique_ptr<Query> m_errorQuery; // names the failing writes in the error dialog
+    std::unique_ptr<Query> m_errorQuery;
+    std::map<QString, std::unique_ptr<QSqlQuery>>
+        m_statements; // names the failing writes in the error dialog
 };

@@ -68,13 +68,14 @@ void TFrameSystemImportExportSchoolMIS::buildWidgets()
     EditTranscriptInport = new QRadioButton(QStringLiteral("นำเข้าข้อมูลผลการเรียน"), this);
     EditTranscriptExport = new QRadioButton(QStringLiteral("ส่งออกข้อมูลผลการเรียน"), this);
     auto *group = new QButtonGroup(this);
-    int column = 1;
+    int place = 0;
     for (QRadioButton *choice : {EditStudent, EditRegister, EditTranscriptInport, EditTranscriptExport}) {
         group->addButton(choice);
-        options->addWidget(choice, 0, column++);
+        options->addWidget(choice, place / 2, 1 + (place % 2) * 2, 1, 2);
+        ++place;
     }
     EditStudent->setChecked(true);
-    options->addWidget(label(QStringLiteral("สามารถนำเข้าได้หลายไฟล์หร้อมกัน")), 0, column);
+    options->addWidget(label(QStringLiteral("สามารถนำเข้าได้หลายไฟล์หร้อมกัน")), 2, 1, 1, 4);
 
     Label4 = label(QStringLiteral("กำหนดวันที่เข้าเรียน"));
     EditDate = new QDateEdit(this);
@@ -89,13 +90,14 @@ void TFrameSystemImportExportSchoolMIS::buildWidgets()
     EditZeroCnt->setRange(1, 20);
     EditZeroCnt->setValue(5);
     Label5 = label(QStringLiteral("หลัก"));
-    options->addWidget(Label4, 1, 0);
-    options->addWidget(EditDate, 1, 1);
-    options->addWidget(Label2, 1, 2);
-    options->addWidget(EditYear, 1, 3);
-    options->addWidget(EditZero, 1, 4);
-    options->addWidget(EditZeroCnt, 1, 5);
-    options->addWidget(Label5, 1, 6);
+    options->addWidget(Label4, 3, 0);
+    options->addWidget(EditDate, 3, 1);
+    options->addWidget(Label2, 3, 2);
+    options->addWidget(EditYear, 3, 3);
+    options->addWidget(EditZero, 4, 1, 1, 2);
+    options->addWidget(EditZeroCnt, 4, 3);
+    options->addWidget(Label5, 4, 4);
+    options->setColumnStretch(5, 1);
     layout->addLayout(options, 1, 1, 2, 1);
 
     auto *splitter = new QSplitter(Qt::Vertical, this);

@@ -1,0 +1,630 @@
+#include "schoolmis_upload/MisThread.h"
+
+#include "core/data/DataModule.h"
+#include "platform/dataset/Batch.h"
+#include "platform/dataset/DatabaseError.h"
+#include "platform/dataset/Query.h"
+#include "platform/dataset/SqlRows.h"
+#include "platform/dataset/TargetWriter.h"
+#include "platform/formats/CsvFile.h"
+#include "platform/text/CsvText.h"
+#include "platform/text/WholeFile.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QIODevice>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+using namespace SchoolMis;
+
+namespace
+{
+
+const QString PersonStatus = QStringLiteral("กำลังโอนแฟ้มประวัติ");
+const QString AddressStatus = QStringLiteral("กำลังโอนแฟ้มที่อยู่");
+const QString EducationStatus = QStringLiteral("กำลังโอนแฟ้มการศึกษา");
+const QString ClassRoomStatus = QStringLiteral("กำลังโอนแฟ้มห้องเรียน");
+const QString FamilyStatus = QStringLiteral("กำลังโอนแฟ้มรายละเอียดนักเรียน");
+const QString ResultsStatus = QStringLiteral("กำลังโอนแฟ้มผลการเรียน");
+const QString ExportStatus = QStringLiteral("กำลังส่งออกแฟ้มผลการเรียน");
+
+QString studentFailure(const QString &code)
+{
+    return QStringLiteral("รหัส") + code + QStringLiteral(" จัดเก็บไม่ได้");
+}
+
+QString fileName(const QString &path)
+{
+    return QFileInfo(path).fileName();
+}
+
+bool isInteger(const QString &text)
+{
+    bool ok = false;
+    text.toLongLong(&ok);
+    return ok && !text.contains(QLatin1Char(' '));
+}
+
+} // namespace
+
+// A target row being written: its table, the values it will be posted with, and its values as
+// they stand (stored, then each write that the column took).
+struct TMISThread::RowWrite {
+    const TableInfo *table = nullptr;
+    TargetRow row;
+    QVariantMap current;
+    QVariantList key; // empty for a new row
+    bool isNew() const { return key.isEmpty(); }
+    QVariant value(const QString &column) const { return current.value(column); }
+    bool stored(const QString &column) const { return !isNew() && !current.value(column).isNull(); }
+    // One write on its own: a value the column cannot take is skipped.
+    void set(const QString &column, const QVariant &value)
+    {
+        try {
+            row.set(column, value);
+            current[column] = value;
+        } catch (const DatabaseError &) {
+        }
+    }
+};
+
+const QString TMISThread::JobName = QStringLiteral("schoolmis");
+
+TMISThread::TMISThread(const MisOptions &options, TDM *dm) : m_options(options), m_dm(dm ? dm : DM)
+{
+    // before waiting for the user, the rows written so far are committed
+    CommitHook = [this] {
+        if (m_batch)
+            m_batch->commitNow();
+    };
+}
+
+TMISThread::~TMISThread()
+{
+    closeConnections();
+}
+
+QString TMISThread::EndText()
+{
+    return QStringLiteral("การโอนสิ้นสุด");
+}
+
+QString TMISThread::EndTextWithFailures(int failures)
+{
+    return EndText() + QStringLiteral(" มีรายการที่ทำไม่สำเร็จ %1 รายการ").arg(failures);
+}
+
+QString TMISThread::failedStatus() const
+{
+    return QStringLiteral("การโอนไม่สำเร็จ");
+}
+
+void TMISThread::closeConnections()
+{
+    m_batch.reset();
+    m_statements.clear();
+    m_errorQuery.reset();
+    m_writer.reset();
+    if (m_target)
+        m_target->close();
+    m_target.reset();
+}
+
+void TMISThread::Work()
+{
+    setTotalMax(int(m_options.files.size()) * 100);
+    if (!openTarget(*m_dm->DBConnection)) {
+        fail(failedStatus());
+        return;
+    }
+    m_writer = std::make_unique<TargetWriter>(*m_target);
+    m_errorQuery = std::make_unique<Query>(m_target.get());
+    m_errorQuery->setObjectName(QStringLiteral("QueryImport"));
+    rebuildCodeIndex();
+    for (int i = 0; i < m_options.files.size(); ++i)
+        runFile(i);
+    setStatus(int(m_options.files.size()) * 100,
+              m_failures == 0 ? EndText() : EndTextWithFailures(m_failures));
+    closeConnections();
+}
+
+void TMISThread::runFile(int index)
+{
+    m_fileIndex = index;
+    const QString path = m_options.files[index];
+    CsvFile::Table table;
+    QString error;
+    if (!CsvFile::read(path, table, error)) {
+        AddLog(QStringLiteral("อ่านแฟ้ม %1 ไม่ได้ (%2) ข้ามแฟ้มนี้").arg(fileName(path), error));
+        ++m_failures;
+        return;
+    }
+    if (table.readAsCp874)
+        AddLog(QStringLiteral("แฟ้ม %1 ไม่ใช่ UTF-8 อ่านเป็นรหัสภาษาไทย 874").arg(fileName(path)));
+    m_rows = table.rows;
+    emit tableLoaded(m_rows);
+
+    const auto phase = [this](const QString &status, const std::function<void()> &run) {
+        setStatus(0, status);
+        pause();
+        run();
+    };
+    switch (m_options.job) {
+    case MisJob::Students:
+        phase(PersonStatus, [this] { ImportPerson(); });
+        phase(AddressStatus, [this] { ImportAddress(); });
+        phase(EducationStatus, [this] { ImportEducation(); });
+        phase(ClassRoomStatus, [this] { ImportClassRoom(); });
+        phase(FamilyStatus, [this] { ImportFamily(); });
+        break;
+    case MisJob::Registrations:
+    case MisJob::Results:
+        phase(ResultsStatus, [this] { ImportTranscript(prepareResults()); });
+        break;
+    case MisJob::ResultsExport:
+        phase(ExportStatus, [this] {
+            if (!ExportTranscript(prepareResults()))
+                ++m_failures;
+        });
+        break;
+    }
+}
+
+QString TMISThread::cell(int row, int column) const
+{
+    return m_rows.value(row).value(column);
+}
+
+void TMISThread::setTotalPosition(int position)
+{
+    progress()->update([position](JobSnapshot &state) { state.totalPosition = position; });
+}
+
+// The row loop of every phase: its status line, the bars, the work of each line after the
+// header, all in one batch of transactions. phase is 0 to 4 for the five student-record phases
+// (each its fifth of the file's hundred), -1 for the results.
+void TMISThread::rowLoop(const QString &status, int phase, const std::function<void(int row)> &work)
+{
+    AddLog(status);
+    const int rowCount = int(m_rows.size());
+    setPhaseMax(qMax(0, rowCount - 1));
+    m_batch = std::make_unique<Batch>(*m_target, BatchSize);
+    for (int r = 1; r < rowCount; ++r) {
+        setPhasePosition(r);
+        const int share = phase >= 0 ? 20 * phase + ((r * 100 + 100) / rowCount) / 5 : (100 * r) / rowCount;
+        setTotalPosition(m_fileIndex * 100 + share);
+        work(r);
+    }
+    m_batch->commitNow();
+    m_batch.reset();
+}
+
+// ---------------------------------------------------------------- services
+
+void TMISThread::rebuildCodeIndex()
+{
+    m_codeIndex.clear();
+    QSqlQuery query = m_target->exec(
+        QStringLiteral(
+            "SELECT PersonID, PersonCode FROM ComMPerson WHERE PersonTypeID = 0 ORDER BY PersonID"),
+        {});
+    while (nextRow(query)) {
+        const std::optional<qint64> code = numericCode(query.value(1).toString());
+        if (code && !m_codeIndex.contains(*code))
+            m_codeIndex.insert(*code, query.value(0).toInt());
+    }
+}
+
+int TMISThread::FindStudentByCode(const QString &code) const
+{
+    const std::optional<qint64> number = numericCode(code);
+    return number ? m_codeIndex.value(*number, -1) : -1;
+}
+
+QString TMISThread::lookup(const QString &column, const QString &sql, const QVariantList &params)
+{
+    return m_writer->lookupValue(column, sql, params);
+}
+
+QSqlQuery &TMISThread::statement(const QString &sql)
+{
+    std::unique_ptr<QSqlQuery> &query = m_statements[sql];
+    if (!query) {
+        query = std::make_unique<QSqlQuery>(m_target->database());
+        query->setForwardOnly(true);
+        if (!query->prepare(sql)) {
+            const QString why = query->lastError().text();
+            query.reset();
+            throw DatabaseError(why);
+        }
+    }
+    return *query;
+}
+
+TMISThread::RowWrite TMISThread::openRow(const QString &table, const QStringList &keyColumns,
+                                         const QVariantList &key)
+{
+    RowWrite write;
+    write.table = m_writer->table(table);
+    if (!write.table)
+        throw DatabaseError(QStringLiteral("ไม่พบตาราง %1").arg(table));
+    write.row.table = write.table;
+    QStringList where;
+    for (const QString &column : keyColumns)
+        where << TargetWriter::quoted(column) + QStringLiteral(" = ?");
+    QSqlQuery &query =
+        statement(QStringLiteral("SELECT * FROM %1 WHERE %2")
+                      .arg(TargetWriter::quoted(write.table->name), where.join(QStringLiteral(" AND "))));
+    for (int i = 0; i < key.size(); ++i)
+        query.bindValue(i, key[i]);
+    if (!query.exec())
+        throw DatabaseError(query.lastError().text());
+    if (nextRow(query)) {
+        const QSqlRecord record = query.record();
+        for (int i = 0; i < record.count(); ++i)
+            write.current.insert(record.fieldName(i), query.value(i));
+        for (const QString &column : write.table->keyColumns)
+            write.key << write.current.value(column);
+    }
+    query.finish();
+    return write;
+}
+
+bool TMISThread::post(RowWrite &row, const QString &failureLine)
+{
+    row.set(QStringLiteral("Version"),
+            QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")));
+    row.set(QStringLiteral("UserID"), m_options.userId);
+    std::optional<DatabaseError> refused;
+    const bool written = m_batch->row([&] { m_writer->writeRow(row.row, row.table->keyColumns, row.key); },
+                                      [&](const DatabaseError &error) { refused = error; });
+    if (written)
+        return true;
+    if (refused)
+        showDatabaseError(*refused);
+    AddLog(failureLine);
+    ++m_failures;
+    return false;
+}
+
+void TMISThread::showDatabaseError(const DatabaseError &error)
+{
+    DataAction action = DataAction::Fail;
+    m_dm->HandleDataSetError(*m_errorQuery, error, action);
+}
+
+// ---------------------------------------------------------------- persons and addresses
+
+void TMISThread::ImportPerson()
+{
+    rowLoop(PersonStatus, 0, [this](int r) {
+        const QString codeCell = cell(r, 1);
+        if (codeCell.isEmpty())
+            return;
+        const QString code = processedCode(codeCell, m_options.zeroFill, m_options.zeroCount);
+        // an existing student is found by the code as a number, as the later phases find it
+        int personId = FindStudentByCode(code);
+        if (personId < 0 && !numericCode(code)) {
+            const QString found =
+                lookup(QStringLiteral("PersonID"),
+                       QStringLiteral("SELECT PersonID FROM ComMPerson WHERE PersonTypeID = 0 "
+                                      "AND PersonCode = ?"),
+                       {code});
+            personId = found.isEmpty() ? -1 : found.toInt();
+        }
+        RowWrite row = personId >= 0
+                           ? openRow(QStringLiteral("ComMPerson"), {QStringLiteral("PersonID")}, {personId})
+                           : openRow(QStringLiteral("ComMPerson"), {QStringLiteral("PersonID")}, {-1});
+        row.set(QStringLiteral("PersonTypeID"), 0);
+        row.set(QStringLiteral("PersonCode"), code);
+        const QString prefix = lookup(QStringLiteral("PrefixID"),
+                                      QStringLiteral("SELECT PrefixID FROM ComBPrefix WHERE PrefixName = ? "
+                                                     "OR PrefixSName = ?"),
+                                      {cell(r, 2).trimmed(), cell(r, 2).trimmed()});
+        if (!prefix.isEmpty())
+            row.set(QStringLiteral("PrefixID"), prefix.toInt());
+        row.set(QStringLiteral("FirstName"), cell(r, 3).trimmed());
+        row.set(QStringLiteral("LastName"), cell(r, 4).trimmed());
+        const QString pid = citizenId(cell(r, 7));
+        if (!pid.isEmpty())
+            row.set(QStringLiteral("PID"), pid);
+        const int gender = genderOf(cell(r, 8));
+        if (gender >= 0)
+            row.set(QStringLiteral("GenderID"), gender);
+        const QString nation =
+            lookup(QStringLiteral("NationID"),
+                   QStringLiteral("SELECT NationID FROM ComBNation WHERE NationName = ?"), {cell(r, 13)});
+        if (!nation.isEmpty())
+            row.set(QStringLiteral("NationID"), nation.toInt());
+        const QString religion = lookup(
+            QStringLiteral("ReligionID"),
+            QStringLiteral("SELECT ReligionID FROM ComBReligion WHERE ReligionName = ?"), {cell(r, 12)});
+        if (!religion.isEmpty())
+            row.set(QStringLiteral("ReligionID"), religion.toInt());
+        const QDate born = birthDate(cell(r, 9));
+        if (born.isValid())
+            row.set(QStringLiteral("BirthDate"), born);
+        const QString blood = lookup(QStringLiteral("BloodID"),
+                                     QStringLiteral("SELECT BloodID FROM ComBBlood WHERE BloodName = ? "
+                                                    "OR BloodNameEng = ?"),
+                                     {cell(r, 14), cell(r, 14).toUpper()});
+        if (!blood.isEmpty())
+            row.set(QStringLiteral("BloodID"), blood.toInt());
+        if (!post(row, studentFailure(codeCell)) || personId >= 0)
+            return;
+        // a new student is found by the later rows of this phase
+        const std::optional<qint64> number = numericCode(code);
+        const QString added = lookup(QStringLiteral("PersonID"),
+                                     QStringLiteral("SELECT PersonID FROM ComMPerson WHERE PersonTypeID = 0 "
+                                                    "AND PersonCode = ?"),
+                                     {code});
+        if (number && !added.isEmpty() && !m_codeIndex.contains(*number))
+            m_codeIndex.insert(*number, added.toInt());
+    });
+    rebuildCodeIndex();
+}
+
+void TMISThread::ImportAddress()
+{
+    rowLoop(AddressStatus, 1, [this](int r) {
+        const int personId = FindStudentByCode(cell(r, 1));
+        if (personId < 0)
+            return;
+        RowWrite row = openRow(QStringLiteral("ComMAddress"), {QStringLiteral("PersonID")}, {personId});
+        row.set(QStringLiteral("PersonID"), personId);
+        const auto text = [&](const QString &column, int c) {
+            if (!cell(r, c).isEmpty())
+                row.set(column, cell(r, c));
+        };
+        // province, then district and tambon within the parent the row holds at that moment
+        const auto places = [&](const QString &prefix, int tambonCell) {
+            const QString province =
+                lookup(QStringLiteral("ProvinceID"),
+                       QStringLiteral("SELECT ProvinceID FROM ComBProvince WHERE ProvinceName = ?"),
+                       {cell(r, tambonCell + 2)});
+            if (!province.isEmpty())
+                row.set(prefix + QStringLiteral("ProvinceID"), province.toInt());
+            const QString district =
+                lookup(QStringLiteral("DistrictID"),
+                       QStringLiteral("SELECT DistrictID FROM ComBDistrict WHERE DistrictName = ? "
+                                      "AND ProvinceID = ?"),
+                       {cell(r, tambonCell + 1), row.value(prefix + QStringLiteral("ProvinceID"))});
+            if (!district.isEmpty())
+                row.set(prefix + QStringLiteral("DistrictID"), district.toInt());
+            const QString tambon =
+                lookup(QStringLiteral("TambonID"),
+                       QStringLiteral("SELECT TambonID FROM ComBTambon WHERE TambonName = ? "
+                                      "AND DistrictID = ?"),
+                       {cell(r, tambonCell), row.value(prefix + QStringLiteral("DistrictID"))});
+            if (!tambon.isEmpty())
+                row.set(prefix + QStringLiteral("TambonID"), tambon.toInt());
+        };
+        text(QStringLiteral("RHomeCode"), 24);
+        text(QStringLiteral("RHomeNo"), 25);
+        text(QStringLiteral("RGroupNo"), 26);
+        text(QStringLiteral("RRoad"), 27);
+        places(QStringLiteral("R"), 28);
+        text(QStringLiteral("RPostCode"), 31);
+        text(QStringLiteral("HomeCode"), 15);
+        text(QStringLiteral("HomeNo"), 16);
+        text(QStringLiteral("GroupNo"), 17);
+        text(QStringLiteral("Road"), 18);
+        places(QString(), 19);
+        text(QStringLiteral("PostCode"), 22);
+        text(QStringLiteral("Tel"), 23);
+        post(row, studentFailure(cell(r, 1)));
+    });
+}
+
+// ---------------------------------------------------------------- education, class rooms, families
+
+void TMISThread::ImportEducation()
+{
+    rowLoop(EducationStatus, 2, [this](int r) {
+        const int personId = FindStudentByCode(cell(r, 1));
+        if (personId < 0 || cell(r, 5).trimmed().isEmpty())
+            return;
+        const int curriculum = curriculumOf(classText(cell(r, 5)));
+        RowWrite row =
+            openRow(QStringLiteral("RegTEducation"),
+                    {QStringLiteral("PersonID"), QStringLiteral("CurriculumID")}, {personId, curriculum});
+        // a stored start date is the real one: kept
+        if (!row.stored(QStringLiteral("StartDate")))
+            row.set(QStringLiteral("StartDate"), m_options.entryDate);
+        row.set(QStringLiteral("PersonID"), personId);
+        row.set(QStringLiteral("CurriculumID"), curriculum);
+        post(row, studentFailure(cell(r, 1)));
+    });
+}
+
+void TMISThread::ImportClassRoom()
+{
+    rowLoop(ClassRoomStatus, 3, [this](int r) {
+        const int personId = FindStudentByCode(cell(r, 1));
+        if (personId < 0 || cell(r, 5).trimmed().isEmpty())
+            return;
+        const std::optional<ClassPlan> plan = classPlan(classText(cell(r, 5)));
+        if (!plan) {
+            AddLog(QStringLiteral("รหัส%1 ชั้น %2 ไม่ใช่ชั้นที่รู้จัก ข้ามห้องเรียน").arg(cell(r, 1), cell(r, 5)));
+            return;
+        }
+        const int room = roomOf(cell(r, 6));
+        for (int j = 0; j < plan->years; ++j) {
+            const int year = m_options.year - j;
+            RowWrite row =
+                openRow(QStringLiteral("RegTClassRoom"),
+                        {QStringLiteral("PersonID"), QStringLiteral("AcademicYear")}, {personId, year});
+            // an earlier year the student already has a room for stays as it is
+            if (j > 0 && !row.isNew())
+                continue;
+            row.set(QStringLiteral("AcademicYear"), year);
+            row.set(QStringLiteral("PersonID"), personId);
+            row.set(QStringLiteral("ClassID"), plan->classId - j);
+            row.set(QStringLiteral("RoomID"), room);
+            post(row, studentFailure(cell(r, 1)));
+        }
+    });
+}
+
+void TMISThread::ImportFamily()
+{
+    rowLoop(FamilyStatus, 4, [this](int r) {
+        const int personId = FindStudentByCode(cell(r, 1));
+        if (personId < 0)
+            return;
+        RowWrite row = openRow(QStringLiteral("RegMStudent"), {QStringLiteral("PersonID")}, {personId});
+        row.set(QStringLiteral("PersonID"), personId);
+        // a stored prefix (a ดร. chosen by hand) is kept
+        const auto prefix = [&](const QString &column, int id) {
+            if (!row.stored(column))
+                row.set(column, id);
+        };
+        const auto names = [&](const QString &who, int c, bool lastFromFather) {
+            if (cell(r, c).trimmed().isEmpty())
+                return;
+            const NameParts parts = splitName(cell(r, c));
+            row.set(who + QStringLiteral("FirstName"), parts.first);
+            QVariant last = parts.last;
+            if (!parts.hasBlank && lastFromFather)
+                last = row.value(QStringLiteral("FatherLastName"));
+            row.set(who + QStringLiteral("LastName"), last);
+        };
+        prefix(QStringLiteral("FatherPrefixID"), 2);
+        names(QStringLiteral("Father"), 33, false);
+        prefix(QStringLiteral("MotherPrefixID"), 4);
+        names(QStringLiteral("Mother"), 34, true);
+        names(QStringLiteral("Guardian"), 35, false);
+        const bool sameAsFather = row.value(QStringLiteral("FatherFirstName")).toString() ==
+                                  row.value(QStringLiteral("GuardianFirstName")).toString();
+        prefix(QStringLiteral("GuardianPrefixID"), sameAsFather ? 2 : 4);
+        post(row, studentFailure(cell(r, 1)));
+    });
+}
+
+// ---------------------------------------------------------------- results
+
+SchoolMis::ResultsPlan TMISThread::prepareResults()
+{
+    const QStringList header = m_rows.value(0);
+    const int startYear = firstYear(header, m_options.defaultYear).value_or(m_options.defaultYear);
+    int curriculum = -1;
+    for (int r = 1; r < m_rows.size() && curriculum < 0; ++r) {
+        const int personId = FindStudentByCode(cell(r, 2));
+        if (personId < 0)
+            continue;
+        const QString found =
+            lookup(QStringLiteral("CurriculumID"),
+                   QStringLiteral(
+                       "SELECT c.CurriculumID FROM RegTClassRoom r JOIN RegBClass c ON c.ClassID = r.ClassID "
+                       "WHERE r.PersonID = ? AND r.AcademicYear = ?"),
+                   {personId, startYear});
+        if (!found.isEmpty())
+            curriculum = found.toInt();
+    }
+    return resultsPlan(header, startYear, curriculum, m_options.defaultYear,
+                       [this, curriculum](const QString &code, int year) {
+                           const QString id = lookup(
+                               QStringLiteral("SubjectID"),
+                               QStringLiteral("SELECT SubjectID FROM RegMSubject WHERE AcademicYear = ? AND "
+                                              "SubjectCode = ? AND CurriculumID = ?"),
+                               {year, code, curriculum});
+                           return id.isEmpty() ? -1 : id.toInt();
+                       });
+}
+
+void TMISThread::ImportTranscript(const SchoolMis::ResultsPlan &plan)
+{
+    const bool grades = m_options.job == MisJob::Results;
+    rowLoop(ResultsStatus, -1, [&](int r) {
+        const int personId = FindStudentByCode(cell(r, 2));
+        if (personId < 0)
+            return;
+        for (int c = 4; c < plan.columns.size(); ++c) {
+            const ResultsColumn &column = plan.columns[c];
+            if (column.subjectId < 0)
+                continue;
+            RowWrite row = openRow(QStringLiteral("RegTTranscript"),
+                                   {QStringLiteral("AcademicYear"), QStringLiteral("TermID"),
+                                    QStringLiteral("SubjectID"), QStringLiteral("PersonID")},
+                                   {column.year, column.term, column.subjectId, personId});
+            if (grades) {
+                const QString name = cell(r, c).trimmed();
+                const QString grade =
+                    name.isEmpty()
+                        ? QString()
+                        : lookup(QStringLiteral("GradeID"),
+                                 QStringLiteral("SELECT GradeID FROM RegBGrade WHERE GradeName = ?"), {name});
+                if (!grade.isEmpty())
+                    row.set(QStringLiteral("GradeID"), grade.toInt());
+                else if (row.isNew())
+                    row.set(QStringLiteral("GradeID"), 0);
+                if (grade.isEmpty() && !name.isEmpty())
+                    AddLog(QStringLiteral("รหัส %1 วิชา %2 ไม่รู้จักผลการเรียน \"%3\"")
+                               .arg(cell(r, 2), m_rows[0].value(c).section(QLatin1Char(' '), 0, 0), name));
+            }
+            row.set(QStringLiteral("PersonID"), personId);
+            row.set(QStringLiteral("SubjectID"), column.subjectId);
+            row.set(QStringLiteral("AcademicYear"), column.year);
+            row.set(QStringLiteral("TermID"), column.term);
+            post(row, QStringLiteral("รหัส ") + cell(r, 2) + QStringLiteral(" จัดเก็บไม่ได้"));
+        }
+    });
+}
+
+bool TMISThread::ExportTranscript(const SchoolMis::ResultsPlan &plan)
+{
+    rowLoop(ExportStatus, -1, [&](int r) {
+        const int personId = FindStudentByCode(cell(r, 2));
+        if (personId < 0)
+            return;
+        for (int c = 4; c < plan.columns.size() && c < m_rows[r].size(); ++c) {
+            const ResultsColumn &column = plan.columns[c];
+            if (column.subjectId < 0)
+                continue;
+            const QString name = lookup(
+                QStringLiteral("GradeName"),
+                QStringLiteral(
+                    "SELECT g.GradeName FROM VRegTTranscript t JOIN RegBGrade g ON g.GradeID = t.GradeID "
+                    "WHERE t.AcademicYear = ? AND t.TermID = ? AND t.SubjectID = ? AND t.PersonID = ?"),
+                {column.year, column.term, column.subjectId, personId});
+            if (!name.isEmpty() && name != QStringLiteral("-"))
+                m_rows[r][c] = name;
+        }
+    });
+    const QString path = m_options.files[m_fileIndex];
+    const QByteArray bytes = writeBackBytes(m_rows);
+    const QString error = WholeFile::write(path, [&](QIODevice &device) -> QString {
+        const qint64 half = bytes.size() / 2;
+        if (device.write(bytes.constData(), half) != half)
+            return device.errorString();
+        if (WriteBackFault) {
+            const QString fault = WriteBackFault(device);
+            if (!fault.isEmpty())
+                return fault;
+        }
+        if (device.write(bytes.constData() + half, bytes.size() - half) != bytes.size() - half)
+            return device.errorString();
+        return QString();
+    });
+    if (!error.isEmpty()) {
+        AddLog(QStringLiteral("เขียนแฟ้ม %1 กลับไม่ได้ (%2) แฟ้มเดิมยังอยู่").arg(fileName(path), error));
+        return false;
+    }
+    emit tableLoaded(m_rows);
+    return true;
+}
+
+QByteArray TMISThread::writeBackBytes(const QVector<QStringList> &rows)
+{
+    CsvFile::WriteOptions options;
+    options.byteOrderMark = true;
+    options.lineEnd = CsvFile::LineEnd::Lf;
+    options.alwaysQuoted = [](int row, int column, const QString &field) {
+        if (field.isEmpty())
+            return false;
+        return row == 0 ? column >= 4 && !isInteger(field) : column == 3;
+    };
+    return CsvFile::encode(rows, options) + QByteArrayLiteral("\r\n");
+}

@@ -1,0 +1,199 @@
+#include "schoolmis_upload/SchoolMisRules.h"
+
+namespace SchoolMis
+{
+
+namespace
+{
+
+const QChar Apostrophe = QLatin1Char('\'');
+const QChar Blank = QLatin1Char(' ');
+
+QString withoutApostrophe(const QString &code)
+{
+    return code.startsWith(Apostrophe) ? code.mid(1) : code;
+}
+
+bool allDigits(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+QString trimmedRight(const QString &text)
+{
+    int end = text.size();
+    while (end > 0 && text.at(end - 1).isSpace())
+        --end;
+    return text.left(end);
+}
+
+// An integer text as its value, fallback when it is none.
+int integerOr(const QString &text, int fallback)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    return ok ? value : fallback;
+}
+
+} // namespace
+
+QString processedCode(const QString &cell, bool zeroFill, int width)
+{
+    QString code = withoutApostrophe(cell);
+    if (zeroFill)
+        code = code.rightJustified(qMin(width, MaxCodeLength), QLatin1Char('0'));
+    return code;
+}
+
+std::optional<qint64> numericCode(const QString &code)
+{
+    QString digits = withoutApostrophe(code.trimmed());
+    int zeros = 0;
+    while (zeros < digits.size() && digits.at(zeros) == QLatin1Char('0'))
+        ++zeros;
+    digits = digits.mid(zeros);
+    // 18 digits always fit in 64 bits
+    if (!allDigits(digits) || digits.size() > 18)
+        return std::nullopt;
+    return digits.toLongLong();
+}
+
+QString citizenId(const QString &cell)
+{
+    QString id = cell;
+    if (id.size() == 17)
+        id = id.left(1) + id.mid(2, 4) + id.mid(7, 5) + id.mid(13, 2) + id.mid(16, 1);
+    return id.size() == 13 ? id : QString();
+}
+
+int genderOf(const QString &word)
+{
+    static const QStringList male = {QStringLiteral("ชาย"), QStringLiteral("ช"),  QStringLiteral("M"),
+                                     QStringLiteral("ช."),  QStringLiteral("M."), QStringLiteral("m"),
+                                     QStringLiteral("m.")};
+    static const QStringList female = {QStringLiteral("หญิง"), QStringLiteral("ญ"),  QStringLiteral("F"),
+                                       QStringLiteral("ญ."),  QStringLiteral("F."), QStringLiteral("f"),
+                                       QStringLiteral("f.")};
+    if (male.contains(word))
+        return 0;
+    if (female.contains(word))
+        return 1;
+    return -1;
+}
+
+QDate birthDate(const QString &cell)
+{
+    if (cell.size() < 8)
+        return {};
+    const QStringList parts = cell.split(QLatin1Char('/'));
+    if (parts.size() < 3)
+        return {};
+    const QString yearText = parts.mid(2).join(QLatin1Char('/')).trimmed();
+    int year = integerOr(yearText, 0);
+    if (year > 2500)
+        year -= 543;
+    else if (year >= 0 && year < 100 && yearText.size() <= 2)
+        year = 2500 + year - 543;
+    bool dayOk = false, monthOk = false;
+    const int day = parts[0].trimmed().toInt(&dayOk);
+    const int month = parts[1].trimmed().toInt(&monthOk);
+    if (!dayOk || !monthOk)
+        return {};
+    return QDate(year, month, day);
+}
+
+ClassText classText(const QString &cell)
+{
+    ClassText text;
+    const QString trimmed = cell.trimmed();
+    if (trimmed.isEmpty())
+        return text;
+    text.kind = trimmed.front();
+    const QChar last = trimmed.back();
+    text.level = last >= QLatin1Char('0') && last <= QLatin1Char('9') ? last.unicode() - '0' : -1;
+    return text;
+}
+
+int curriculumOf(const ClassText &text)
+{
+    if (text.kind == QChar(0x0E2D)) // อ
+        return 0;
+    if (text.kind == QChar(0x0E1B)) // ป
+        return 1;
+    return text.level < 4 ? 2 : 3;
+}
+
+std::optional<ClassPlan> classPlan(const ClassText &text)
+{
+    const int level = text.level;
+    if (text.kind == QChar(0x0E2D) && level >= 1 && level <= 3)
+        return ClassPlan{level, level};
+    if (text.kind == QChar(0x0E1B) && level >= 1 && level <= 6)
+        return ClassPlan{level + 3, level};
+    if (text.kind == QChar(0x0E21) && level >= 1 && level <= 6) // ม
+        return ClassPlan{level + 9, level > 3 ? level - 3 : level};
+    return std::nullopt;
+}
+
+int roomOf(const QString &cell)
+{
+    return integerOr(cell, 1);
+}
+
+NameParts splitName(const QString &cell)
+{
+    NameParts parts;
+    const QString text = cell.trimmed();
+    const int blank = text.indexOf(Blank);
+    parts.hasBlank = blank >= 0;
+    parts.first = parts.hasBlank ? text.left(blank).trimmed() : text;
+    parts.last = parts.hasBlank ? text.mid(blank + 1).trimmed() : QString();
+    return parts;
+}
+
+std::optional<int> firstYear(const QStringList &header, int defaultYear)
+{
+    const QString cell = header.value(4);
+    const QString word = cell.section(Blank, 0, 0);
+    if (word.size() != 4)
+        return std::nullopt;
+    return integerOr(word, defaultYear);
+}
+
+ResultsPlan resultsPlan(const QStringList &header, int startYear, int curriculum, int defaultYear,
+                        const std::function<int(const QString &code, int year)> &subjectOf)
+{
+    ResultsPlan plan;
+    plan.columns.resize(header.size());
+    int year = startYear, term = 0;
+    bool yearSeen = false;
+    for (int c = 4; c < header.size(); ++c) {
+        const QString h = trimmedRight(header[c]);
+        if (h.isEmpty()) {
+            if (curriculum > 1)
+                term = yearSeen ? 1 : 2;
+            continue;
+        }
+        yearSeen = false;
+        const int blank = h.indexOf(Blank);
+        const QString word = blank < 0 ? h : h.left(blank);
+        if (word.size() == 4) {
+            yearSeen = true;
+            year = integerOr(word, defaultYear);
+            if (blank >= 0 && h.contains(QStringLiteral("ภาค"))) {
+                const QChar last = h.back();
+                term = last >= QLatin1Char('0') && last <= QLatin1Char('9') ? last.unicode() - '0' : 0;
+            }
+        } else if (blank >= 0) {
+            plan.columns[c] = {subjectOf(word, year), year, term};
+        }
+    }
+    return plan;
+}
+
+} // namespace SchoolMis

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <functional>
+#include <optional>
+
+// The readings of SchoolMIS cells that the exchange screen's imports share: codes, citizen ids,
+// genders, dates, class texts, names and the results file's header. No database, no widgets.
+namespace SchoolMis
+{
+
+// PersonCode holds 13 characters: the zero fill stops there.
+constexpr int MaxCodeLength = 13;
+
+// The code cell as the person phase stores it: one leading apostrophe dropped, then, when
+// zeroFill, "0" put in front up to width characters (at most MaxCodeLength).
+QString processedCode(const QString &cell, bool zeroFill, int width);
+
+// The code read as a whole number: one leading apostrophe and every leading "0" dropped, the rest
+// digits only and short enough for 64 bits. None for an empty, all-zero, non-numeric or very
+// long code.
+std::optional<qint64> numericCode(const QString &code);
+
+// The 13-digit citizen id of a cell holding 13 characters, or 17 in the form d-dddd-ddddd-dd-d;
+// empty for any other length.
+QString citizenId(const QString &cell);
+
+// 0 for a male word, 1 for a female word (compared exactly), -1 for any other text.
+int genderOf(const QString &word);
+
+// The day/month/year date of a cell of at least 8 characters; a year above 2500 is Buddhist, a
+// two-digit year is the Buddhist year 2500 + year. Invalid when the cell is no such date.
+QDate birthDate(const QString &cell);
+
+// A class text such as ป.6: its first character and the level number of its last character (-1
+// when that is not a digit).
+struct ClassText {
+    QChar kind;
+    int level = -1;
+};
+ClassText classText(const QString &cell);
+// The curriculum of a class text (education): อ 0, ป 1, otherwise 2 below level 4, else 3.
+int curriculumOf(const ClassText &text);
+
+// The class of the screen's year and how many years (this one and earlier) the class-room phase
+// writes; none for a text outside อ 1-3, ป 1-6 and ม 1-6.
+struct ClassPlan {
+    int classId = 0;
+    int years = 0;
+};
+std::optional<ClassPlan> classPlan(const ClassText &text);
+
+// A room cell as a number, 1 when it is not an integer.
+int roomOf(const QString &cell);
+
+// A full name split at its first blank, both parts trimmed; hasBlank tells whether there was one.
+struct NameParts {
+    QString first, last;
+    bool hasBlank = false;
+};
+NameParts splitName(const QString &cell);
+
+// The column plan of a results file, from its header line: per column the subject (-1 without
+// one), the academic year and the term.
+struct ResultsColumn {
+    int subjectId = -1;
+    int year = 0;
+    int term = 0;
+};
+struct ResultsPlan {
+    QVector<ResultsColumn> columns; // as wide as the header
+};
+// The year of the header of column 4 when it is a year header (four characters before the first
+// blank), otherwise none; defaultYear when those four characters are not a number.
+std::optional<int> firstYear(const QStringList &header, int defaultYear);
+// Reads the header from column 4 on; subjectOf looks a subject code up for a year and gives -1
+// when there is none. curriculum is the file's (-1 when none).
+ResultsPlan resultsPlan(const QStringList &header, int startYear, int curriculum, int defaultYear,
+                        const std::function<int(const QString &code, int year)> &subjectOf);
+
+} // namespace SchoolMis

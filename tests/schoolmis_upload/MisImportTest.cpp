@@ -1,0 +1,368 @@
+// The SchoolMIS worker run on this thread over small files: the five student-record phases, a
+// second import with another zero fill, the code look-up, the class texts, the results import on
+// stored rows, files that cannot be read.
+
+#include "platform/formats/CsvFile.h"
+#include "schoolmis_upload/MisThread.h"
+#include "support/DataModuleFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+// A student line: 36 empty cells but for the given ones.
+QStringList student(const QMap<int, QString> &cells)
+{
+    QStringList line;
+    for (int c = 0; c < 36; ++c)
+        line << cells.value(c);
+    return line;
+}
+
+QStringList fullStudent(const QString &code, const QString &classText)
+{
+    return student({{1, code},
+                    {2, "ด.ช."},
+                    {3, " สมชาย "},
+                    {4, "ใจดี"},
+                    {5, classText},
+                    {6, "2"},
+                    {7, "1-1017-00123-45-6"},
+                    {8, "ช"},
+                    {9, "5/1/2551"},
+                    {12, "พุทธ"},
+                    {13, "ไทย"},
+                    {14, "ab"},
+                    {15, "10010001"},
+                    {16, "12/3"},
+                    {17, "4"},
+                    {19, "วังบูรพาภิรมย์"},
+                    {20, "พระนคร"},
+                    {21, "กรุงเทพมหานคร"},
+                    {22, "10200"},
+                    {23, "021234567"},
+                    {24, "10010002"},
+                    {25, "9"},
+                    {28, "พระบรมมหาราชวัง"},
+                    {29, "พระนคร"},
+                    {30, "กรุงเทพมหานคร"},
+                    {33, "สมศักดิ์ ใจดี"},
+                    {34, "สมศรี"},
+                    {35, "สมศักดิ์ ใจดี"}});
+}
+
+struct MisImportTest : DataModuleFixture {
+    QTemporaryDir dir;
+    std::shared_ptr<JobProgress> progress;
+
+    QString file(const QString &name, const QVector<QStringList> &rows)
+    {
+        CsvFile::WriteOptions options;
+        options.byteOrderMark = true;
+        const QString path = dir.filePath(name);
+        EXPECT_EQ(CsvFile::write(path, rows, options), QString());
+        return path;
+    }
+
+    QString studentFile(const QString &name, const QVector<QStringList> &students)
+    {
+        return file(name, QVector<QStringList>{student({{1, "เลขประจำตัว"}})} + students);
+    }
+
+    MisOptions options(MisJob job, const QStringList &files)
+    {
+        MisOptions made;
+        made.job = job;
+        made.year = 2566;
+        made.entryDate = QDate(2023, 5, 16);
+        made.files = files;
+        made.defaultYear = 2566;
+        made.userId = 1;
+        return made;
+    }
+
+    // Runs a worker on this thread; the snapshot it ended with.
+    JobSnapshot run(const MisOptions &options, const std::function<void(TMISThread &)> &setUp = {})
+    {
+        Worker::Claim();
+        TMISThread worker(options, &dm);
+        worker.PauseMs = 0;
+        if (setUp)
+            setUp(worker);
+        worker.Execute();
+        progress = worker.progress();
+        return progress->snapshot();
+    }
+
+    QVariant value(const QString &sql, const QVariantList &values = {})
+    {
+        QSqlQuery q(dm.DBConnection->database());
+        EXPECT_TRUE(q.prepare(sql)) << q.lastError().text().toStdString();
+        for (const QVariant &v : values)
+            q.addBindValue(v);
+        EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString() << " " << sql.toStdString();
+        return q.next() ? q.value(0) : QVariant();
+    }
+    int count(const QString &table) { return value("SELECT COUNT(*) FROM " + table).toInt(); }
+    int personOf(const QString &code)
+    {
+        return value("SELECT PersonID FROM ComMPerson WHERE PersonCode = ?", {code}).toInt();
+    }
+};
+
+TEST_F(MisImportTest, ImportsAStudentThroughTheFivePhases)
+{
+    const JobSnapshot end =
+        run(options(MisJob::Students, {studentFile("students.csv", {fullStudent("'123", "ป.6")})}));
+    EXPECT_EQ(end.status, TMISThread::EndText());
+    EXPECT_EQ(end.outcome, JobOutcome::Done);
+    EXPECT_EQ(end.log, QStringList({"1: กำลังโอนแฟ้มประวัติ", "2: กำลังโอนแฟ้มที่อยู่", "3: กำลังโอนแฟ้มการศึกษา",
+                                    "4: กำลังโอนแฟ้มห้องเรียน", "5: กำลังโอนแฟ้มรายละเอียดนักเรียน"}));
+    EXPECT_EQ(end.totalPosition, 100);
+
+    const int id = personOf("00123");
+    ASSERT_GT(id, 0);
+    QSqlQuery q(dm.DBConnection->database());
+    q.exec(
+        QString(
+            "SELECT PrefixID, FirstName, LastName, PID, GenderID, BirthDate, ReligionID, NationID, BloodID, "
+            "Version, UserID FROM ComMPerson WHERE PersonID = %1")
+            .arg(id));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 1);
+    EXPECT_EQ(q.value(1).toString(), "สมชาย");
+    EXPECT_EQ(q.value(2).toString(), "ใจดี");
+    EXPECT_EQ(q.value(3).toString(), "1101700123456");
+    EXPECT_EQ(q.value(4).toInt(), 0);
+    EXPECT_TRUE(q.value(5).toString().startsWith("2008-01-05")) << q.value(5).toString().toStdString();
+    EXPECT_EQ(q.value(6).toInt(), 1);
+    EXPECT_EQ(q.value(7).toInt(), 1);
+    EXPECT_EQ(q.value(8).toInt(), 3);
+    EXPECT_EQ(q.value(9).toString().size(), 14);
+    EXPECT_EQ(q.value(10).toInt(), 1);
+
+    q.exec(
+        QString(
+            "SELECT RProvinceID, RDistrictID, RTambonID, ProvinceID, DistrictID, TambonID, HomeNo, GroupNo, "
+            "Tel, RHomeNo FROM ComMAddress WHERE PersonID = %1")
+            .arg(id));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 10);
+    EXPECT_EQ(q.value(1).toInt(), 1001);
+    EXPECT_EQ(q.value(2).toInt(), 100101);
+    EXPECT_EQ(q.value(5).toInt(), 100102);
+    EXPECT_EQ(q.value(6).toString(), "12/3");
+    EXPECT_EQ(q.value(7).toInt(), 4);
+    EXPECT_EQ(q.value(8).toString(), "021234567");
+    EXPECT_EQ(q.value(9).toString(), "9");
+
+    EXPECT_EQ(value("SELECT CurriculumID FROM RegTEducation WHERE PersonID = ?", {id}).toInt(), 1);
+    EXPECT_TRUE(value("SELECT StartDate FROM RegTEducation WHERE PersonID = ?", {id})
+                    .toString()
+                    .startsWith("2023-05-16"));
+
+    q.exec(QString("SELECT AcademicYear, ClassID, RoomID FROM RegTClassRoom WHERE PersonID = %1 ORDER BY "
+                   "AcademicYear")
+               .arg(id));
+    QStringList rooms;
+    while (q.next())
+        rooms << QString("%1/%2/%3").arg(q.value(0).toInt()).arg(q.value(1).toInt()).arg(q.value(2).toInt());
+    EXPECT_EQ(rooms, QStringList({"2561/4/2", "2562/5/2", "2563/6/2", "2564/7/2", "2565/8/2", "2566/9/2"}));
+
+    q.exec(QString("SELECT FatherPrefixID, FatherFirstName, FatherLastName, MotherPrefixID, MotherFirstName, "
+                   "MotherLastName, GuardianPrefixID, GuardianFirstName FROM RegMStudent WHERE PersonID = %1")
+               .arg(id));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 2);
+    EXPECT_EQ(q.value(1).toString(), "สมศักดิ์");
+    EXPECT_EQ(q.value(2).toString(), "ใจดี");
+    EXPECT_EQ(q.value(3).toInt(), 4);
+    EXPECT_EQ(q.value(4).toString(), "สมศรี");
+    EXPECT_EQ(q.value(5).toString(), "ใจดี");
+    EXPECT_EQ(q.value(6).toInt(), 2);
+    EXPECT_EQ(q.value(7).toString(), "สมศักดิ์");
+}
+
+TEST_F(MisImportTest, ASecondImportWithAnotherZeroFillChangesNoCountAndKeepsWhatWasSetByHand)
+{
+    const QString path = studentFile("students.csv", {fullStudent("'123", "ป.6"), fullStudent("124", "ม.5")});
+    run(options(MisJob::Students, {path}));
+    const int id = personOf("00123");
+    exec("UPDATE RegTEducation SET StartDate = '2019-05-17' WHERE PersonID = ?", {id});
+    exec("UPDATE RegMStudent SET FatherPrefixID = 9, MotherPrefixID = 9, GuardianPrefixID = 9 WHERE PersonID "
+         "= ?",
+         {id});
+    exec("UPDATE RegTClassRoom SET ClassID = 5, RoomID = 7 WHERE PersonID = ? AND AcademicYear = 2563", {id});
+    exec("INSERT INTO RegTTranscript (PersonID, SubjectID, AcademicYear, TermID, GradeID) VALUES (?, 1, "
+         "2565, 1, 3)",
+         {id});
+    const QStringList tables = {"ComMPerson", "ComMAddress", "RegTEducation", "RegTClassRoom", "RegMStudent"};
+    QList<int> before;
+    for (const QString &table : tables)
+        before << count(table);
+
+    MisOptions again = options(MisJob::Students, {path});
+    again.zeroCount = 7;
+    EXPECT_EQ(run(again).status, TMISThread::EndText());
+
+    QList<int> after;
+    for (const QString &table : tables)
+        after << count(table);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(before, QList<int>({2, 2, 2, 8, 2}));
+    EXPECT_EQ(value("SELECT PersonCode FROM ComMPerson WHERE PersonID = ?", {id}).toString(), "0000123");
+    EXPECT_TRUE(value("SELECT StartDate FROM RegTEducation WHERE PersonID = ?", {id})
+                    .toString()
+                    .startsWith("2019-05-17"));
+    EXPECT_EQ(
+        value("SELECT FatherPrefixID + MotherPrefixID + GuardianPrefixID FROM RegMStudent WHERE PersonID = ?",
+              {id})
+            .toInt(),
+        27);
+    EXPECT_EQ(
+        value("SELECT ClassID * 10 + RoomID FROM RegTClassRoom WHERE PersonID = ? AND AcademicYear = 2563",
+              {id})
+            .toInt(),
+        57);
+    EXPECT_EQ(value("SELECT GradeID FROM RegTTranscript WHERE PersonID = ?", {id}).toInt(), 3);
+}
+
+TEST_F(MisImportTest, FindsStudentsByTheCodeAsANumberWhateverElseTheTableHolds)
+{
+    for (const char *code : {"ABC", "1234567890123", "00123", "0123"})
+        exec("INSERT INTO ComMPerson (PersonTypeID, PersonCode) VALUES (0, ?)", {QString(code)});
+    const int first123 = personOf("00123");
+    run(options(MisJob::Students, {studentFile("students.csv", {fullStudent("'000123", "ม.4")})}));
+    EXPECT_EQ(count("ComMPerson"), 4);
+    EXPECT_EQ(value("SELECT PersonID FROM ComMAddress").toInt(), first123);
+    EXPECT_EQ(value("SELECT PersonID FROM RegTClassRoom").toInt(), first123);
+    EXPECT_EQ(value("SELECT FirstName FROM ComMPerson WHERE PersonID = ?", {first123}).toString(), "สมชาย");
+}
+
+TEST_F(MisImportTest, PassesOverClassTextsOutsideTheLevelsWithANumberedLine)
+{
+    const JobSnapshot end =
+        run(options(MisJob::Students,
+                    {studentFile("students.csv", {fullStudent("201", "M.3"), fullStudent("202", "ป.9"),
+                                                  fullStudent("203", "อ.2"), fullStudent("204", "ม.4")})}));
+    EXPECT_TRUE(end.log.contains("5: รหัส201 ชั้น M.3 ไม่ใช่ชั้นที่รู้จัก ข้ามห้องเรียน"))
+        << end.log.join("\n").toStdString();
+    EXPECT_TRUE(end.log.contains("6: รหัส202 ชั้น ป.9 ไม่ใช่ชั้นที่รู้จัก ข้ามห้องเรียน"));
+    EXPECT_EQ(value("SELECT COUNT(*) FROM RegTClassRoom WHERE PersonID = ?", {personOf("00203")}).toInt(), 2);
+    EXPECT_EQ(value("SELECT ClassID FROM RegTClassRoom WHERE PersonID = ?", {personOf("00204")}).toInt(), 13);
+    EXPECT_EQ(count("RegTClassRoom"), 3);
+}
+
+TEST_F(MisImportTest, SkipsAFileThatCannotBeReadAndSaysTheRunHadFailures)
+{
+    QByteArray thai874 = "a,b\r\n1,";
+    thai874 += char(0xCA); // ส in code page 874
+    thai874 += "\r\n";
+    const QString oldFile = dir.filePath("thai.csv");
+    QFile out(oldFile);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(thai874);
+    out.close();
+    const QString missing = dir.filePath("missing.csv");
+    const QString good = studentFile("students.csv", {fullStudent("5", "ม.1")});
+    QStringList shown;
+    const JobSnapshot end = run(options(MisJob::Students, {missing, oldFile, good}), [&](TMISThread &worker) {
+        QObject::connect(&worker, &TMISThread::tableLoaded,
+                         [&](const QVector<QStringList> &rows) { shown << rows.value(1).value(1); });
+    });
+    EXPECT_TRUE(end.log.first().startsWith("1: อ่านแฟ้ม missing.csv ไม่ได้")) << end.log.first().toStdString();
+    EXPECT_TRUE(end.log.contains("2: แฟ้ม thai.csv ไม่ใช่ UTF-8 อ่านเป็นรหัสภาษาไทย 874"));
+    EXPECT_EQ(shown, QStringList({"ส", "5"}));
+    EXPECT_EQ(count("ComMPerson"), 2); // the file read as code page 874 is imported too
+    EXPECT_EQ(end.status, TMISThread::EndTextWithFailures(1));
+    EXPECT_EQ(end.totalMax, 300);
+}
+
+struct MisResultsTest : MisImportTest {
+    int student = 0;
+    void SetUp() override
+    {
+        MisImportTest::SetUp();
+        exec("INSERT INTO ComMPerson (PersonTypeID, PersonCode) VALUES (0, '00123')");
+        student = personOf("00123");
+        exec("INSERT INTO RegTClassRoom (PersonID, AcademicYear, ClassID, RoomID) VALUES (?, 2566, 10, 1)",
+             {student});
+        for (const char *code : {"ท21101", "ค21101", "ว21101"})
+            exec("INSERT INTO RegMSubject (CurriculumID, AcademicYear, SubjectCode) VALUES (2, 2566, ?)",
+                 {QString(code)});
+    }
+    int subject(const QString &code)
+    {
+        return value("SELECT SubjectID FROM RegMSubject WHERE SubjectCode = ?", {code}).toInt();
+    }
+    QVector<QStringList> results(const QStringList &grades)
+    {
+        return {{"ลำดับ", "ชั้น/ห้อง", "เลขประจำตัวนักเรียน", "ชื่อ - นามสกุล", "2566 ภาคเรียนที่ 1", "ท21101 ภาษาไทย",
+                 "ค21101 คณิตศาสตร์", "ว21101 วิทยาศาสตร์"},
+                QStringList({"1", "ม.1/1", "'0123", "สมชาย ใจดี", ""}) + grades};
+    }
+    int grade(const QString &code)
+    {
+        const QVariant id =
+            value("SELECT GradeID FROM RegTTranscript WHERE PersonID = ? AND SubjectID = ? AND "
+                  "AcademicYear = 2566 AND TermID = 1",
+                  {student, subject(code)});
+        return id.isNull() ? -1 : id.toInt();
+    }
+};
+
+TEST_F(MisResultsTest, GradeCellsOnStoredRowsKeepTheGradeUnlessValidAndNewRowsTakeZero)
+{
+    for (const char *code : {"ท21101", "ค21101", "ว21101"})
+        exec("INSERT INTO RegTTranscript (PersonID, SubjectID, AcademicYear, TermID, GradeID) VALUES (?, ?, "
+             "2566, 1, 3)",
+             {student, subject(code)});
+    const JobSnapshot end = run(options(MisJob::Results, {file("r.csv", results({"", "ดีมาก", "2.5"}))}));
+    EXPECT_EQ(grade("ท21101"), 3); // empty cell
+    EXPECT_EQ(grade("ค21101"), 3); // unknown name, logged
+    EXPECT_EQ(grade("ว21101"), 4); // valid
+    EXPECT_TRUE(end.log.contains("2: รหัส '0123 วิชา ค21101 ไม่รู้จักผลการเรียน \"ดีมาก\""))
+        << end.log.join("\n").toStdString();
+    EXPECT_EQ(count("RegTTranscript"), 3);
+
+    exec("DELETE FROM RegTTranscript");
+    run(options(MisJob::Results, {file("r.csv", results({"", "ดีมาก", "4"}))}));
+    EXPECT_EQ(grade("ท21101"), 0);
+    EXPECT_EQ(grade("ค21101"), 0);
+    EXPECT_EQ(grade("ว21101"), 1);
+}
+
+TEST_F(MisResultsTest, RegistrationsWriteRowsWithoutGrades)
+{
+    exec("INSERT INTO RegTTranscript (PersonID, SubjectID, AcademicYear, TermID, GradeID) VALUES (?, ?, "
+         "2566, 1, 3)",
+         {student, subject("ท21101")});
+    run(options(MisJob::Registrations, {file("r.csv", results({"4", "4", "4"}))}));
+    EXPECT_EQ(count("RegTTranscript"), 3);
+    EXPECT_EQ(grade("ท21101"), 3);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM RegTTranscript WHERE GradeID IS NULL").toInt(), 2);
+}
+
+TEST_F(MisResultsTest, ImportsTheLastSubjectOfAHeaderOfFiveHundredAndTwentyColumns)
+{
+    QVector<QStringList> rows = results({"", "", ""});
+    while (rows[0].size() < 519)
+        rows[0] << QString();
+    rows[0] << "ท21101 ภาษาไทย";
+    rows[0][5] = rows[0][6] = rows[0][7] = QString();
+    rows[1] = QStringList({"1", "ม.1/1", "123", "สมชาย ใจดี"});
+    while (rows[1].size() < 519)
+        rows[1] << QString();
+    rows[1] << "3.5";
+    run(options(MisJob::Results, {file("wide.csv", rows)}));
+    EXPECT_EQ(count("RegTTranscript"), 1);
+    EXPECT_EQ(grade("ท21101"), 2);
+}
+
+} // namespace

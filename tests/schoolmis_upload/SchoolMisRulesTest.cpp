@@ -1,0 +1,190 @@
+// The readings of SchoolMIS cells: codes, citizen ids, genders, dates, class texts, names and the
+// results header.
+
+#include "schoolmis_upload/SchoolMisRules.h"
+
+#include <gtest/gtest.h>
+
+using namespace SchoolMis;
+
+TEST(SchoolMisRules, ZeroFillsTheCodeUpToItsWidthAndNeverPastThirteen)
+{
+    struct Case {
+        QString cell;
+        bool fill;
+        int width;
+        QString code;
+    };
+    const Case cases[] = {
+        {"123", true, 5, "00123"},   {"'123", true, 5, "00123"}, {"1234567", true, 5, "1234567"},
+        {"'0123", false, 5, "0123"}, {"123", false, 5, "123"},   {"123", true, 20, "0000000000123"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(processedCode(c.cell, c.fill, c.width), c.code) << c.cell.toStdString();
+}
+
+TEST(SchoolMisRules, ReadsCodesAsSixtyFourBitNumbers)
+{
+    struct Case {
+        QString code;
+        std::optional<qint64> number;
+    };
+    const Case cases[] = {
+        {"'000123", 123},      {"00123", 123},
+        {"123", 123},          {"1234567890123", 1234567890123LL},
+        {"0", std::nullopt},   {"000", std::nullopt},
+        {"ABC", std::nullopt}, {"", std::nullopt},
+        {"12a", std::nullopt}, {"1234567890123456789012", std::nullopt},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(numericCode(c.code), c.number) << c.code.toStdString();
+}
+
+TEST(SchoolMisRules, TakesCitizenIdsOfThirteenDigitsOrWithTheirDashes)
+{
+    EXPECT_EQ(citizenId("1-1017-00123-45-6"), "1101700123456");
+    EXPECT_EQ(citizenId("1101700123456"), "1101700123456");
+    EXPECT_EQ(citizenId("110170012345"), "");
+    EXPECT_EQ(citizenId("110170012345678"), "");
+}
+
+TEST(SchoolMisRules, KnowsTheGenderWordsExactly)
+{
+    for (const char *word : {"ชาย", "ช", "M", "ช.", "M.", "m", "m."})
+        EXPECT_EQ(genderOf(QString::fromUtf8(word)), 0) << word;
+    for (const char *word : {"หญิง", "ญ", "F", "ญ.", "F.", "f", "f."})
+        EXPECT_EQ(genderOf(QString::fromUtf8(word)), 1) << word;
+    for (const char *word : {"Male", "หญ", "", " M"})
+        EXPECT_EQ(genderOf(QString::fromUtf8(word)), -1) << word;
+}
+
+TEST(SchoolMisRules, ReadsBirthDatesDayFirstInEitherEra)
+{
+    struct Case {
+        QString cell;
+        QDate date;
+    };
+    const Case cases[] = {
+        {"5/1/2551", QDate(2008, 1, 5)},
+        {"5/1/2008", QDate(2008, 1, 5)},
+        {"05/01/51", QDate(2008, 1, 5)},
+        {"5/1/51", QDate()},
+        {"5-1-2551", QDate()},
+        {"31/2/2551", QDate()},
+        {"29/02/2551", QDate(2008, 2, 29)},
+        {"aa/bb/cccc", QDate()},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(birthDate(c.cell), c.date) << c.cell.toStdString();
+}
+
+TEST(SchoolMisRules, TakesCurriculumAndClassRoomsFromTheClassText)
+{
+    struct Case {
+        QString text;
+        int curriculum;
+        int classId; // 0: no class rooms
+        int years;
+    };
+    const Case cases[] = {
+        {"อ.1", 0, 1, 1},  {"อ.2", 0, 2, 2},  {"ป.4", 1, 7, 4},  {"ป.6", 1, 9, 6}, {"ม.3", 2, 12, 3},
+        {"ม.4", 3, 13, 1}, {"ม.5", 3, 14, 2}, {"ม.6", 3, 15, 3}, {"ม.ก", 2, 0, 0}, {"ป.ก", 1, 0, 0},
+        {"M.3", 2, 0, 0},  {"ป.9", 1, 0, 0},  {"อ.4", 0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        const ClassText text = classText(c.text);
+        EXPECT_EQ(curriculumOf(text), c.curriculum) << c.text.toStdString();
+        const std::optional<ClassPlan> plan = classPlan(text);
+        EXPECT_EQ(plan ? plan->classId : 0, c.classId) << c.text.toStdString();
+        EXPECT_EQ(plan ? plan->years : 0, c.years) << c.text.toStdString();
+    }
+    EXPECT_EQ(roomOf("3"), 3);
+    EXPECT_EQ(roomOf("ก"), 1);
+    EXPECT_EQ(roomOf(""), 1);
+}
+
+TEST(SchoolMisRules, SplitsNamesAtTheFirstBlankAndTrimsBothParts)
+{
+    struct Case {
+        QString cell, first, last;
+        bool blank;
+    };
+    const Case cases[] = {
+        {"สมชาย ใจดี", "สมชาย", "ใจดี", true},
+        {"  สมชาย   ใจดี มาก ", "สมชาย", "ใจดี มาก", true},
+        {"สมศรี", "สมศรี", "", false},
+        {"", "", "", false},
+    };
+    for (const Case &c : cases) {
+        const NameParts parts = splitName(c.cell);
+        EXPECT_EQ(parts.first, c.first) << c.cell.toStdString();
+        EXPECT_EQ(parts.last, c.last) << c.cell.toStdString();
+        EXPECT_EQ(parts.hasBlank, c.blank) << c.cell.toStdString();
+    }
+}
+
+TEST(SchoolMisRules, ReadsTheResultsHeaderIntoSubjectYearAndTermPerColumn)
+{
+    // subjects are numbered by the order they are asked for; the year is part of the answer
+    const auto subjects = [](const QString &code, int year) {
+        return code.startsWith(QLatin1Char('X')) ? -1 : year * 10 + code.right(1).toInt();
+    };
+    struct Case {
+        const char *name;
+        QStringList header;
+        int curriculum;
+        QVector<ResultsColumn> expected; // from column 4
+    };
+    const QStringList lead = {"a", "b", "c", "d"};
+    const Case cases[] = {
+        {"year and term, then subjects",
+         lead + QStringList{"2566 ภาคเรียนที่ 1", "ท21101 ภาษาไทย", "ค21101 คณิต"},
+         2,
+         {{-1, 0, 0}, {25661, 2566, 1}, {25661, 2566, 1}}},
+        {"term 2 header, then a bare year keeps the term",
+         lead + QStringList{"2566 ภาคเรียนที่ 1", "ท21101 ก", "2566 ภาคเรียนที่ 2", "ท21102 ข", "2567", "ท21103 ค"},
+         2,
+         {{-1, 0, 0}, {25661, 2566, 1}, {-1, 0, 0}, {25662, 2566, 2}, {-1, 0, 0}, {25673, 2567, 2}}},
+        {"empty after a year: term 1, after a subject: term 2 (curriculum 2)",
+         lead + QStringList{"2566", "", "ท1 ก", "", "ท2 ข"},
+         2,
+         {{-1, 0, 0}, {-1, 0, 0}, {25661, 2566, 1}, {-1, 0, 0}, {25662, 2566, 2}}},
+        {"empty headers change nothing for curriculum 1",
+         lead + QStringList{"2566", "", "ท1 ก", "", "ท2 ข"},
+         1,
+         {{-1, 0, 0}, {-1, 0, 0}, {25661, 2566, 0}, {-1, 0, 0}, {25662, 2566, 0}}},
+        {"a code alone is ignored, an unknown subject has none",
+         lead + QStringList{"2566 ภาค 1", "ท21101", "X1 ไม่มี"},
+         2,
+         {{-1, 0, 0}, {-1, 0, 0}, {-1, 2566, 1}}},
+        {"a four-character word that is no number gives the program's year; ภาค without a digit term 0",
+         lead + QStringList{"2566 ภาค 2", "ABCD ภาคเรียน", "ท1 ก"},
+         2,
+         {{-1, 0, 0}, {-1, 0, 0}, {25401, 2540, 0}}},
+    };
+    for (const Case &c : cases) {
+        const ResultsPlan plan =
+            resultsPlan(c.header, firstYear(c.header, 2540).value_or(2540), c.curriculum, 2540, subjects);
+        ASSERT_EQ(plan.columns.size(), c.header.size()) << c.name;
+        for (int i = 0; i < c.expected.size(); ++i) {
+            const ResultsColumn &got = plan.columns[4 + i];
+            const ResultsColumn &want = c.expected[i];
+            EXPECT_EQ(got.subjectId, want.subjectId) << c.name << " column " << 4 + i;
+            if (want.subjectId != -1 || got.subjectId != -1) {
+                EXPECT_EQ(got.year, want.year) << c.name << " column " << 4 + i;
+                EXPECT_EQ(got.term, want.term) << c.name << " column " << 4 + i;
+            }
+        }
+    }
+}
+
+TEST(SchoolMisRules, PlansHeadersWiderThanFiveHundredColumns)
+{
+    QStringList header = {"a", "b", "c", "d", "2566 ภาคเรียนที่ 1"};
+    while (header.size() < 519)
+        header << QString();
+    header << "ท21101 ภาษาไทย";
+    const ResultsPlan plan = resultsPlan(header, 2566, 1, 2540, [](const QString &, int) { return 7; });
+    ASSERT_EQ(plan.columns.size(), 520);
+    EXPECT_EQ(plan.columns[519].subjectId, 7);
+}

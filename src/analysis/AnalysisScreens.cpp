@@ -1,3 +1,11 @@
 #include "analysis/AnalysisScreens.h"
 
-void RegisterAnalysisScreens() {}
+#include "analysis/FPivotClassRoom.h"
+#include "analysis/FPivotStudent.h"
+#include "core/ui/ScreenRegistry.h"
+
+void RegisterAnalysisScreens()
+{
+    ScreenRegistry::Register<TFramePivotStudent>();
+    ScreenRegistry::Register<TFramePivotClassRoom>();
+}

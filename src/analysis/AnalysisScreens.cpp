@@ -2,10 +2,16 @@
 
 #include "analysis/FPivotClassRoom.h"
 #include "analysis/FPivotStudent.h"
+#include "analysis/FSystemExportSchool.h"
+#include "analysis/FSystemExportStudent.h"
+#include "analysis/FSystemExportTeacher.h"
 #include "core/ui/ScreenRegistry.h"
 
 void RegisterAnalysisScreens()
 {
     ScreenRegistry::Register<TFramePivotStudent>();
     ScreenRegistry::Register<TFramePivotClassRoom>();
+    ScreenRegistry::Register<TFrameSystemExportSchool>();
+    ScreenRegistry::Register<TFrameSystemExportStudent>();
+    ScreenRegistry::Register<TFrameSystemExportTeacher>();
 }

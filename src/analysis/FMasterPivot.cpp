@@ -1,5 +1,7 @@
 #include "analysis/FMasterPivot.h"
 
+#include "analysis/ExportFileName.h"
+
 #include "core/data/DataModule.h"
 #include "core/ui/UserPrompts.h"
 #include "platform/dataset/SqlRows.h"
@@ -7,7 +9,6 @@
 #include "platform/widgets/Look.h"
 #include "platform/widgets/PivotView.h"
 
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -103,15 +104,6 @@ QVector<PivotTable::Row> TFrameMasterPivot::ReadRows() const
         rows.append(std::move(row));
     }
     return rows;
-}
-
-QString TFrameMasterPivot::WithExtension(const QString &path, const QString &extension)
-{
-    const QFileInfo file(path);
-    const QString name = file.fileName();
-    const int dot = name.lastIndexOf(QLatin1Char('.'));
-    const QString base = dot > 0 ? name.left(dot) : name;
-    return path.left(path.size() - name.size()) + base + QLatin1Char('.') + extension;
 }
 
 void TFrameMasterPivot::Export(TableExport::Format format)

@@ -38,9 +38,6 @@ class TFrameMasterPivot : public TFrameMasterFrame
     // name's extension replaced by the format's own. A failed write is shown; cancel writes nothing.
     void Export(TableExport::Format format);
 
-    // The path with its extension (the text after the last dot of the file name) replaced.
-    static QString WithExtension(const QString &path, const QString &extension);
-
     PivotView *DBPivotGrid = nullptr;
     QPushButton *BtnExcel = nullptr;
     QPushButton *BtnText = nullptr;

@@ -5,10 +5,15 @@
 #include "core/data/DataModule.h"
 #include "core/ui/UserPrompts.h"
 #include "platform/dataset/SqlRows.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportPdf.h"
+#include "platform/report/TablePages.h"
 #include "platform/widgets/ExceptionReport.h"
 #include "platform/widgets/Look.h"
 #include "platform/widgets/PivotView.h"
+#include "platform/widgets/ReportPreview.h"
 
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -61,12 +66,14 @@ TFrameMasterPivot::TFrameMasterPivot(const QVector<PivotField> &fields, const QS
         bottom->addWidget(result);
         return result;
     };
+    BtnPrint = button("BtnPrint", QStringLiteral("พิมพ์"));
     BtnExcel = button("BtnExcel", QStringLiteral("Excel"));
     BtnText = button("BtnText", QStringLiteral("Text"));
     BtnXML = button("BtnXML", QStringLiteral("XML "));
     BtnHTML = button("BtnHTML", QStringLiteral("HTML"));
     bottom->addStretch(1);
     layout->addLayout(bottom);
+    connect(BtnPrint, &QPushButton::clicked, this, &TFrameMasterPivot::BtnPrintClick);
     connect(BtnExcel, &QPushButton::clicked, this, &TFrameMasterPivot::BtnExcelClick);
     connect(BtnText, &QPushButton::clicked, this, &TFrameMasterPivot::BtnTextClick);
     connect(BtnXML, &QPushButton::clicked, this, &TFrameMasterPivot::BtnXMLClick);
@@ -104,6 +111,43 @@ QVector<PivotTable::Row> TFrameMasterPivot::ReadRows() const
         rows.append(std::move(row));
     }
     return rows;
+}
+
+PreparedReport TFrameMasterPivot::PrintPages() const
+{
+    ReportPage letter;
+    letter.paper = ReportPaper::Letter;
+    letter.topMm = letter.bottomMm = letter.leftMm = letter.rightMm = 12.7;
+    const PivotResult result = m_table.compute(PivotTable::Groups::AllExpanded);
+    return TablePages(result.cells, letter, Report().font, result.headerRows, result.headerColumns);
+}
+
+void TFrameMasterPivot::BtnPrintClick()
+{
+    auto report = std::make_shared<const PreparedReport>(PrintPages());
+    auto *preview = new QDialog(this);
+    preview->setObjectName(QStringLiteral("PrintPreview"));
+    preview->setAttribute(Qt::WA_DeleteOnClose);
+    preview->setWindowTitle(m_title);
+    auto *layout = new QVBoxLayout(preview);
+    auto *pages = new ReportPreview(preview);
+    pages->setPages(report);
+    layout->addWidget(pages, 1);
+    auto *print = new QPushButton(QStringLiteral("พิมพ์"), preview);
+    print->setObjectName(QStringLiteral("BtnPrintPages"));
+    layout->addWidget(print, 0, Qt::AlignRight);
+    connect(print, &QPushButton::clicked, preview, [this, report] {
+        if (report->pageCount() == 0)
+            return;
+        try {
+            CupsSpooler spooler;
+            PrintReport(spooler, *report, {1, report->pageCount()}, m_title);
+        } catch (const PrintError &error) {
+            Prompts().Notice(UserPrompts::NoticeKind::Error, {}, error.message());
+        }
+    });
+    preview->resize(900, 700);
+    preview->show();
 }
 
 void TFrameMasterPivot::Export(TableExport::Format format)

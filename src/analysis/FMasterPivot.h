@@ -3,6 +3,7 @@
 #include "core/ui/Fmasterframe.h"
 #include "platform/formats/TableExport.h"
 #include "platform/pivot/PivotTable.h"
+#include "platform/report/PreparedPage.h"
 
 #include <QVariantMap>
 
@@ -29,6 +30,12 @@ class TFrameMasterPivot : public TFrameMasterFrame
 
     PivotTable &Table() { return m_table; }
 
+    // Opens the print preview of the table, from which it is printed.
+    void BtnPrintClick();
+    // The table, every group expanded, on Letter pages with margins of 12.7 mm, the headings
+    // repeated on every page.
+    PreparedReport PrintPages() const;
+
     void BtnExcelClick() { Export(TableExport::Format::Xls); }
     void BtnTextClick() { Export(TableExport::Format::Text); }
     void BtnXMLClick() { Export(TableExport::Format::Xml); }
@@ -39,6 +46,7 @@ class TFrameMasterPivot : public TFrameMasterFrame
     void Export(TableExport::Format format);
 
     PivotView *DBPivotGrid = nullptr;
+    QPushButton *BtnPrint = nullptr;
     QPushButton *BtnExcel = nullptr;
     QPushButton *BtnText = nullptr;
     QPushButton *BtnXML = nullptr;

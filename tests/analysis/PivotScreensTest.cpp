@@ -5,11 +5,14 @@
 #include "platform/formats/XlsReader.h"
 #include "platform/pivot/PivotModel.h"
 #include "platform/pivot/PivotValue.h"
+#include "platform/report/ReportPdf.h"
 #include "platform/widgets/PivotView.h"
 #include "support/ScreenFixture.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -212,6 +215,31 @@ TEST_F(PivotScreensTest, ACancelledDialogWritesNothingAndAFailedWriteIsShown)
     host->Scripted.Queue(Prompt::SaveFile, dir.filePath("missing/list.txt"));
     frame->BtnTextClick();
     EXPECT_EQ(host->Scripted.Count(Prompt::Notice), 1);
+}
+
+TEST_F(PivotScreensTest, PrintLaysTheExpandedTableOnLetterPagesAndOpensItsPreview)
+{
+    auto *frame = openFrame<TFramePivotClassRoom>(QStringLiteral("ห้องเรียน"));
+    ASSERT_NE(frame, nullptr);
+    layOut(frame, "AcademicYear", "PersonCode", "ActiveStatus");
+    frame->Table().collapseAll(PivotArea::Row);
+    const PreparedReport pages = frame->PrintPages();
+    ASSERT_GE(pages.pageCount(), 1);
+    EXPECT_EQ(pages.page.paper, ReportPaper::Letter);
+    for (double margin : {pages.page.topMm, pages.page.bottomMm, pages.page.leftMm, pages.page.rightMm})
+        EXPECT_DOUBLE_EQ(margin, 12.7);
+    const QString pdf = dir.filePath("pivot.pdf");
+    WriteReportPdf(pages, pdf, {1, pages.pageCount()});
+    QProcess info;
+    info.start("pdfinfo", {pdf});
+    info.waitForFinished();
+    EXPECT_TRUE(info.readAllStandardOutput().contains("612 x 792 pts"));
+
+    frame->BtnPrintClick();
+    auto *preview = frame->findChild<QDialog *>("PrintPreview");
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(preview->isVisible());
+    preview->close();
 }
 
 } // namespace

@@ -12,10 +12,46 @@
 #include <QLabel>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <freexl.h>
 #include <gtest/gtest.h>
 
 namespace
 {
+
+// Every cell of the workbook as its type (xlrd: 0 empty, 1 text, 2 number, 3 date) and its text as
+// the grid shows it: numbers plain, dates d/M/yyyy.
+QJsonArray readBack(const QString &path)
+{
+    return xlrdRead(path, R"(
+import json, sys, xlrd
+book = xlrd.open_workbook(sys.argv[1])
+sheet = book.sheet_by_index(0)
+def text(cell):
+    if cell.ctype == 2:
+        return ('%.15g' % cell.value)
+    if cell.ctype == 3:
+        y, m, d = xlrd.xldate_as_tuple(cell.value, book.datemode)[:3]
+        return '%d/%d/%d' % (d, m, y)
+    return cell.value
+print(json.dumps([[[c.ctype, text(c)] for c in sheet.row(r)] for r in range(sheet.nrows)], ensure_ascii=False))
+)")
+        .array();
+}
+
+// The captions as the header row, then every cell as the grid shows it.
+void expectAsShown(const TFrameMasterExport *frame, const QJsonArray &sheet)
+{
+    ASSERT_EQ(sheet.size(), frame->Rows().size() + 1);
+    for (int column = 0; column < frame->Columns().size(); ++column) {
+        EXPECT_EQ(sheet[0].toArray()[column].toArray()[1].toString(),
+                  QString::fromUtf8(frame->Columns()[column].caption))
+            << column;
+        for (int row = 0; row < frame->Rows().size(); ++row)
+            ASSERT_EQ(sheet[row + 1].toArray()[column].toArray()[1].toString(),
+                      frame->DisplayText(row, column))
+                << row << " " << column;
+    }
+}
 
 struct GridExportsTest : ScreenFixture {
     QTemporaryDir dir;
@@ -139,31 +175,15 @@ TEST_F(GridExportsTest, StudentWorkbookHoldsTheCaptionsAndEveryCellAsTheGridShow
     EXPECT_FALSE(QFile::exists(dir.filePath("list.txt")));
     EXPECT_EQ(host->Scripted.Asked.last().file.filters, QStringList{"Microsoft Excel (*.xls)"});
 
-    // Every cell as its type (xlrd: 0 empty, 1 text, 2 number, 3 date) and its text as the grid
-    // shows it: numbers plain, dates d/M/yyyy.
-    const QJsonArray sheet = xlrdRead(path, R"(
-import json, sys, xlrd
-book = xlrd.open_workbook(sys.argv[1])
-sheet = book.sheet_by_index(0)
-def text(cell):
-    if cell.ctype == 2:
-        return ('%.15g' % cell.value)
-    if cell.ctype == 3:
-        y, m, d = xlrd.xldate_as_tuple(cell.value, book.datemode)[:3]
-        return '%d/%d/%d' % (d, m, y)
-    return cell.value
-print(json.dumps([[[c.ctype, text(c)] for c in sheet.row(r)] for r in range(sheet.nrows)], ensure_ascii=False))
-)")
-                                 .array();
+    const QJsonArray sheet = readBack(path);
     ASSERT_EQ(sheet.size(), 3);
-    for (int column = 0; column < frame->Columns().size(); ++column) {
-        const QJsonArray header = sheet[0].toArray()[column].toArray();
-        EXPECT_EQ(header[1].toString(), QString::fromUtf8(frame->Columns()[column].caption)) << column;
-        for (int row = 0; row < 2; ++row) {
-            const QJsonArray cell = sheet[row + 1].toArray()[column].toArray();
-            EXPECT_EQ(cell[1].toString(), frame->DisplayText(row, column)) << row << " " << column;
-        }
-    }
+    expectAsShown(frame, sheet);
+    // The captions the ministry's readers know, misspellings included.
+    const QJsonArray header = sheet[0].toArray();
+    for (const auto &[column, caption] :
+         {std::pair{13, "หมูเลือด"}, std::pair{15, "บ้านเลขที(ปัจจุบัน)"}, std::pair{64, "น้ำนัก"},
+          std::pair{89, "หวัดสถานศึกษาเดิม"}, std::pair{92, "หน่วยกิจที่ได้จากสถานศึกษาเดิม"}})
+        EXPECT_EQ(header[column].toArray()[1].toString(), QString::fromUtf8(caption)) << column;
     const auto typeOf = [&sheet, frame](int row, const char *column) {
         for (int i = 0; i < frame->Columns().size(); ++i)
             if (qstrcmp(frame->Columns()[i].name, column) == 0)
@@ -182,6 +202,44 @@ print(json.dumps([[[c.ctype, text(c)] for c in sheet.row(r)] for r in range(shee
     ASSERT_EQ(frame->Rows().size(), 1);
     EXPECT_EQ(value(frame, 0, "PersonCode"), QStringLiteral("00125"));
     EXPECT_TRUE(reported.isEmpty()) << reported.join('\n').toStdString();
+}
+
+TEST_F(GridExportsTest, AWholeSchoolOfStudentsIsReadBackByXlrdAndFreeXlAsTheGridShowsIt)
+{
+    exec(QStringLiteral(
+        "INSERT INTO ComMPerson (PersonID, PersonTypeID, PersonCode, FirstName, LastName, PID, BirthDate, "
+        "SchoolID) "
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+        "SELECT 1000 + i, 0, printf('%05d', i), 'ชื่อนักเรียนคนที่' || i, 'นามสกุลยาวมากของนักเรียน' || i, "
+        "printf('0%012d', i), date('2008-01-01', '+' || (i % 1500) || ' days'), 1 FROM n"));
+    exec(QStringLiteral(
+        "INSERT INTO RegTClassRoom (PersonID, AcademicYear, ClassID, RoomID, OrderNumber) "
+        "SELECT PersonID, 2566, 10 + PersonID % 6, 1, 1 FROM ComMPerson WHERE PersonTypeID = 0"));
+    auto *frame = openFrame<TFrameSystemExportStudent>(QStringLiteral("ส่งออกข้อมูลนักเรียน"));
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(frame->Rows().size(), 3000);
+    host->Scripted.Queue(Prompt::SaveFile, dir.filePath("students.xls"));
+    frame->BtnExportClick();
+    const QString path = dir.filePath("students.xls");
+    expectAsShown(frame, readBack(path));
+
+    // FreeXL, the reader of other programs, finds the same texts in every text column.
+    const void *handle = nullptr;
+    ASSERT_EQ(freexl_open(QFile::encodeName(path).constData(), &handle), FREEXL_OK);
+    ASSERT_EQ(freexl_select_active_worksheet(handle, 0), FREEXL_OK);
+    for (int column = 0; column < frame->Columns().size(); ++column) {
+        if (frame->Columns()[column].type != ExportColumn::Type::Text)
+            continue;
+        for (int row = 0; row < frame->Rows().size(); ++row) {
+            FreeXL_CellValue cell;
+            ASSERT_EQ(freexl_get_cell_value(handle, row + 1, column, &cell), FREEXL_OK);
+            const bool text = cell.type == FREEXL_CELL_SST_TEXT || cell.type == FREEXL_CELL_TEXT;
+            ASSERT_EQ(text ? QString::fromUtf8(cell.value.text_value) : QString(),
+                      frame->DisplayText(row, column))
+                << row << " " << column;
+        }
+    }
+    freexl_close(handle);
 }
 
 } // namespace

@@ -1,10 +1,8 @@
 #include "analysis/FPivotStudent.h"
 
+#include "analysis/YearField.h"
 #include "core/data/DataModule.h"
-#include "platform/widgets/Look.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QSet>
 #include <QSpinBox>
 
@@ -14,14 +12,7 @@ TFramePivotStudent::TFramePivotStudent(QWidget *owner)
                         QStringLiteral("นักเรียน"), owner)
 {
     setObjectName(QStringLiteral("FramePivotStudent"));
-    auto *label = new QLabel(QStringLiteral("ปีการศึกษา"), this);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(Look::css(Look::captionText())));
-    EditYear = new QSpinBox(this);
-    EditYear->setObjectName(QStringLiteral("EditYear"));
-    EditYear->setRange(0, 9999);
-    TopStrip()->addWidget(label);
-    TopStrip()->addWidget(EditYear);
-    TopStrip()->addStretch(1);
+    EditYear = AddYearField(TopStrip(), this);
 }
 
 void TFramePivotStudent::OpenFrame(int PermitID)

@@ -1,11 +1,9 @@
 #include "analysis/FSystemExportStudent.h"
 
 #include "analysis/FSystemExportTeacher.h"
+#include "analysis/YearField.h"
 #include "core/data/DataModule.h"
-#include "platform/widgets/Look.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QSpinBox>
 
 TFrameSystemExportStudent::TFrameSystemExportStudent(QWidget *owner)
@@ -17,15 +15,7 @@ TFrameSystemExportStudent::TFrameSystemExportStudent(QWidget *owner)
           owner)
 {
     setObjectName(QStringLiteral("FrameSystemExportStudent"));
-    auto *label = new QLabel(QStringLiteral("ปีการศึกษา"), this);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(Look::css(Look::captionText())));
-    EditYear = new QSpinBox(this);
-    EditYear->setObjectName(QStringLiteral("EditYear"));
-    EditYear->setRange(0, 9999);
-    EditYear->setFixedWidth(70);
-    TopStrip()->addWidget(label);
-    TopStrip()->addWidget(EditYear);
-    TopStrip()->addStretch(1);
+    EditYear = AddYearField(TopStrip(), this);
 }
 
 void TFrameSystemExportStudent::OpenFrame(int PermitID)

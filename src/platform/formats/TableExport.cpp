@@ -1,6 +1,7 @@
 #include "platform/formats/TableExport.h"
 
 #include "platform/text/CellTable.h"
+#include "platform/text/NumberText.h"
 #include "platform/text/WholeFile.h"
 
 #include <QStringList>
@@ -11,11 +12,6 @@ namespace TableExport
 
 namespace
 {
-
-QString numberText(double number)
-{
-    return QString::number(number, 'g', 15);
-}
 
 // A sheet name keeps at most 31 characters and none of those a sheet name may not hold.
 QString sheetNameOf(QString name)
@@ -86,7 +82,7 @@ QByteArray spreadsheetXml(const CellTable &table, const QString &sheetName)
             if (!cell.text.isEmpty()) {
                 xml.writeStartElement(QStringLiteral("Data"));
                 attribute("Type", cell.isNumber ? QStringLiteral("Number") : QStringLiteral("String"));
-                xml.writeCharacters(cell.isNumber ? numberText(cell.number) : cell.text);
+                xml.writeCharacters(cell.isNumber ? NumberText::plain(cell.number) : cell.text);
                 xml.writeEndElement(); // Data
             }
             xml.writeEndElement(); // Cell
@@ -128,6 +124,24 @@ QByteArray html(const CellTable &table, const QString &title)
     return page.toUtf8();
 }
 
+XlsWriter workbook(const CellTable &table, const QString &sheetName)
+{
+    XlsWriter writer(sheetName);
+    for (int row = 0; row < table.rowCount(); ++row) {
+        QVector<XlsCell> cells(table.columnCount());
+        bool headersOnly = true;
+        for (int column = 0; column < table.columnCount(); ++column) {
+            const TableCell &cell = table.cell(row, column);
+            if (cell.covered || cell.text.isEmpty())
+                continue;
+            headersOnly = headersOnly && cell.header;
+            cells[column] = cell.isNumber ? XlsCell::fromNumber(cell.number) : XlsCell::fromText(cell.text);
+        }
+        writer.appendRow(cells, headersOnly ? XlsWriter::RowStyle::Bold : XlsWriter::RowStyle::Plain);
+    }
+    return writer;
+}
+
 QString write(const QString &path, const CellTable &table, Format format, const QString &title)
 {
     switch (format) {
@@ -135,6 +149,8 @@ QString write(const QString &path, const CellTable &table, Format format, const 
         return WholeFile::write(path, text(table));
     case Format::Xml:
         return WholeFile::write(path, spreadsheetXml(table, title));
+    case Format::Xls:
+        return workbook(table, title).save(path);
     case Format::Html:
         break;
     }

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "platform/formats/XlsWriter.h"
+
 #include <QByteArray>
 #include <QString>
 
 class CellTable;
 
-// A plain table of cells written as a text file, an XML spreadsheet or an HTML page, each through
+// A plain table of cells written as a text file, an XML spreadsheet, an HTML page or an Excel
+// 97-2003 workbook, each through
 // WholeFile so that a failed write leaves an existing file as it was.
 namespace TableExport
 {
@@ -21,7 +24,12 @@ QByteArray spreadsheetXml(const CellTable &table, const QString &sheetName);
 // An HTML page with the table: header cells as th, spans as rowspan and colspan.
 QByteArray html(const CellTable &table, const QString &title);
 
-enum class Format { Text, Xml, Html };
+// An Excel 97-2003 workbook of one sheet: number cells as numbers, the others as texts, the cells
+// that a spanning cell covers empty, a row of header cells only in bold. Its save refuses a table
+// past the format's 65,536 rows or 256 columns with a message naming the limit.
+XlsWriter workbook(const CellTable &table, const QString &sheetName);
+
+enum class Format { Text, Xml, Html, Xls };
 
 // Writes the table to path in the format; the title names the sheet or the page. Returns the empty
 // text, or why it could not.

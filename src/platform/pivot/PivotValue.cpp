@@ -1,5 +1,7 @@
 #include "platform/pivot/PivotValue.h"
 
+#include "platform/text/NumberText.h"
+
 #include <QCollator>
 #include <QDate>
 #include <QLocale>
@@ -49,7 +51,7 @@ QString displayText(const QVariant &value, PivotField::Kind kind)
         return noDataText();
     switch (kind) {
     case PivotField::Kind::Number:
-        return QString::number(value.toDouble(), 'g', 15);
+        return NumberText::plain(value.toDouble());
     case PivotField::Kind::Date:
         return dateOf(value).toString(QStringLiteral("d/M/yyyy"));
     case PivotField::Kind::Text:
@@ -95,7 +97,7 @@ QString formatted(double number, bool wholeNumbers)
 {
     const double shown = shownNumber(number, wholeNumbers);
     if (!wholeNumbers)
-        return QString::number(shown, 'g', 15);
+        return NumberText::plain(shown);
     static const QLocale grouped(QLocale::English, QLocale::UnitedStates);
     return grouped.toString(static_cast<qlonglong>(shown));
 }

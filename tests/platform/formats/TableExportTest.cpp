@@ -1,4 +1,5 @@
 #include "platform/formats/TableExport.h"
+#include "XlsTestSupport.h"
 #include "platform/text/CellTable.h"
 #include "support/Python.h"
 
@@ -130,6 +131,70 @@ print(json.dumps([parser.title, parser.rows], ensure_ascii=False))
          [["th", "รวมทั้งสิ้น", 1, 1], ["td", "", 1, 1], ["td", "12.5", 1, 1]]]
     ])")
                                                                 .array());
+}
+
+TEST(TableExportTest, XlsHoldsTypedCellsWithCoveredCellsEmptyAndHeaderRowsBold)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("pivot.xls");
+    ASSERT_EQ(TableExport::write(path, fixture(), TableExport::Format::Xls, "ตาราง: นักเรียน"), QString());
+    // Each row as its cells' [type, value] (xlrd: 0 empty, 1 text, 2 number) and whether it is bold.
+    const QJsonArray read = xlrdRead(path, R"(
+import json, sys, xlrd
+book = xlrd.open_workbook(sys.argv[1], formatting_info=True)
+sheet = book.sheet_by_index(0)
+rows = [sheet.name]
+for r in range(sheet.nrows):
+    cells = [[c.ctype, c.value] for c in sheet.row(r)]
+    bold = any(book.font_list[book.xf_list[c.xf_index].font_index].bold
+               for c in sheet.row(r) if c.ctype != 0)
+    rows.append([cells, bool(bold)])
+print(json.dumps(rows, ensure_ascii=False))
+)")
+                                .array();
+    EXPECT_EQ(QJsonDocument(read).toJson(QJsonDocument::Compact).toStdString(),
+              QJsonDocument::fromJson(R"([
+        "ตาราง นักเรียน",
+        [[[1, "ชั้น"], [0, ""], [1, "จำนวนชื่อ"]], true],
+        [[[1, "ม.1"], [1, "ห้อง <1> & \"2\""], [2, 1234.0]], false],
+        [[[0, ""], [1, "2"], [0, ""]], true],
+        [[[1, "รวมทั้งสิ้น"], [0, ""], [2, 12.5]], false]
+    ])")
+                  .toJson(QJsonDocument::Compact)
+                  .toStdString());
+    const QString csv = dir.filePath("pivot.csv");
+    runTool(QStringLiteral("ssconvert"), {path, csv});
+    EXPECT_EQ(fileBytes(csv).toStdString(), QStringLiteral("ชั้น,,จำนวนชื่อ\n"
+                                                           "ม.1,\"ห้อง <1> & \"\"2\"\"\",1234\n"
+                                                           ",2,\n"
+                                                           "รวมทั้งสิ้น,,12.5\n")
+                                                .toStdString());
+}
+
+TEST(TableExportTest, XlsPastTheFormatsLimitsIsRefusedNamingTheLimitAndTheFileKept)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("wide.xls");
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    const struct {
+        int rows, columns;
+        const char *limit;
+    } cases[] = {{1, 257, "256"}, {65537, 1, "65,536"}};
+    for (const auto &c : cases) {
+        CellTable table(c.rows, c.columns);
+        table.setNumber(c.rows - 1, c.columns - 1, 1, "1");
+        const QString error = TableExport::write(path, table, TableExport::Format::Xls, "ตาราง");
+        EXPECT_TRUE(error.contains(QLatin1String(c.limit))) << error.toStdString();
+        EXPECT_EQ(fileBytes(path), QByteArray("old"));
+    }
+    for (const auto &[rows, columns] : {std::pair{65536, 1}, std::pair{1, 256}}) {
+        CellTable fits(rows, columns);
+        fits.setNumber(rows - 1, columns - 1, 1, "1");
+        EXPECT_EQ(TableExport::write(path, fits, TableExport::Format::Xls, "ตาราง"), QString());
+    }
 }
 
 } // namespace

@@ -71,7 +71,7 @@ void TFrameSystemImportFromeGPA::BtnTransferClick()
     m_progress->restartNumbering();
     const QString file = Prompts().OpenFile(
         FileQuestion(QStringLiteral("เลือกแฟ้ม Microsoft Access Executable Files"),
-                     {QStringLiteral("Microsoft Access Executable Files (*.mde *.MDE *.mdb *.MDB *.Mde *.Mdb)"),
+                     {QStringLiteral("Microsoft Access Executable Files (*.[mM][dD][eEbB])"),
                       QStringLiteral("All files (*)")},
                      {}, QStringLiteral("mdb")));
     if (file.isEmpty()) {

@@ -187,15 +187,18 @@ QString TGPAThread::LookupValue(const QString &column, const QString &sql, const
 
 QString TGPAThread::personId(const QString &code)
 {
-    return LookupValue(QStringLiteral("PersonID"),
-                       QStringLiteral("SELECT PersonID FROM ComMPerson WHERE PersonTypeID = 0 AND PersonCode = ?"),
-                       {code}, false);
+    return LookupValue(
+        QStringLiteral("PersonID"),
+        QStringLiteral("SELECT PersonID FROM ComMPerson WHERE PersonTypeID = 0 AND PersonCode = ?"), {code},
+        false);
 }
 
 void TGPAThread::AddCause(const QString &name)
 {
     const int id = LookupValue(QStringLiteral("MaxCauseID"),
-                                 QStringLiteral("SELECT MAX(CauseID) AS MaxCauseID FROM RegBCause"), {}, false).toInt() + 1;
+                               QStringLiteral("SELECT MAX(CauseID) AS MaxCauseID FROM RegBCause"), {}, false)
+                       .toInt() +
+                   1;
     m_target->exec(QStringLiteral("INSERT INTO RegBCause (CauseID, CauseName) VALUES (:id, :name)"),
                    {{QStringLiteral("id"), id}, {QStringLiteral("name"), name}});
 }
@@ -203,7 +206,9 @@ void TGPAThread::AddCause(const QString &name)
 void TGPAThread::AddMajor(const QString &name)
 {
     const int id = LookupValue(QStringLiteral("MaxMajorID"),
-                                 QStringLiteral("SELECT MAX(MajorID) AS MaxMajorID FROM RegBMajor"), {}, false).toInt() + 1;
+                               QStringLiteral("SELECT MAX(MajorID) AS MaxMajorID FROM RegBMajor"), {}, false)
+                       .toInt() +
+                   1;
     m_target->exec(
         QStringLiteral("INSERT INTO RegBMajor (MajorID, MajorName, MajorSName) VALUES (:id, :name, '-')"),
         {{QStringLiteral("id"), id}, {QStringLiteral("name"), name}});
@@ -227,9 +232,9 @@ QString TGPAThread::namedId(const QString &table, const QString &idColumn, const
 TGPAThread::Place TGPAThread::place(const QString &tambon, const QString &district, const QString &province)
 {
     Place found;
-    found.province = LookupValue(QStringLiteral("ProvinceID"),
-                                 QStringLiteral("SELECT ProvinceID FROM ComBProvince WHERE ProvinceName = ?"),
-                                 {province});
+    found.province =
+        LookupValue(QStringLiteral("ProvinceID"),
+                    QStringLiteral("SELECT ProvinceID FROM ComBProvince WHERE ProvinceName = ?"), {province});
     if (found.province.isEmpty())
         return found;
     found.district = LookupValue(
@@ -238,10 +243,10 @@ TGPAThread::Place TGPAThread::place(const QString &tambon, const QString &distri
         {district, found.province.toInt()});
     if (found.district.isEmpty())
         return found;
-    found.tambon = LookupValue(
-        QStringLiteral("TambonID"),
-        QStringLiteral("SELECT TambonID FROM ComBTambon WHERE TambonName = ? AND DistrictID = ?"),
-        {tambon, found.district.toInt()});
+    found.tambon =
+        LookupValue(QStringLiteral("TambonID"),
+                    QStringLiteral("SELECT TambonID FROM ComBTambon WHERE TambonName = ? AND DistrictID = ?"),
+                    {tambon, found.district.toInt()});
     return found;
 }
 
@@ -316,8 +321,8 @@ QString TGPAThread::generatedPid()
             continue;
         m_generated.insert(id);
         if (m_writer &&
-            !LookupValue(QStringLiteral("PersonID"), QStringLiteral("SELECT PersonID FROM ComMPerson WHERE PID = ?"),
-                         {id}, false)
+            !LookupValue(QStringLiteral("PersonID"),
+                         QStringLiteral("SELECT PersonID FROM ComMPerson WHERE PID = ?"), {id}, false)
                  .isEmpty())
             continue;
         return id;
@@ -349,9 +354,9 @@ int TGPAThread::oldSchoolClassId(const QString &roomPre)
 
 int TGPAThread::fixedMajorId(const QString &name)
 {
-    static const QStringList names = {
-        QStringLiteral("วิทย์-คณิต"),     QStringLiteral("อังกฤษ-คณิต"), QStringLiteral("อังกฤษ-ฝรั่งเศส"),
-        QStringLiteral("อังกฤษ-เยอรมัน"), QStringLiteral("อังกฤษ-ภาษา"), QStringLiteral("อังกฤษ-ญี่ปุ่น")};
+    static const QStringList names = {QStringLiteral("วิทย์-คณิต"),      QStringLiteral("อังกฤษ-คณิต"),
+                                      QStringLiteral("อังกฤษ-ฝรั่งเศส"), QStringLiteral("อังกฤษ-เยอรมัน"),
+                                      QStringLiteral("อังกฤษ-ภาษา"),   QStringLiteral("อังกฤษ-ญี่ปุ่น")};
     return int(names.indexOf(name)) + 1;
 }
 
@@ -403,7 +408,8 @@ TGPAThread::SubjectNumbers TGPAThread::subjectNumbers(const QString &credit, con
     else if (!credit.isEmpty())
         // a small margin keeps 1.15 × 40 at 46 where the binary product is 45.999…
         numbers.hours = int(credit.toDouble() * 40.0 + 1e-9);
-    int type = typeId.size() > 1 && typeId[1].isDigit() && typeId[1].unicode() < 128 ? typeId[1].digitValue() : 3;
+    int type =
+        typeId.size() > 1 && typeId[1].isDigit() && typeId[1].unicode() < 128 ? typeId[1].digitValue() : 3;
     if (courseId == QLatin1String("02")) {
         if (type == 4)
             type = 9;

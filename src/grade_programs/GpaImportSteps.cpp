@@ -10,21 +10,25 @@ namespace
 {
 
 const QString StudentStatement = QStringLiteral(
-    "SELECT STUDENT.*, STUDENT.[ONET 20] As ONETGPA, STUDENT.[ROOM NO] As ROOMID, SBRANCH.NAME AS SBRANCHNAME "
+    "SELECT STUDENT.*, STUDENT.[ONET 20] As ONETGPA, STUDENT.[ROOM NO] As ROOMID, SBRANCH.NAME AS "
+    "SBRANCHNAME "
     "FROM STUDENT LEFT JOIN SBRANCH ON (STUDENT.SBRANCH_ID = SBRANCH.SBRANCH_ID) AND (STUDENT.BRANCH_ID = "
     "SBRANCH.BRANCH_ID) AND (STUDENT.COURSE_ID = SBRANCH.COURSE_ID)");
 
 const QString GradeStatement = QStringLiteral(
     "SELECT MASTER.STUDID13, MASTER.YEAR, MASTER.TERM, MASTER.SUJ_ID, SUBJECT.HOUR, SUBJECT.NAME, "
-    "SUBJECT.COURSE_ID, SUBJECT.TYPE_ID, SUBJECT.GROUP_ID, SUBJECT.CREDIT, SUBJECT.SUJ_ID_ENG, SUBJECT.NAME_ENG, "
+    "SUBJECT.COURSE_ID, SUBJECT.TYPE_ID, SUBJECT.GROUP_ID, SUBJECT.CREDIT, SUBJECT.SUJ_ID_ENG, "
+    "SUBJECT.NAME_ENG, "
     "MASTER.GRADE_ID, MASTER.[คุณลักษณะ] As QGrade, MASTER.[อ่านคิดวิเคราะห์] As LGrade, MASTER.[แก้ตัว] As RGrade "
-    "FROM MASTER INNER JOIN SUBJECT ON (MASTER.YEARS = SUBJECT.YEARS) AND (MASTER.SUJ_ID = SUBJECT.SUJ_ID) AND "
+    "FROM MASTER INNER JOIN SUBJECT ON (MASTER.YEARS = SUBJECT.YEARS) AND (MASTER.SUJ_ID = SUBJECT.SUJ_ID) "
+    "AND "
     "(MASTER.COURSE_ID = SUBJECT.COURSE_ID)");
 
-const QString SchoolStatement = QStringLiteral(
-    "SELECT DEPART.NAME As DEPNAME, SCHOOL.SCHOOLID, SCHOOL.NAME, SCHOOL.TBO, SCHOOL.AMP, SCHOOL.CWD, SCHOOL.TEL, "
-    "SCHOOL.FAX, SCHOOL.ZIP, SCHOOL.NAME1, SCHOOL.POS1, SCHOOL.NAME2, SCHOOL.POS2 "
-    "FROM SCHOOL INNER JOIN DEPART ON SCHOOL.DEP_ID = DEPART.DEP_ID");
+const QString SchoolStatement =
+    QStringLiteral("SELECT DEPART.NAME As DEPNAME, SCHOOL.SCHOOLID, SCHOOL.NAME, SCHOOL.TBO, SCHOOL.AMP, "
+                   "SCHOOL.CWD, SCHOOL.TEL, "
+                   "SCHOOL.FAX, SCHOOL.ZIP, SCHOOL.NAME1, SCHOOL.POS1, SCHOOL.NAME2, SCHOOL.POS2 "
+                   "FROM SCHOOL INNER JOIN DEPART ON SCHOOL.DEP_ID = DEPART.DEP_ID");
 
 const QString NotStored = QStringLiteral(" จัดเก็บไม่ได้");
 
@@ -91,7 +95,8 @@ void TGPAThread::personStep(const SourceRow &row, const QString &code)
         });
     };
     writeStep(
-        QStringLiteral("ComMPerson"), {QStringLiteral("PersonTypeID"), QStringLiteral("PersonCode")}, {0, code},
+        QStringLiteral("ComMPerson"), {QStringLiteral("PersonTypeID"), QStringLiteral("PersonCode")},
+        {0, code},
         [&](TargetRow &r, bool isNew, QString &refusal) {
             put(r, QStringLiteral("PersonTypeID"), [] { return 0; });
             if (isNew)
@@ -106,22 +111,24 @@ void TGPAThread::personStep(const SourceRow &row, const QString &code)
                 if (!pid.isEmpty())
                     return QVariant(pid);
                 const QString stored =
-                    isNew ? QString()
-                          : LookupValue(QStringLiteral("PID"),
-                                        QStringLiteral("SELECT PID FROM ComMPerson WHERE PersonTypeID = 0 AND "
-                                                       "PersonCode = ?"),
-                                        {code}, false);
+                    isNew
+                        ? QString()
+                        : LookupValue(QStringLiteral("PID"),
+                                      QStringLiteral("SELECT PID FROM ComMPerson WHERE PersonTypeID = 0 AND "
+                                                     "PersonCode = ?"),
+                                      {code}, false);
                 if (!stored.trimmed().isEmpty())
                     throw DatabaseError(QString()); // a stored id is never replaced
                 return QVariant(generatedPid());
             });
-            put(r, QStringLiteral("BirthDate"), [&] { return dateValue(row, QStringLiteral("BDATE"), refusal); });
+            put(r, QStringLiteral("BirthDate"),
+                [&] { return dateValue(row, QStringLiteral("BDATE"), refusal); });
             named(r, QStringLiteral("NationID"), QStringLiteral("ComBNation"), QStringLiteral("NationName"),
                   QStringLiteral("NATIONALITY"));
-            named(r, QStringLiteral("LineageID"), QStringLiteral("ComBLineage"), QStringLiteral("LineageName"),
-                  QStringLiteral("RACE"));
-            named(r, QStringLiteral("ReligionID"), QStringLiteral("ComBReligion"), QStringLiteral("ReligionName"),
-                  QStringLiteral("RELIG"));
+            named(r, QStringLiteral("LineageID"), QStringLiteral("ComBLineage"),
+                  QStringLiteral("LineageName"), QStringLiteral("RACE"));
+            named(r, QStringLiteral("ReligionID"), QStringLiteral("ComBReligion"),
+                  QStringLiteral("ReligionName"), QStringLiteral("RELIG"));
             put(r, QStringLiteral("ActiveStatus"), [] { return 1; });
         },
         QStringLiteral("ประวัตินักเรียนรหัส "), code);
@@ -136,8 +143,8 @@ void TGPAThread::addressStep(const SourceRow &row, const QString &code, const QS
             return Place();
         }
     };
-    const Place registered = placeOf(QStringLiteral("STUDENT_TBO"), QStringLiteral("STUDENT_AMP"),
-                                     QStringLiteral("STUDENT_CWD"));
+    const Place registered =
+        placeOf(QStringLiteral("STUDENT_TBO"), QStringLiteral("STUDENT_AMP"), QStringLiteral("STUDENT_CWD"));
     const Place current =
         placeOf(QStringLiteral("PARENT_TBO"), QStringLiteral("PARENT_AMP"), QStringLiteral("PARENT_CWD"));
     writeStep(
@@ -178,11 +185,12 @@ void TGPAThread::detailsStep(const SourceRow &row, const QString &code, const QS
                                          QStringLiteral("PrefixName"), row.text(source), nullptr);
                     if (id.isEmpty() && byDefault > 0) {
                         const QString stored =
-                            isNew ? QString()
-                                  : LookupValue(column,
-                                                QStringLiteral("SELECT %1 FROM RegMStudent WHERE PersonID = ?")
-                                                    .arg(TargetWriter::quoted(column)),
-                                                {personId.toInt()}, false);
+                            isNew
+                                ? QString()
+                                : LookupValue(column,
+                                              QStringLiteral("SELECT %1 FROM RegMStudent WHERE PersonID = ?")
+                                                  .arg(TargetWriter::quoted(column)),
+                                              {personId.toInt()}, false);
                         if (stored.isEmpty())
                             id = QString::number(byDefault);
                     }
@@ -214,7 +222,8 @@ void TGPAThread::educationStep(const SourceRow &row, const QString &code, const 
     const QString majorName = row.text(QStringLiteral("SBRANCHNAME"));
     const QString cause = row.text(QStringLiteral("RESON_OUT"));
     writeStep(
-        QStringLiteral("RegTEducation"), {QStringLiteral("PersonID"), QStringLiteral("CurriculumID")}, {person, 3},
+        QStringLiteral("RegTEducation"), {QStringLiteral("PersonID"), QStringLiteral("CurriculumID")},
+        {person, 3},
         [&](TargetRow &r, bool isNew, QString &refusal) {
             auto copy = [&](const QString &column, const QString &source) {
                 put(r, column, [&] { return textValue(row.text(source)); });
@@ -230,11 +239,12 @@ void TGPAThread::educationStep(const SourceRow &row, const QString &code, const 
                     if (id.isEmpty()) {
                         const QString stored =
                             isNew ? QString()
-                                  : LookupValue(column,
-                                                QStringLiteral("SELECT %1 FROM RegTEducation WHERE PersonID = ? AND "
-                                                               "CurriculumID = 3")
-                                                    .arg(TargetWriter::quoted(column)),
-                                                {person}, false);
+                                  : LookupValue(
+                                        column,
+                                        QStringLiteral("SELECT %1 FROM RegTEducation WHERE PersonID = ? AND "
+                                                       "CurriculumID = 3")
+                                            .arg(TargetWriter::quoted(column)),
+                                        {person}, false);
                         if (!stored.isEmpty())
                             throw DatabaseError(QString());
                         id = namedId(table, column, nameColumn, name, add);
@@ -254,7 +264,7 @@ void TGPAThread::educationStep(const SourceRow &row, const QString &code, const 
             copy(QStringLiteral("PP1SET"), QStringLiteral("BOOK_NO"));
             copy(QStringLiteral("PP1NO"), QStringLiteral("DOC1_NO"));
             copy(QStringLiteral("Remark"), QStringLiteral("COMMENT1"));
-            const char *scores[] = {"ThaiScore",  "MathScore", "ScienceScore", "SocialScore",
+            const char *scores[] = {"ThaiScore",   "MathScore", "ScienceScore", "SocialScore",
                                     "HealthScore", "ArtScore",  "JobScore",     "EngScore"};
             for (int i = 0; i < 8; ++i)
                 copy(QString::fromLatin1(scores[i]), QStringLiteral("0%1").arg(i + 1));
@@ -265,13 +275,13 @@ void TGPAThread::educationStep(const SourceRow &row, const QString &code, const 
             if (cause.isEmpty())
                 put(r, QStringLiteral("CauseID"), [] { return 0; });
             else
-                named(QStringLiteral("CauseID"), QStringLiteral("RegBCause"), QStringLiteral("CauseName"), cause,
-                      &TGPAThread::AddCause);
+                named(QStringLiteral("CauseID"), QStringLiteral("RegBCause"), QStringLiteral("CauseName"),
+                      cause, &TGPAThread::AddCause);
             copy(QStringLiteral("OldSchoolName"), QStringLiteral("SCHOOL_PRE"));
             put(r, QStringLiteral("OldSchoolProvinceID"), [&] {
-                const QString id = namedId(QStringLiteral("ComBProvince"), QStringLiteral("ProvinceID"),
-                                           QStringLiteral("ProvinceName"), row.text(QStringLiteral("CWD_PRE")),
-                                           nullptr);
+                const QString id =
+                    namedId(QStringLiteral("ComBProvince"), QStringLiteral("ProvinceID"),
+                            QStringLiteral("ProvinceName"), row.text(QStringLiteral("CWD_PRE")), nullptr);
                 if (id.isEmpty())
                     throw DatabaseError(QString());
                 return QVariant(id);
@@ -299,7 +309,8 @@ void TGPAThread::classRoomStep(const SourceRow &row, const QString &code, const 
                 put(r, QStringLiteral("PersonID"), [&] { return person; });
                 put(r, QStringLiteral("AcademicYear"), [&] { return year - i; });
                 put(r, QStringLiteral("ClassID"), [&] { return 15 - i; });
-                put(r, QStringLiteral("RoomID"), [&] { return textValue(row.text(QStringLiteral("ROOMID"))); });
+                put(r, QStringLiteral("RoomID"),
+                    [&] { return textValue(row.text(QStringLiteral("ROOMID"))); });
             },
             QStringLiteral("ข้อมูลห้องเรียนนักเรียนรหัส "), code);
 }
@@ -332,7 +343,8 @@ void TGPAThread::ImportGrades()
             if (subject.isEmpty()) {
                 writeStep(
                     QStringLiteral("RegMSubject"),
-                    {QStringLiteral("CurriculumID"), QStringLiteral("AcademicYear"), QStringLiteral("SubjectCode")},
+                    {QStringLiteral("CurriculumID"), QStringLiteral("AcademicYear"),
+                     QStringLiteral("SubjectCode")},
                     {3, year, code},
                     [&](TargetRow &r, bool, QString &) {
                         auto copy = [&](const QString &column, const QString &source) {
@@ -416,8 +428,9 @@ void TGPAThread::ImportSchool()
     if (!rows.next())
         return;
     setPhasePosition(1);
-    const QString school = LookupValue(QStringLiteral("SchoolID"),
-                                       QStringLiteral("SELECT SchoolID FROM ComMSchool ORDER BY SchoolID"), {}, false);
+    const QString school =
+        LookupValue(QStringLiteral("SchoolID"),
+                    QStringLiteral("SELECT SchoolID FROM ComMSchool ORDER BY SchoolID"), {}, false);
     Place found;
     try {
         found = place(row.text(QStringLiteral("TBO")), row.text(QStringLiteral("AMP")),
@@ -436,7 +449,8 @@ void TGPAThread::ImportSchool()
             };
             copy(QStringLiteral("SchoolCode"), QStringLiteral("SCHOOLID"));
             copy(QStringLiteral("Department"), QStringLiteral("DEPNAME"));
-            put(r, QStringLiteral("SchoolName"), [&] { return schoolName(row.text(QStringLiteral("NAME"))); });
+            put(r, QStringLiteral("SchoolName"),
+                [&] { return schoolName(row.text(QStringLiteral("NAME"))); });
             id(QStringLiteral("TambonID"), found.tambon);
             id(QStringLiteral("DistrictID"), found.district);
             id(QStringLiteral("ProvinceID"), found.province);

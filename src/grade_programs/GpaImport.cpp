@@ -164,7 +164,12 @@ void TGPAThread::setPhaseProgress(int position, int max, int totalBase)
 
 QString TGPAThread::stamp() const
 {
-    return Now().toString(QStringLiteral("yyyyMMddHHmmss"));
+    // Reading the local time costs a look at the time zone: once per half second is enough.
+    if (m_rowStamp.isEmpty() || m_rowStampAge.elapsed() >= 500) {
+        m_rowStamp = Now().toString(QStringLiteral("yyyyMMddHHmmss"));
+        m_rowStampAge.start();
+    }
+    return m_rowStamp;
 }
 
 QString TGPAThread::LookupValue(const QString &column, const QString &sql, const QVariantList &params,
@@ -217,15 +222,19 @@ void TGPAThread::AddMajor(const QString &name)
 QString TGPAThread::namedId(const QString &table, const QString &idColumn, const QString &nameColumn,
                             const QString &name, void (TGPAThread::*add)(const QString &))
 {
+    const QString key = table + QChar(0x1f) + name;
+    const auto known = m_named.constFind(key);
+    if (known != m_named.constEnd() && (!known->isEmpty() || !add))
+        return *known;
     const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
                             .arg(TargetWriter::quoted(idColumn), TargetWriter::quoted(table),
                                  TargetWriter::quoted(nameColumn));
-    QString id = LookupValue(idColumn, sql, {name});
+    QString id = LookupValue(idColumn, sql, {name}, false);
     if (id.isEmpty() && add) {
         (this->*add)(name);
         id = LookupValue(idColumn, sql, {name}, false);
-        m_lookups.clear(); // the added row is found from now on
     }
+    m_named.insert(key, id);
     return id;
 }
 
@@ -267,10 +276,12 @@ QVariantList TGPAThread::findKey(const QString &table, const QStringList &column
     return key;
 }
 
-void TGPAThread::put(TargetRow &row, const QString &column, const std::function<QVariant()> &value)
+void TGPAThread::put(TargetRow &row, const QString &column, const std::function<Value()> &value)
 {
     try {
-        row.set(column, value());
+        const Value given = value();
+        if (given)
+            row.set(column, *given);
     } catch (const DatabaseError &) {
         // a value the column cannot take, or a source column that is missing: skipped
     }

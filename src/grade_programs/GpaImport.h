@@ -4,6 +4,7 @@
 #include "platform/formats/AccessCopy.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -11,6 +12,7 @@
 #include <QVariantList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class Batch;
 class QTemporaryDir;
@@ -138,8 +140,11 @@ class TGPAThread : public Worker
     QString stamp() const;
     QVariantList findKey(const QString &table, const QStringList &columns, const QVariantList &values,
                          QStringList &keyColumns);
-    // Sets a column, skipping a value the column cannot take or a source column that is missing.
-    static void put(TargetRow &row, const QString &column, const std::function<QVariant()> &value);
+    // A column's value, or Skip: the column keeps what it holds.
+    using Value = std::optional<QVariant>;
+    static constexpr std::nullopt_t Skip = std::nullopt;
+    // Sets a column, skipping Skip, a value the column cannot take and a source column that is missing.
+    static void put(TargetRow &row, const QString &column, const std::function<Value()> &value);
     static QVariant dateValue(const SourceRow &row, const QString &column, QString &refusal);
     void setPhaseProgress(int position, int max, int totalBase);
 
@@ -153,8 +158,11 @@ class TGPAThread : public Worker
     std::unique_ptr<TargetWriter> m_writer;
     std::unique_ptr<Batch> m_batch;
     QHash<QString, QString> m_lookups;   // statement and values -> value, for the run
+    QHash<QString, QString> m_named;     // table and name -> id, for the run
     QHash<QString, QString> m_selection; // table and columns -> statement
     QSet<QString> m_generated;
     QString m_idStamp;
+    mutable QString m_rowStamp; // the row stamp, renewed twice a second
+    mutable QElapsedTimer m_rowStampAge;
     int m_idCount = 0;
 };

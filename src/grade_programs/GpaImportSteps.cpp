@@ -87,10 +87,10 @@ void TGPAThread::personStep(const SourceRow &row, const QString &code)
 {
     auto named = [&](TargetRow &r, const QString &column, const QString &table, const QString &nameColumn,
                      const QString &source) {
-        put(r, column, [&] {
+        put(r, column, [&]() -> Value {
             const QString id = namedId(table, column, nameColumn, row.text(source), nullptr);
             if (id.isEmpty())
-                throw DatabaseError(QString()); // not found: the column keeps its value
+                return Skip; // not found: the column keeps its value
             return QVariant(id);
         });
     };
@@ -106,7 +106,7 @@ void TGPAThread::personStep(const SourceRow &row, const QString &code)
             put(r, QStringLiteral("FirstName"), [&] { return textValue(row.text(QStringLiteral("FNAME"))); });
             put(r, QStringLiteral("LastName"), [&] { return textValue(row.text(QStringLiteral("LNAME"))); });
             put(r, QStringLiteral("GenderID"), [&] { return genderId(row.text(QStringLiteral("SEX"))); });
-            put(r, QStringLiteral("PID"), [&] {
+            put(r, QStringLiteral("PID"), [&]() -> Value {
                 const QString pid = cleanPid(row.text(QStringLiteral("PPLID")));
                 if (!pid.isEmpty())
                     return QVariant(pid);
@@ -118,7 +118,7 @@ void TGPAThread::personStep(const SourceRow &row, const QString &code)
                                                      "PersonCode = ?"),
                                       {code}, false);
                 if (!stored.trimmed().isEmpty())
-                    throw DatabaseError(QString()); // a stored id is never replaced
+                    return Skip; // a stored id is never replaced
                 return QVariant(generatedPid());
             });
             put(r, QStringLiteral("BirthDate"),
@@ -180,7 +180,7 @@ void TGPAThread::detailsStep(const SourceRow &row, const QString &code, const QS
         [&](TargetRow &r, bool isNew, QString &) {
             // A prefix not found keeps the stored one; an empty field takes the default.
             auto prefix = [&](const QString &column, const QString &source, int byDefault) {
-                put(r, column, [&] {
+                put(r, column, [&]() -> Value {
                     QString id = namedId(QStringLiteral("ComBPrefix"), QStringLiteral("PrefixID"),
                                          QStringLiteral("PrefixName"), row.text(source), nullptr);
                     if (id.isEmpty() && byDefault > 0) {
@@ -195,7 +195,7 @@ void TGPAThread::detailsStep(const SourceRow &row, const QString &code, const QS
                             id = QString::number(byDefault);
                     }
                     if (id.isEmpty())
-                        throw DatabaseError(QString());
+                        return Skip;
                     return QVariant(id);
                 });
             };
@@ -234,7 +234,7 @@ void TGPAThread::educationStep(const SourceRow &row, const QString &code, const 
             // A name found nowhere is added, unless the row already holds an id.
             auto named = [&](const QString &column, const QString &table, const QString &nameColumn,
                              const QString &name, void (TGPAThread::*add)(const QString &)) {
-                put(r, column, [&] {
+                put(r, column, [&]() -> Value {
                     QString id = namedId(table, column, nameColumn, name, nullptr);
                     if (id.isEmpty()) {
                         const QString stored =
@@ -246,7 +246,7 @@ void TGPAThread::educationStep(const SourceRow &row, const QString &code, const 
                                             .arg(TargetWriter::quoted(column)),
                                         {person}, false);
                         if (!stored.isEmpty())
-                            throw DatabaseError(QString());
+                            return Skip;
                         id = namedId(table, column, nameColumn, name, add);
                     }
                     return QVariant(id);
@@ -278,12 +278,12 @@ void TGPAThread::educationStep(const SourceRow &row, const QString &code, const 
                 named(QStringLiteral("CauseID"), QStringLiteral("RegBCause"), QStringLiteral("CauseName"),
                       cause, &TGPAThread::AddCause);
             copy(QStringLiteral("OldSchoolName"), QStringLiteral("SCHOOL_PRE"));
-            put(r, QStringLiteral("OldSchoolProvinceID"), [&] {
+            put(r, QStringLiteral("OldSchoolProvinceID"), [&]() -> Value {
                 const QString id =
                     namedId(QStringLiteral("ComBProvince"), QStringLiteral("ProvinceID"),
                             QStringLiteral("ProvinceName"), row.text(QStringLiteral("CWD_PRE")), nullptr);
                 if (id.isEmpty())
-                    throw DatabaseError(QString());
+                    return Skip;
                 return QVariant(id);
             });
             put(r, QStringLiteral("OldSchoolClassID"),
@@ -394,11 +394,11 @@ void TGPAThread::ImportGrades()
             {person.toInt(), year, term, subject.toInt()},
             [&](TargetRow &r, bool, QString &) {
                 auto grade = [&](const QString &column, const QString &source) {
-                    put(r, column, [&] {
+                    put(r, column, [&]() -> Value {
                         const QString id = namedId(QStringLiteral("RegBGrade"), QStringLiteral("GradeID"),
                                                    QStringLiteral("GradeName"), row.text(source), nullptr);
                         if (id.isEmpty())
-                            throw DatabaseError(QString()); // the column keeps its value
+                            return Skip; // the column keeps its value
                         return QVariant(id);
                     });
                 };

@@ -5,8 +5,10 @@
 
 SourceRow::SourceRow(RowSource &rows) : m_rows(rows)
 {
-    for (const QString &name : rows.columnNames())
+    for (const QString &name : rows.columnNames()) {
+        m_names.insert(name);
         m_columns.insert(name.toUpper());
+    }
 }
 
 QString SourceRow::text(const QString &column) const

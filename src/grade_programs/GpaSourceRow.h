@@ -15,9 +15,13 @@ class SourceRow
     explicit SourceRow(RowSource &rows);
 
     QString text(const QString &column) const;
-    bool has(const QString &column) const { return m_columns.contains(column.toUpper()); }
+    bool has(const QString &column) const
+    {
+        return m_names.contains(column) || m_columns.contains(column.toUpper());
+    }
 
   private:
     RowSource &m_rows;
+    QSet<QString> m_names;   // as the source spells them
     QSet<QString> m_columns; // upper case
 };

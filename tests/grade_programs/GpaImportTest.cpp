@@ -246,11 +246,13 @@ struct GpaImportTest : ScreenFixture {
     }
 
     // One run on the current thread, reading the fixture without the converter.
-    JobSnapshot run()
+    JobSnapshot run(const std::function<QDateTime()> &clock = {})
     {
         EXPECT_EQ(source->error(), QString());
         TGPAThread worker(dm, source->file());
         worker.PauseMs = 0;
+        if (clock)
+            worker.Now = clock;
         worker.ReadSource = [](const QString &file, const QString &copy) {
             AccessCopy::Result result;
             result.ok = QFile::copy(file, copy);
@@ -382,9 +384,10 @@ TEST_F(GpaImportTest, GeneratedIdOnlyForAPersonWithoutOneAndEmptyFinyearKeepsCla
 {
     source->add("STUDENT", student("33333", {{"PPLID", ""}, {"FINYEAR", ""}}));
     exec("INSERT INTO ComMPerson (PersonTypeID, PersonCode, PID) VALUES (0, '44444', '3100700000044')");
+    exec("INSERT INTO ComMPerson (PersonTypeID, PersonCode, PID) VALUES (1, 'T1', '0517143005000')");
     source->add("STUDENT", student("44444", {{"PPLID", "1-2345"}}));
-    run();
-    EXPECT_EQ(person("PID", "33333").toString().size(), 13);
+    run([] { return QDateTime(QDate(2024, 5, 17), QTime(14, 30, 5)); });
+    EXPECT_EQ(person("PID", "33333").toString(), "0517143005001") << "an id already stored is skipped";
     EXPECT_EQ(person("PID", "44444").toString(), "3100700000044") << "a stored id is never replaced";
     EXPECT_EQ(of("RegTClassRoom", "COUNT(*)", "33333").toInt(), 0);
 }

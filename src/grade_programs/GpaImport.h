@@ -145,6 +145,11 @@ class TGPAThread : public Worker
     static constexpr std::nullopt_t Skip = std::nullopt;
     // Sets a column, skipping Skip, a value the column cannot take and a source column that is missing.
     static void put(TargetRow &row, const QString &column, const std::function<Value()> &value);
+    // A source column's text into a column; an empty text leaves a number or date empty.
+    static void copyText(TargetRow &row, const SourceRow &source, const QString &column,
+                         const QString &sourceColumn);
+    // A looked-up id into a column; an empty id leaves the column as it is.
+    static void putId(TargetRow &row, const QString &column, const QString &id);
     static QVariant dateValue(const SourceRow &row, const QString &column, QString &refusal);
     void setPhaseProgress(int position, int max, int totalBase);
 

@@ -42,6 +42,18 @@ QVariant textValue(const QString &text)
 
 // ---------------------------------------------------------------- shared by the steps
 
+void TGPAThread::copyText(TargetRow &row, const SourceRow &source, const QString &column,
+                          const QString &sourceColumn)
+{
+    put(row, column, [&] { return textValue(source.text(sourceColumn)); });
+}
+
+void TGPAThread::putId(TargetRow &row, const QString &column, const QString &id)
+{
+    if (!id.isEmpty())
+        put(row, column, [&] { return id; });
+}
+
 QVariant TGPAThread::dateValue(const SourceRow &row, const QString &column, QString &refusal)
 {
     const QString text = row.text(column);
@@ -150,25 +162,18 @@ void TGPAThread::addressStep(const SourceRow &row, const QString &code, const QS
     writeStep(
         QStringLiteral("ComMAddress"), {QStringLiteral("PersonID")}, {personId.toInt()},
         [&](TargetRow &r, bool, QString &) {
-            auto copy = [&](const QString &column, const QString &source) {
-                put(r, column, [&] { return textValue(row.text(source)); });
-            };
-            auto id = [&](const QString &column, const QString &value) {
-                if (!value.isEmpty())
-                    put(r, column, [&] { return value; });
-            };
             put(r, QStringLiteral("PersonID"), [&] { return personId.toInt(); });
-            copy(QStringLiteral("RHomeNo"), QStringLiteral("STUDENT_ADDRESS"));
-            id(QStringLiteral("RTambonID"), registered.tambon);
-            id(QStringLiteral("RDistrictID"), registered.district);
-            id(QStringLiteral("RProvinceID"), registered.province);
-            copy(QStringLiteral("RPostCode"), QStringLiteral("STUDENT_ZIP"));
-            copy(QStringLiteral("HomeNo"), QStringLiteral("PARENT_ADDRESS"));
-            id(QStringLiteral("TambonID"), current.tambon);
-            id(QStringLiteral("DistrictID"), current.district);
-            id(QStringLiteral("ProvinceID"), current.province);
-            copy(QStringLiteral("PostCode"), QStringLiteral("PARENT_ZIP"));
-            copy(QStringLiteral("Tel"), QStringLiteral("STUDENT_TEL"));
+            copyText(r, row, QStringLiteral("RHomeNo"), QStringLiteral("STUDENT_ADDRESS"));
+            putId(r, QStringLiteral("RTambonID"), registered.tambon);
+            putId(r, QStringLiteral("RDistrictID"), registered.district);
+            putId(r, QStringLiteral("RProvinceID"), registered.province);
+            copyText(r, row, QStringLiteral("RPostCode"), QStringLiteral("STUDENT_ZIP"));
+            copyText(r, row, QStringLiteral("HomeNo"), QStringLiteral("PARENT_ADDRESS"));
+            putId(r, QStringLiteral("TambonID"), current.tambon);
+            putId(r, QStringLiteral("DistrictID"), current.district);
+            putId(r, QStringLiteral("ProvinceID"), current.province);
+            copyText(r, row, QStringLiteral("PostCode"), QStringLiteral("PARENT_ZIP"));
+            copyText(r, row, QStringLiteral("Tel"), QStringLiteral("STUDENT_TEL"));
         },
         QStringLiteral("ข้อมูลที่อยู่นักเรียนรหัส "), code);
 }
@@ -199,19 +204,16 @@ void TGPAThread::detailsStep(const SourceRow &row, const QString &code, const QS
                     return QVariant(id);
                 });
             };
-            auto copy = [&](const QString &column, const QString &source) {
-                put(r, column, [&] { return textValue(row.text(source)); });
-            };
             put(r, QStringLiteral("PersonID"), [&] { return personId.toInt(); });
             prefix(QStringLiteral("FatherPrefixID"), QStringLiteral("FATHER_TITLE"), 2);
-            copy(QStringLiteral("FatherFirstName"), QStringLiteral("FATHER_FNAME"));
-            copy(QStringLiteral("FatherLastName"), QStringLiteral("FATHER_LNAME"));
+            copyText(r, row, QStringLiteral("FatherFirstName"), QStringLiteral("FATHER_FNAME"));
+            copyText(r, row, QStringLiteral("FatherLastName"), QStringLiteral("FATHER_LNAME"));
             prefix(QStringLiteral("MotherPrefixID"), QStringLiteral("MOTHER_TITLE"), 4);
-            copy(QStringLiteral("MotherFirstName"), QStringLiteral("MOTHER_FNAME"));
-            copy(QStringLiteral("MotherLastName"), QStringLiteral("MOTHER_LNAME"));
+            copyText(r, row, QStringLiteral("MotherFirstName"), QStringLiteral("MOTHER_FNAME"));
+            copyText(r, row, QStringLiteral("MotherLastName"), QStringLiteral("MOTHER_LNAME"));
             prefix(QStringLiteral("GuardianPrefixID"), QStringLiteral("PARENT_TITLE"), 0);
-            copy(QStringLiteral("GuardianFirstName"), QStringLiteral("PARENT_FNAME"));
-            copy(QStringLiteral("GuardianLastName"), QStringLiteral("PARENT_LNAME"));
+            copyText(r, row, QStringLiteral("GuardianFirstName"), QStringLiteral("PARENT_FNAME"));
+            copyText(r, row, QStringLiteral("GuardianLastName"), QStringLiteral("PARENT_LNAME"));
         },
         QStringLiteral("ข้อมูลเพิ่มเติมนักเรียนรหัส "), code);
 }
@@ -225,9 +227,6 @@ void TGPAThread::educationStep(const SourceRow &row, const QString &code, const 
         QStringLiteral("RegTEducation"), {QStringLiteral("PersonID"), QStringLiteral("CurriculumID")},
         {person, 3},
         [&](TargetRow &r, bool isNew, QString &refusal) {
-            auto copy = [&](const QString &column, const QString &source) {
-                put(r, column, [&] { return textValue(row.text(source)); });
-            };
             auto date = [&](const QString &column, const QString &source) {
                 put(r, column, [&] { return dateValue(row, source, refusal); });
             };
@@ -261,14 +260,14 @@ void TGPAThread::educationStep(const SourceRow &row, const QString &code, const 
                     named(QStringLiteral("MajorID"), QStringLiteral("RegBMajor"), QStringLiteral("MajorName"),
                           majorName, &TGPAThread::AddMajor);
             }
-            copy(QStringLiteral("PP1SET"), QStringLiteral("BOOK_NO"));
-            copy(QStringLiteral("PP1NO"), QStringLiteral("DOC1_NO"));
-            copy(QStringLiteral("Remark"), QStringLiteral("COMMENT1"));
+            copyText(r, row, QStringLiteral("PP1SET"), QStringLiteral("BOOK_NO"));
+            copyText(r, row, QStringLiteral("PP1NO"), QStringLiteral("DOC1_NO"));
+            copyText(r, row, QStringLiteral("Remark"), QStringLiteral("COMMENT1"));
             const char *scores[] = {"ThaiScore",   "MathScore", "ScienceScore", "SocialScore",
                                     "HealthScore", "ArtScore",  "JobScore",     "EngScore"};
             for (int i = 0; i < 8; ++i)
-                copy(QString::fromLatin1(scores[i]), QStringLiteral("0%1").arg(i + 1));
-            copy(QStringLiteral("ONetGPA"), QStringLiteral("ONETGPA"));
+                copyText(r, row, QString::fromLatin1(scores[i]), QStringLiteral("0%1").arg(i + 1));
+            copyText(r, row, QStringLiteral("ONetGPA"), QStringLiteral("ONETGPA"));
             date(QStringLiteral("StartDate"), QStringLiteral("DATE_IN"));
             date(QStringLiteral("PermitDate"), QStringLiteral("FINDATE"));
             date(QStringLiteral("EndDate"), QStringLiteral("DATE_OUT"));
@@ -277,7 +276,7 @@ void TGPAThread::educationStep(const SourceRow &row, const QString &code, const 
             else
                 named(QStringLiteral("CauseID"), QStringLiteral("RegBCause"), QStringLiteral("CauseName"),
                       cause, &TGPAThread::AddCause);
-            copy(QStringLiteral("OldSchoolName"), QStringLiteral("SCHOOL_PRE"));
+            copyText(r, row, QStringLiteral("OldSchoolName"), QStringLiteral("SCHOOL_PRE"));
             put(r, QStringLiteral("OldSchoolProvinceID"), [&]() -> Value {
                 const QString id =
                     namedId(QStringLiteral("ComBProvince"), QStringLiteral("ProvinceID"),
@@ -288,8 +287,8 @@ void TGPAThread::educationStep(const SourceRow &row, const QString &code, const 
             });
             put(r, QStringLiteral("OldSchoolClassID"),
                 [&] { return oldSchoolClassId(row.text(QStringLiteral("ROOM_PRE"))); });
-            copy(QStringLiteral("OldGPA"), QStringLiteral("GPAX_PRE"));
-            copy(QStringLiteral("CreditEarned"), QStringLiteral("CREDIT_TRF"));
+            copyText(r, row, QStringLiteral("OldGPA"), QStringLiteral("GPAX_PRE"));
+            copyText(r, row, QStringLiteral("CreditEarned"), QStringLiteral("CREDIT_TRF"));
         },
         QStringLiteral("ข้อมูลการศึกษานักเรียนรหัส "), code);
 }
@@ -347,9 +346,6 @@ void TGPAThread::ImportGrades()
                      QStringLiteral("SubjectCode")},
                     {3, year, code},
                     [&](TargetRow &r, bool, QString &) {
-                        auto copy = [&](const QString &column, const QString &source) {
-                            put(r, column, [&] { return textValue(row.text(source)); });
-                        };
                         SubjectNumbers numbers;
                         try {
                             numbers = subjectNumbers(
@@ -362,9 +358,9 @@ void TGPAThread::ImportGrades()
                         put(r, QStringLiteral("AcademicYear"), [&] { return year; });
                         put(r, QStringLiteral("SubjectCode"), [&] { return code; });
                         put(r, QStringLiteral("ReportSubjectCode"), [&] { return code; });
-                        copy(QStringLiteral("SubjectName"), QStringLiteral("NAME"));
-                        copy(QStringLiteral("SubjectCodeEng"), QStringLiteral("SUJ_ID_ENG"));
-                        copy(QStringLiteral("SubjectNameEng"), QStringLiteral("NAME_ENG"));
+                        copyText(r, row, QStringLiteral("SubjectName"), QStringLiteral("NAME"));
+                        copyText(r, row, QStringLiteral("SubjectCodeEng"), QStringLiteral("SUJ_ID_ENG"));
+                        copyText(r, row, QStringLiteral("SubjectNameEng"), QStringLiteral("NAME_ENG"));
                         put(r, QStringLiteral("Credits"), [&] { return numbers.credits; });
                         put(r, QStringLiteral("SubjectHours"), [&] { return numbers.hours; });
                         put(r, QStringLiteral("WeekHours"), [] { return 0; });
@@ -440,25 +436,18 @@ void TGPAThread::ImportSchool()
     writeStep(
         QStringLiteral("ComMSchool"), {QStringLiteral("SchoolID")}, {school.isEmpty() ? -1 : school.toInt()},
         [&](TargetRow &r, bool, QString &) {
-            auto copy = [&](const QString &column, const QString &source) {
-                put(r, column, [&] { return textValue(row.text(source)); });
-            };
-            auto id = [&](const QString &column, const QString &value) {
-                if (!value.isEmpty())
-                    put(r, column, [&] { return value; });
-            };
-            copy(QStringLiteral("SchoolCode"), QStringLiteral("SCHOOLID"));
-            copy(QStringLiteral("Department"), QStringLiteral("DEPNAME"));
+            copyText(r, row, QStringLiteral("SchoolCode"), QStringLiteral("SCHOOLID"));
+            copyText(r, row, QStringLiteral("Department"), QStringLiteral("DEPNAME"));
             put(r, QStringLiteral("SchoolName"),
                 [&] { return schoolName(row.text(QStringLiteral("NAME"))); });
-            id(QStringLiteral("TambonID"), found.tambon);
-            id(QStringLiteral("DistrictID"), found.district);
-            id(QStringLiteral("ProvinceID"), found.province);
-            copy(QStringLiteral("PostCode"), QStringLiteral("ZIP"));
-            copy(QStringLiteral("Tel"), QStringLiteral("TEL"));
-            copy(QStringLiteral("Fax"), QStringLiteral("FAX"));
-            copy(QStringLiteral("RegisterName"), QStringLiteral("NAME1"));
-            copy(QStringLiteral("DirectorName"), QStringLiteral("NAME2"));
+            putId(r, QStringLiteral("TambonID"), found.tambon);
+            putId(r, QStringLiteral("DistrictID"), found.district);
+            putId(r, QStringLiteral("ProvinceID"), found.province);
+            copyText(r, row, QStringLiteral("PostCode"), QStringLiteral("ZIP"));
+            copyText(r, row, QStringLiteral("Tel"), QStringLiteral("TEL"));
+            copyText(r, row, QStringLiteral("Fax"), QStringLiteral("FAX"));
+            copyText(r, row, QStringLiteral("RegisterName"), QStringLiteral("NAME1"));
+            copyText(r, row, QStringLiteral("DirectorName"), QStringLiteral("NAME2"));
         },
         QStringLiteral("ข้อมูลสถานศึกษา"), QString());
 }

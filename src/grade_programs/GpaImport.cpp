@@ -1,0 +1,451 @@
+#include "grade_programs/GpaImport.h"
+
+#include "core/data/DataModule.h"
+#include "grade_programs/GpaSourceRow.h"
+#include "platform/dataset/Batch.h"
+#include "platform/dataset/DatabaseError.h"
+#include "platform/dataset/DbConnection.h"
+#include "platform/dataset/TargetWriter.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QThread>
+
+const QString TGPAThread::JobName = QStringLiteral("gpa-import");
+
+TGPAThread::TGPAThread(TDM &dm, const QString &sourceFile, std::shared_ptr<JobProgress> progress)
+    : Worker(std::move(progress)), m_dm(dm), m_file(sourceFile), m_userId(dm.UserID),
+      m_academicYear(dm.AcademicYear), m_term(dm.Term)
+{
+    // before waiting for the user, what the open batch wrote is committed
+    CommitHook = [this] {
+        if (m_batch)
+            m_batch->commitNow();
+    };
+}
+
+TGPAThread::~TGPAThread()
+{
+    closeConnections();
+}
+
+QString TGPAThread::EndText()
+{
+    return QStringLiteral("การโอนสิ้นสุด");
+}
+
+QString TGPAThread::FailedText()
+{
+    return QStringLiteral("การโอนหยุดลงเพราะเกิดข้อผิดพลาด");
+}
+
+QString TGPAThread::OpenFailedText()
+{
+    return QStringLiteral("ไม่สามารถเปิดแฟ้มข้อมูลดังกล่าวได้");
+}
+
+const QStringList &TGPAThread::SourceTables()
+{
+    static const QStringList tables = {QStringLiteral("STUDENT"), QStringLiteral("SBRANCH"),
+                                       QStringLiteral("MASTER"),  QStringLiteral("SUBJECT"),
+                                       QStringLiteral("SCHOOL"),  QStringLiteral("DEPART")};
+    return tables;
+}
+
+QString TGPAThread::failedStatus() const
+{
+    return FailedText();
+}
+
+void TGPAThread::closeConnections()
+{
+    m_batch.reset();
+    m_writer.reset();
+    m_source.reset();
+    m_copyDir.reset(); // removes the copy
+    Worker::closeConnections();
+}
+
+void TGPAThread::Work()
+{
+    setTotalMax(200);
+    setStatus(0, QStringLiteral("กำลังเปิดแฟ้มข้อมูล"));
+    if (!openSource()) {
+        fail(OpenFailedText());
+        closeConnections();
+        return;
+    }
+    if (!openTarget(*m_dm.DBConnection)) {
+        fail(FailedText());
+        closeConnections();
+        return;
+    }
+    runPhases();
+    closeConnections();
+    // The school phase changed the code and name the exports use.
+    TDM *dm = &m_dm;
+    Worker::OnUiThread([dm] { dm->LoadSchoolSettings(); });
+}
+
+bool TGPAThread::openSource()
+{
+    if (m_file.isEmpty() || !QFileInfo(m_file).isFile()) {
+        AddLog(QStringLiteral("ไม่พบแฟ้ม ") + m_file);
+        return false;
+    }
+    m_copyDir = std::make_unique<QTemporaryDir>();
+    if (!m_copyDir->isValid())
+        return false;
+    const QString copy = m_copyDir->filePath(QStringLiteral("gpa.db"));
+    const AccessCopy::Result result = ReadSource(m_file, copy);
+    if (!result.ok) {
+        AddLog(result.encrypted ? QStringLiteral("แฟ้มนี้มีรหัสผ่าน (encrypted) จึงอ่านไม่ได้") : result.error);
+        return false;
+    }
+    ConnectionSettings settings;
+    settings.kind = DatabaseKind::SQLite;
+    settings.databaseFile = copy;
+    try {
+        m_source = std::make_unique<DbConnection>(settings);
+        m_source->open();
+    } catch (const DatabaseError &error) {
+        AddLog(error.message());
+        return false;
+    }
+    for (const QString &table : SourceTables())
+        if (!m_source->tableInfo(table)) {
+            AddLog(QStringLiteral("ไม่พบตาราง %1 ในแฟ้ม %2").arg(table, QFileInfo(m_file).fileName()));
+            return false;
+        }
+    return true;
+}
+
+void TGPAThread::runPhases()
+{
+    struct Step {
+        int total;
+        QString text;
+        void (TGPAThread::*run)();
+    };
+    const Step steps[] = {
+        {0, QStringLiteral("กำลังโอนแฟ้มประวัตินักเรียน"), &TGPAThread::ImportStudents},
+        {100, QStringLiteral("กำลังโอนแฟ้มผลการเรียน"), &TGPAThread::ImportGrades},
+        {200, QStringLiteral("กำลังโอนแฟ้มสถานศึกษา"), &TGPAThread::ImportSchool},
+    };
+    m_writer = std::make_unique<TargetWriter>(*m_target);
+    for (const Step &step : steps) {
+        setStatus(step.total, step.text);
+        pause();
+        try {
+            m_batch = std::make_unique<Batch>(*m_target, BatchSize);
+            (this->*step.run)();
+            m_batch.reset(); // commits
+        } catch (const std::exception &error) {
+            m_batch.reset(); // the rows posted so far stay
+            AddLog(step.text + QStringLiteral(": ") + QString::fromStdString(error.what()));
+            fail(FailedText());
+            return;
+        }
+    }
+    setStatus(200, EndText());
+}
+
+void TGPAThread::setPhaseProgress(int position, int max, int totalBase)
+{
+    progress()->update([&](JobSnapshot &state) {
+        state.phaseMax = max;
+        state.phasePosition = position;
+        if (max > 0)
+            state.totalPosition = totalBase + int(position * 100.0 / max);
+    });
+}
+
+// ---------------------------------------------------------------- the shared operations
+
+QString TGPAThread::stamp() const
+{
+    // Reading the local time costs a look at the time zone: once per half second is enough.
+    if (m_rowStamp.isEmpty() || m_rowStampAge.elapsed() >= 500) {
+        m_rowStamp = Now().toString(QStringLiteral("yyyyMMddHHmmss"));
+        m_rowStampAge.start();
+    }
+    return m_rowStamp;
+}
+
+QString TGPAThread::LookupValue(const QString &column, const QString &sql, const QVariantList &params,
+                                bool cached)
+{
+    QString key;
+    if (cached) {
+        key = sql;
+        for (const QVariant &value : params)
+            key += QChar(0x1f) + value.toString();
+        const auto it = m_lookups.constFind(key);
+        if (it != m_lookups.constEnd())
+            return *it;
+    }
+    const QString value = m_writer->lookupValue(column, sql, params);
+    if (cached)
+        m_lookups.insert(key, value);
+    return value;
+}
+
+QString TGPAThread::personId(const QString &code)
+{
+    return LookupValue(
+        QStringLiteral("PersonID"),
+        QStringLiteral("SELECT PersonID FROM ComMPerson WHERE PersonTypeID = 0 AND PersonCode = ?"), {code},
+        false);
+}
+
+void TGPAThread::AddCause(const QString &name)
+{
+    const int id = LookupValue(QStringLiteral("MaxCauseID"),
+                               QStringLiteral("SELECT MAX(CauseID) AS MaxCauseID FROM RegBCause"), {}, false)
+                       .toInt() +
+                   1;
+    m_target->exec(QStringLiteral("INSERT INTO RegBCause (CauseID, CauseName) VALUES (:id, :name)"),
+                   {{QStringLiteral("id"), id}, {QStringLiteral("name"), name}});
+}
+
+void TGPAThread::AddMajor(const QString &name)
+{
+    const int id = LookupValue(QStringLiteral("MaxMajorID"),
+                               QStringLiteral("SELECT MAX(MajorID) AS MaxMajorID FROM RegBMajor"), {}, false)
+                       .toInt() +
+                   1;
+    m_target->exec(
+        QStringLiteral("INSERT INTO RegBMajor (MajorID, MajorName, MajorSName) VALUES (:id, :name, '-')"),
+        {{QStringLiteral("id"), id}, {QStringLiteral("name"), name}});
+}
+
+QString TGPAThread::namedId(const QString &table, const QString &idColumn, const QString &nameColumn,
+                            const QString &name, void (TGPAThread::*add)(const QString &))
+{
+    const QString key = table + QChar(0x1f) + name;
+    const auto known = m_named.constFind(key);
+    if (known != m_named.constEnd() && (!known->isEmpty() || !add))
+        return *known;
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                            .arg(TargetWriter::quoted(idColumn), TargetWriter::quoted(table),
+                                 TargetWriter::quoted(nameColumn));
+    QString id = LookupValue(idColumn, sql, {name}, false);
+    if (id.isEmpty() && add) {
+        (this->*add)(name);
+        id = LookupValue(idColumn, sql, {name}, false);
+    }
+    m_named.insert(key, id);
+    return id;
+}
+
+TGPAThread::Place TGPAThread::place(const QString &tambon, const QString &district, const QString &province)
+{
+    Place found;
+    found.province =
+        LookupValue(QStringLiteral("ProvinceID"),
+                    QStringLiteral("SELECT ProvinceID FROM ComBProvince WHERE ProvinceName = ?"), {province});
+    if (found.province.isEmpty())
+        return found;
+    found.district = LookupValue(
+        QStringLiteral("DistrictID"),
+        QStringLiteral("SELECT DistrictID FROM ComBDistrict WHERE DistrictName = ? AND ProvinceID = ?"),
+        {district, found.province.toInt()});
+    if (found.district.isEmpty())
+        return found;
+    found.tambon =
+        LookupValue(QStringLiteral("TambonID"),
+                    QStringLiteral("SELECT TambonID FROM ComBTambon WHERE TambonName = ? AND DistrictID = ?"),
+                    {tambon, found.district.toInt()});
+    return found;
+}
+
+QVariantList TGPAThread::findKey(const QString &table, const QStringList &columns, const QVariantList &values,
+                                 QStringList &keyColumns)
+{
+    const TableInfo *info = m_writer->table(table);
+    if (!info)
+        throw DatabaseError(QStringLiteral("ไม่พบตาราง ") + table);
+    const QString id = table + QLatin1Char('|') + columns.join(QLatin1Char('|'));
+    auto it = m_selection.find(id);
+    if (it == m_selection.end())
+        it = m_selection.insert(id, m_writer->selection(*info, columns, keyColumns));
+    else
+        keyColumns = info->keyColumns.isEmpty() ? columns : info->keyColumns;
+    QVariantList key;
+    m_writer->findRow(*it, int(keyColumns.size()), values, key);
+    return key;
+}
+
+void TGPAThread::put(TargetRow &row, const QString &column, const std::function<Value()> &value)
+{
+    try {
+        const Value given = value();
+        if (given)
+            row.set(column, *given);
+    } catch (const DatabaseError &) {
+        // a value the column cannot take, or a source column that is missing: skipped
+    }
+}
+
+void TGPAThread::logRefusal(const QString &message, const QString &logText, const QString &code)
+{
+    AddLog(message);
+    AddLog(logText + code + QStringLiteral(" จัดเก็บไม่ได้"));
+}
+
+bool TGPAThread::writeStep(const QString &table, const QStringList &keyColumns, const QVariantList &keyValues,
+                           const std::function<void(TargetRow &row, bool isNew, QString &refusal)> &set,
+                           const QString &logText, const QString &code)
+{
+    QStringList rowKeyColumns;
+    const QVariantList key = findKey(table, keyColumns, keyValues, rowKeyColumns);
+    TargetRow row;
+    row.table = m_writer->table(table);
+    QString refusal;
+    set(row, key.isEmpty(), refusal);
+    if (!refusal.isEmpty()) {
+        logRefusal(refusal, logText, code);
+        return false;
+    }
+    put(row, QStringLiteral("Version"), [this] { return stamp(); });
+    put(row, QStringLiteral("UserID"), [this] { return m_userId; });
+    return m_batch->row([&] { m_writer->writeRow(row, rowKeyColumns, key); },
+                        [&](const DatabaseError &error) { logRefusal(error.message(), logText, code); });
+}
+
+// ---------------------------------------------------------------- the generated citizen id
+
+QString TGPAThread::generatedPid()
+{
+    for (;;) {
+        QString now = Now().toString(QStringLiteral("MMddHHmmss"));
+        if (now != m_idStamp) {
+            m_idStamp = now;
+            m_idCount = 0;
+        }
+        if (m_idCount > 999) { // this second's ids are used up: wait for the next
+            QThread::msleep(20);
+            continue;
+        }
+        const QString id = now + QStringLiteral("%1").arg(m_idCount++, 3, 10, QLatin1Char('0'));
+        if (m_generated.contains(id))
+            continue;
+        m_generated.insert(id);
+        if (m_writer &&
+            !LookupValue(QStringLiteral("PersonID"),
+                         QStringLiteral("SELECT PersonID FROM ComMPerson WHERE PID = ?"), {id}, false)
+                 .isEmpty())
+            continue;
+        return id;
+    }
+}
+
+// ---------------------------------------------------------------- the mapping rules
+
+int TGPAThread::genderId(const QString &sex)
+{
+    return sex.trimmed() == QLatin1String("2") ? 1 : 0;
+}
+
+QString TGPAThread::cleanPid(const QString &text)
+{
+    QString id = text.trimmed();
+    if (id.size() == 17 && id.count(QLatin1Char('-')) == 4)
+        id.remove(QLatin1Char('-'));
+    return id.size() == 13 ? id : QString();
+}
+
+int TGPAThread::oldSchoolClassId(const QString &roomPre)
+{
+    const QString room = roomPre.trimmed();
+    if (!room.isEmpty() && room.back().isDigit() && room.back().unicode() < 128)
+        return 9 + room.back().digitValue();
+    return 12;
+}
+
+int TGPAThread::fixedMajorId(const QString &name)
+{
+    static const QStringList names = {QStringLiteral("วิทย์-คณิต"),      QStringLiteral("อังกฤษ-คณิต"),
+                                      QStringLiteral("อังกฤษ-ฝรั่งเศส"), QStringLiteral("อังกฤษ-เยอรมัน"),
+                                      QStringLiteral("อังกฤษ-ภาษา"),   QStringLiteral("อังกฤษ-ญี่ปุ่น")};
+    return int(names.indexOf(name)) + 1;
+}
+
+QDate TGPAThread::sourceDate(const QString &text)
+{
+    const QString t = text.trimmed();
+    QDate date;
+    if (t.size() >= 10 && t[4] == QLatin1Char('-'))
+        date = QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd"));
+    else {
+        const QStringList parts = t.section(QLatin1Char(' '), 0, 0).split(QLatin1Char('/'));
+        bool dayOk = false, monthOk = false, yearOk = false;
+        if (parts.size() == 3) {
+            const int day = parts[0].toInt(&dayOk), month = parts[1].toInt(&monthOk);
+            const int year = parts[2].toInt(&yearOk);
+            if (dayOk && monthOk && yearOk && parts[2].size() == 4)
+                date = QDate(year, month, day);
+        }
+    }
+    if (date.isValid() && date.year() > 2500)
+        date = date.addYears(-543);
+    return date;
+}
+
+bool TGPAThread::wholeNumber(const QString &text, int &value)
+{
+    bool ok = false;
+    value = text.trimmed().toInt(&ok);
+    return ok;
+}
+
+TGPAThread::SubjectNumbers TGPAThread::subjectNumbers(const QString &credit, const QString &hour,
+                                                      const QString &courseId, const QString &typeId,
+                                                      const QString &groupId)
+{
+    SubjectNumbers numbers;
+    bool ok = false;
+    if (!credit.isEmpty()) {
+        numbers.credits = credit.toDouble(&ok);
+        if (!ok)
+            numbers.credits = 0;
+    } else if (!hour.isEmpty()) {
+        numbers.credits = hour.toDouble(&ok) / 40.0;
+        if (!ok)
+            numbers.credits = 0;
+    }
+    if (!hour.isEmpty())
+        numbers.hours = hour.toInt(&ok);
+    else if (!credit.isEmpty())
+        // a small margin keeps 1.15 × 40 at 46 where the binary product is 45.999…
+        numbers.hours = int(credit.toDouble() * 40.0 + 1e-9);
+    int type =
+        typeId.size() > 1 && typeId[1].isDigit() && typeId[1].unicode() < 128 ? typeId[1].digitValue() : 3;
+    if (courseId == QLatin1String("02")) {
+        if (type == 4)
+            type = 9;
+        else if (type == 3)
+            type = 2;
+    } else if (type == 3)
+        type = 9;
+    numbers.typeId = type;
+    int group = groupId.trimmed().toInt(&ok);
+    if (!ok || group == 0 || group > 9 || type == 9)
+        group = 9;
+    numbers.groupId = group;
+    return numbers;
+}
+
+int TGPAThread::assessment(const QString &grade)
+{
+    int a = grade.size() > 1 && grade[1].isDigit() && grade[1].unicode() < 128 ? grade[1].digitValue() : 0;
+    if (a > 0)
+        ++a;
+    return a > 4 ? 0 : a;
+}
+
+QString TGPAThread::schoolName(const QString &name)
+{
+    static const QString word = QStringLiteral("โรงเรียน");
+    return name.startsWith(word) ? name.mid(word.size()) : name;
+}

@@ -1,0 +1,173 @@
+#pragma once
+
+#include "core/jobs/Worker.h"
+#include "platform/formats/AccessCopy.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class Batch;
+class QTemporaryDir;
+class RowSource;
+class SourceRow;
+class TDM;
+class TargetWriter;
+struct TableInfo;
+struct TargetRow;
+
+// The import from the GPA program's database (an Access .mde/.mdb file): the
+// students with their addresses, parents, education and class rooms, then
+// the subjects with their grades, then the school record, in three phases.
+//
+// The chosen file is read by the converter into a temporary SQLite copy,
+// removed however the run ends; the copy is only read. Writes go through the
+// worker's own connection in batched transactions with a savepoint per row:
+// a row the database refuses gives two numbered lines (the database's
+// message, then the phase's line with the row's code) and the run goes on.
+// An error that ends a phase leaves its line and the status FailedText();
+// the rows written before it stay.
+class TGPAThread : public Worker
+{
+    Q_OBJECT
+
+  public:
+    // Reads the chosen file into a new SQLite file.
+    using SourceReader = std::function<AccessCopy::Result(const QString &file, const QString &sqliteFile)>;
+
+    explicit TGPAThread(TDM &dm, const QString &sourceFile, std::shared_ptr<JobProgress> progress = {});
+    ~TGPAThread() override;
+
+    static const QString JobName;
+    static QString EndText();
+    static QString FailedText();
+    static QString OpenFailedText();
+    // The tables the phases read.
+    static const QStringList &SourceTables();
+
+    // How the chosen file becomes the SQLite copy: the converter. Tests give
+    // a reader of a ready SQLite file instead.
+    SourceReader ReadSource = &AccessCopy::toSqlite;
+    // The clock of the generated citizen ids and of the row stamp.
+    std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
+    // Rows written per transaction.
+    int BatchSize = 500;
+
+    // A citizen id made of the clock's "MMddHHmmss" and a three-digit count,
+    // never given twice in a run and never one already in ComMPerson.PID.
+    QString generatedPid();
+
+    // --- the mapping rules, without the database
+    // SEX 1 gives 0, SEX 2 gives 1, anything else 0.
+    static int genderId(const QString &sex);
+    // The 13 characters of a citizen id, the dashed form reduced; "" for any other text.
+    static QString cleanPid(const QString &text);
+    // 9 + the last digit of ROOM_PRE (3 when there is none).
+    static int oldSchoolClassId(const QString &roomPre);
+    // The six fixed programme names give their id; 0 for any other name.
+    static int fixedMajorId(const QString &name);
+    // A date from the converter's ISO form or d/M/yyyy, a year above 2500 as
+    // Buddhist era; invalid for any other text.
+    static QDate sourceDate(const QString &text);
+    // A whole number; false when the text is not one.
+    static bool wholeNumber(const QString &text, int &value);
+    struct SubjectNumbers {
+        double credits = 0;
+        int hours = 0;
+        int typeId = 9;
+        int groupId = 9;
+    };
+    static SubjectNumbers subjectNumbers(const QString &credit, const QString &hour, const QString &courseId,
+                                         const QString &typeId, const QString &groupId);
+    // The assessment number of a quality or reading grade.
+    static int assessment(const QString &grade);
+    // The school name without a leading "โรงเรียน".
+    static QString schoolName(const QString &name);
+
+  protected:
+    void Work() override;
+    QString failedStatus() const override;
+    void closeConnections() override;
+
+  private:
+    struct Phase;
+    bool openSource();
+    void runPhases();
+
+    // the phases
+    void ImportStudents();
+    void ImportGrades();
+    void ImportSchool();
+
+    // the student steps of one source row
+    void personStep(const SourceRow &row, const QString &code);
+    void addressStep(const SourceRow &row, const QString &code, const QString &personId);
+    void detailsStep(const SourceRow &row, const QString &code, const QString &personId);
+    void educationStep(const SourceRow &row, const QString &code, const QString &personId);
+    void classRoomStep(const SourceRow &row, const QString &code, const QString &personId);
+
+    // the shared operations
+    // The named column of the first row of the statement; "" when none. Cached for the run.
+    QString LookupValue(const QString &column, const QString &sql, const QVariantList &params,
+                        bool cached = true);
+    QString personId(const QString &code);
+    void AddCause(const QString &name);
+    void AddMajor(const QString &name);
+    // The id of a row of a table named by name: looked up, else added by add.
+    QString namedId(const QString &table, const QString &idColumn, const QString &nameColumn,
+                    const QString &name, void (TGPAThread::*add)(const QString &));
+    // The province, district and tambon ids of three names, each found within its parent.
+    struct Place {
+        QString province, district, tambon;
+    };
+    Place place(const QString &tambon, const QString &district, const QString &province);
+
+    // Writes one row of table found by its key columns: set fills it (each
+    // column guarded on its own), the stamp is added, and a refusal logs the
+    // database's message and logText + code + " จัดเก็บไม่ได้". A refusal
+    // text left by set refuses the row the same way. True when stored.
+    bool writeStep(const QString &table, const QStringList &keyColumns, const QVariantList &keyValues,
+                   const std::function<void(TargetRow &row, bool isNew, QString &refusal)> &set,
+                   const QString &logText, const QString &code);
+    void logRefusal(const QString &message, const QString &logText, const QString &code);
+    QString stamp() const;
+    QVariantList findKey(const QString &table, const QStringList &columns, const QVariantList &values,
+                         QStringList &keyColumns);
+    // A column's value, or Skip: the column keeps what it holds.
+    using Value = std::optional<QVariant>;
+    static constexpr std::nullopt_t Skip = std::nullopt;
+    // Sets a column, skipping Skip, a value the column cannot take and a source column that is missing.
+    static void put(TargetRow &row, const QString &column, const std::function<Value()> &value);
+    // A source column's text into a column; an empty text leaves a number or date empty.
+    static void copyText(TargetRow &row, const SourceRow &source, const QString &column,
+                         const QString &sourceColumn);
+    // A looked-up id into a column; an empty id leaves the column as it is.
+    static void putId(TargetRow &row, const QString &column, const QString &id);
+    static QVariant dateValue(const SourceRow &row, const QString &column, QString &refusal);
+    void setPhaseProgress(int position, int max, int totalBase);
+
+    TDM &m_dm;
+    QString m_file;
+    int m_userId = 0;
+    int m_academicYear = 0;
+    int m_term = 0;
+    std::unique_ptr<QTemporaryDir> m_copyDir;
+    std::unique_ptr<DbConnection> m_source;
+    std::unique_ptr<TargetWriter> m_writer;
+    std::unique_ptr<Batch> m_batch;
+    QHash<QString, QString> m_lookups;   // statement and values -> value, for the run
+    QHash<QString, QString> m_named;     // table and name -> id, for the run
+    QHash<QString, QString> m_selection; // table and columns -> statement
+    QSet<QString> m_generated;
+    QString m_idStamp;
+    mutable QString m_rowStamp; // the row stamp, renewed twice a second
+    mutable QElapsedTimer m_rowStampAge;
+    int m_idCount = 0;
+};

@@ -1,0 +1,507 @@
+// The import from the GPA program's database: its mapping rules, whole runs
+// over a GPA-layout source, and the screen.
+
+#include "grade_programs/GpaImport.h"
+#include "grade_programs/FSystemImportFromeGPA.h"
+#include "support/GpaSource.h"
+#include "support/ScreenFixture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+// ---------------------------------------------------------------- the mapping rules
+
+TEST(GpaRules, GenderPidRoomAndMajor)
+{
+    const struct {
+        QString sex;
+        int gender;
+    } genders[] = {{"1", 0}, {"2", 1}, {"", 0}, {"3", 0}, {"x", 0}};
+    for (const auto &c : genders)
+        EXPECT_EQ(TGPAThread::genderId(c.sex), c.gender) << c.sex.toStdString();
+
+    const struct {
+        QString text, pid;
+    } pids[] = {{"1234567890123", "1234567890123"},
+                {"1-2345-67890-12-3", "1234567890123"},
+                {"123456789012", ""},
+                {"12345678901234", ""},
+                {"1-2345-67890-12-", ""},
+                {"", ""}};
+    for (const auto &c : pids)
+        EXPECT_EQ(TGPAThread::cleanPid(c.text), c.pid) << c.text.toStdString();
+
+    const struct {
+        QString room;
+        int classId;
+    } rooms[] = {{"ม.3", 12}, {"ม.2", 11}, {"", 12}, {"ม.", 12}, {"6", 15}};
+    for (const auto &c : rooms)
+        EXPECT_EQ(TGPAThread::oldSchoolClassId(c.room), c.classId) << c.room.toStdString();
+
+    EXPECT_EQ(TGPAThread::fixedMajorId("วิทย์-คณิต"), 1);
+    EXPECT_EQ(TGPAThread::fixedMajorId("อังกฤษ-ญี่ปุ่น"), 6);
+    EXPECT_EQ(TGPAThread::fixedMajorId("ศิลป์-คำนวณ"), 0);
+}
+
+TEST(GpaRules, DatesWholeNumbersAndSchoolName)
+{
+    const struct {
+        QString text;
+        QDate date;
+    } dates[] = {{"1987-03-05 00:00:00", QDate(1987, 3, 5)},
+                 {"5/3/2530", QDate(1987, 3, 5)},
+                 {"05/03/1987", QDate(1987, 3, 5)},
+                 {"2530-03-05", QDate(1987, 3, 5)},
+                 {"5 มี.ค. 2530", QDate()},
+                 {"31/2/2530", QDate()},
+                 {"5/3/30", QDate()}};
+    for (const auto &c : dates)
+        EXPECT_EQ(TGPAThread::sourceDate(c.text), c.date) << c.text.toStdString();
+
+    int value = 0;
+    EXPECT_TRUE(TGPAThread::wholeNumber("2566", value));
+    EXPECT_EQ(value, 2566);
+    for (const QString text : {"", "2566.5", "ปี"})
+        EXPECT_FALSE(TGPAThread::wholeNumber(text, value)) << text.toStdString();
+
+    const struct {
+        QString name, school;
+    } names[] = {{"โรงเรียนบ้านนา", "บ้านนา"},
+                 {"โรงเรียน บ้านนา", " บ้านนา"},
+                 {"โรงเรียน", ""},
+                 {"วิทยาลัยนาฏศิลป", "วิทยาลัยนาฏศิลป"}};
+    for (const auto &c : names)
+        EXPECT_EQ(TGPAThread::schoolName(c.name), c.school) << c.name.toStdString();
+}
+
+TEST(GpaRules, CreditsHoursTypeGroupAndAssessment)
+{
+    const struct {
+        QString credit, hour, course, type, group;
+        double credits;
+        int hours, typeId, groupId;
+    } cases[] = {
+        {"1.5", "", "01", "11", "2", 1.5, 60, 1, 2},
+        {"", "80", "01", "11", "2", 2, 80, 1, 2},
+        {"1", "60", "01", "11", "2", 1, 60, 1, 2},
+        {"", "", "01", "11", "2", 0, 0, 1, 2},
+        {"1.0625", "", "01", "11", "2", 1.0625, 42, 1, 2},
+        {"1.15", "", "01", "11", "2", 1.15, 46, 1, 2},
+        {"1", "", "02", "13", "5", 1, 40, 2, 5},
+        {"1", "", "01", "13", "5", 1, 40, 9, 9},
+        {"1", "", "02", "14", "5", 1, 40, 9, 9},
+        {"1", "", "01", "14", "5", 1, 40, 4, 5},
+        {"1", "", "01", "1", "5", 1, 40, 9, 9},
+        {"1", "", "01", "15", "0", 1, 40, 5, 9},
+        {"1", "", "01", "15", "", 1, 40, 5, 9},
+        {"1", "", "01", "15", "12", 1, 40, 5, 9},
+        {"x", "y", "01", "11", "2", 0, 0, 1, 2},
+    };
+    for (const auto &c : cases) {
+        const auto n = TGPAThread::subjectNumbers(c.credit, c.hour, c.course, c.type, c.group);
+        EXPECT_DOUBLE_EQ(n.credits, c.credits) << c.credit.toStdString() << "/" << c.hour.toStdString();
+        EXPECT_EQ(n.hours, c.hours) << c.credit.toStdString() << "/" << c.hour.toStdString();
+        EXPECT_EQ(n.typeId, c.typeId) << c.course.toStdString() << " " << c.type.toStdString();
+        EXPECT_EQ(n.groupId, c.groupId) << c.type.toStdString() << " " << c.group.toStdString();
+    }
+    const struct {
+        QString grade;
+        int number;
+    } grades[] = {{"Q0", 0}, {"Q1", 2}, {"Q2", 3}, {"Q3", 4}, {"Q4", 0},
+                  {"Q9", 0}, {"3", 0},  {"", 0},   {"Qx", 0}};
+    for (const auto &c : grades)
+        EXPECT_EQ(TGPAThread::assessment(c.grade), c.number) << c.grade.toStdString();
+}
+
+TEST(GpaRules, GeneratedIdsNeverRepeatWithinASecond)
+{
+    TDM dm;
+    TGPAThread worker(dm, QString());
+    const QDateTime start(QDate(2024, 5, 17), QTime(14, 30, 5));
+    int calls = 0;
+    // the clock stands still for the first 1,000 readings
+    worker.Now = [&] { return ++calls <= 1000 ? start : start.addSecs(1); };
+    QSet<QString> ids;
+    QString first, last;
+    for (int i = 0; i < 1001; ++i) {
+        last = worker.generatedPid();
+        if (i == 0)
+            first = last;
+        ids.insert(last);
+        EXPECT_EQ(last.size(), 13);
+    }
+    EXPECT_EQ(first, "0517143005000");
+    EXPECT_EQ(ids.size(), 1001);
+    EXPECT_EQ(last, "0517143006000");
+}
+
+// ---------------------------------------------------------------- whole runs
+
+QVariantMap student(const QString &code, const QVariantMap &more = {})
+{
+    QVariantMap row = {{"STUDID13", code},
+                       {"COURSE_ID", "02"},
+                       {"BRANCH_ID", "01"},
+                       {"SBRANCH_ID", "01"},
+                       {"TITLE", "นาย"},
+                       {"FNAME", "สมชาย"},
+                       {"LNAME", "ใจดี"},
+                       {"SEX", "1"},
+                       {"PPLID", "1100700000011"},
+                       {"BDATE", "2007-03-05 00:00:00"},
+                       {"NATIONALITY", "ไทย"},
+                       {"STUDENT_ADDRESS", "1 หมู่ 2"},
+                       {"STUDENT_TBO", "กระดังงา"},
+                       {"STUDENT_AMP", "สทิงพระ"},
+                       {"STUDENT_CWD", "สงขลา"},
+                       {"STUDENT_ZIP", "90190"},
+                       {"PARENT_TBO", "กระดังงา"},
+                       {"PARENT_AMP", "บางคนที"},
+                       {"PARENT_CWD", "สมุทรสงคราม"},
+                       {"FATHER_TITLE", "นาย"},
+                       {"FATHER_FNAME", "สมศักดิ์"},
+                       {"MOTHER_TITLE", "ไม่มีคำนำหน้านี้"},
+                       {"COMMENT1", "หมายเหตุ"},
+                       {"01", 3.5},
+                       {"ONET 20", 45.25},
+                       {"DATE_IN", "2022-05-16 00:00:00"},
+                       {"RESON_OUT", ""},
+                       {"ROOM_PRE", "ม.3"},
+                       {"GPAX_PRE", 2.85},
+                       {"FINYEAR", "2567"},
+                       {"ROOM NO", 2}};
+    for (auto it = more.cbegin(); it != more.cend(); ++it)
+        row[it.key()] = it.value();
+    return row;
+}
+
+struct GpaImportTest : ScreenFixture {
+    QTemporaryDir dir;
+    std::unique_ptr<GpaSource> source;
+
+    void SetUp() override
+    {
+        ScreenFixture::SetUp();
+        makeSource();
+    }
+
+    void makeSource(const QStringList &omit = {})
+    {
+        source.reset();
+        QFile::remove(dir.filePath("GPA.db"));
+        source = std::make_unique<GpaSource>(dir.filePath("GPA.db"), omit);
+        source->add("SBRANCH",
+                    {{"COURSE_ID", "02"}, {"BRANCH_ID", "01"}, {"SBRANCH_ID", "01"}, {"NAME", "ศิลป์-คำนวณ"}});
+        source->add("DEPART", {{"DEP_ID", "01"}, {"NAME", "สำนักงานเขตพื้นที่การศึกษามัธยมศึกษาสงขลา"}});
+        source->add("SCHOOL", {{"SCHOOLID", "1090100001"},
+                               {"DEP_ID", "01"},
+                               {"NAME", "โรงเรียนสทิงพระวิทยา"},
+                               {"TBO", "กระดังงา"},
+                               {"AMP", "สทิงพระ"},
+                               {"CWD", "สงขลา"},
+                               {"ZIP", "90190"},
+                               {"NAME1", "นายทะเบียน"},
+                               {"NAME2", "ผู้อำนวยการ"}});
+        subject("ท31101", "11", "1", 1.0, QVariant());
+    }
+
+    void subject(const QString &code, const QString &type, const QString &group, const QVariant &credit,
+                 const QVariant &hour)
+    {
+        source->add("SUBJECT", {{"COURSE_ID", "02"},
+                                {"YEARS", "2565"},
+                                {"SUJ_ID", code},
+                                {"NAME", "ภาษาไทย"},
+                                {"TYPE_ID", type},
+                                {"GROUP_ID", group},
+                                {"CREDIT", credit},
+                                {"HOUR", hour}});
+    }
+
+    void grade(const QString &code, const QString &subject, const QVariant &year, const QVariant &term,
+               const QString &grade = "4", const QString &quality = "Q3")
+    {
+        source->add("MASTER", {{"STUDID13", code},
+                               {"COURSE_ID", "02"},
+                               {"YEARS", "2565"},
+                               {"YEAR", year},
+                               {"TERM", term},
+                               {"SUJ_ID", subject},
+                               {"GRADE_ID", grade},
+                               {"คุณลักษณะ", quality},
+                               {"อ่านคิดวิเคราะห์", "L1"}});
+    }
+
+    // One run on the current thread, reading the fixture without the converter.
+    JobSnapshot run(const std::function<QDateTime()> &clock = {})
+    {
+        EXPECT_EQ(source->error(), QString());
+        TGPAThread worker(dm, source->file());
+        worker.PauseMs = 0;
+        if (clock)
+            worker.Now = clock;
+        worker.ReadSource = [](const QString &file, const QString &copy) {
+            AccessCopy::Result result;
+            result.ok = QFile::copy(file, copy);
+            return result;
+        };
+        worker.Execute();
+        return worker.progress()->snapshot();
+    }
+
+    QVariant value(const QString &sql, const QVariantList &values = {})
+    {
+        QSqlQuery q(dm.DBConnection->database());
+        q.prepare(sql);
+        for (int i = 0; i < values.size(); ++i)
+            q.bindValue(i, values[i]);
+        EXPECT_TRUE(q.exec()) << sql.toStdString();
+        return q.next() ? q.value(0) : QVariant();
+    }
+
+    QVariant person(const QString &column, const QString &code)
+    {
+        return value(
+            QStringLiteral("SELECT %1 FROM ComMPerson WHERE PersonTypeID = 0 AND PersonCode = ?").arg(column),
+            {code});
+    }
+
+    QVariant of(const QString &table, const QString &column, const QString &code, const QString &more = {})
+    {
+        const QString selected = column.contains('(') ? column : "t." + column;
+        return value(QStringLiteral("SELECT %1 FROM %2 t JOIN ComMPerson p ON p.PersonID = t.PersonID "
+                                    "WHERE p.PersonTypeID = 0 AND p.PersonCode = ? %3")
+                         .arg(selected, table, more),
+                     {code});
+    }
+
+    QList<int> counts()
+    {
+        QList<int> result;
+        for (const char *table :
+             {"ComMPerson", "ComMAddress", "RegMStudent", "RegTEducation", "RegTClassRoom", "RegMSubject",
+              "RegTTranscript", "ComMSchool", "RegBMajor", "RegBCause"})
+            result << value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toInt();
+        return result;
+    }
+};
+
+TEST_F(GpaImportTest, ImportsStudentsGradesAndSchoolAndAReimportChangesNothing)
+{
+    source->add("STUDENT", student("11111"));
+    source->add("STUDENT", student("22222", {{"SEX", "2"},
+                                             {"PPLID", "1-1007-00000-02-2"},
+                                             {"BDATE", "5/3/2530"},
+                                             {"SBRANCH_ID", "09"},
+                                             {"RESON_OUT", "ย้ายตามผู้ปกครอง"},
+                                             {"FATHER_TITLE", QVariant()},
+                                             {"ROOM_PRE", "ม.2"}}));
+    subject("ว30101", "14", "3", QVariant(), 80);
+    grade("11111", "ท31101", "2565", "1");
+    grade("11111", "ว30101", "2565", "2", "3.5", "Q1");
+    grade("22222", "ท31101", "2565", "1", "ร", "Q");
+
+    const QList<int> before = counts();
+    JobSnapshot done = run();
+    EXPECT_EQ(done.status, TGPAThread::EndText());
+    EXPECT_EQ(done.log, QStringList());
+    EXPECT_EQ(done.totalPosition, 200);
+
+    // the person
+    EXPECT_EQ(person("PrefixID", "11111").toInt(), 2);
+    EXPECT_EQ(person("GenderID", "11111").toInt(), 0);
+    EXPECT_EQ(person("GenderID", "22222").toInt(), 1);
+    EXPECT_EQ(person("PID", "22222").toString(), "1100700000022");
+    EXPECT_EQ(person("BirthDate", "22222").toString().left(10), "1987-03-05");
+    EXPECT_EQ(person("NationID", "11111").toInt(), 1);
+    EXPECT_EQ(person("ActiveStatus", "11111").toInt(), 1);
+    // the address: each tambon found within its own district and province
+    EXPECT_EQ(of("ComMAddress", "RTambonID", "11111").toInt(), 900202);
+    EXPECT_EQ(of("ComMAddress", "RProvinceID", "11111").toInt(), 90);
+    EXPECT_EQ(of("ComMAddress", "TambonID", "11111").toInt(), 750201);
+    // parents' prefixes: found, not found (default), empty (default)
+    EXPECT_EQ(of("RegMStudent", "FatherPrefixID", "11111").toInt(), 2);
+    EXPECT_EQ(of("RegMStudent", "MotherPrefixID", "11111").toInt(), 4);
+    EXPECT_EQ(of("RegMStudent", "FatherPrefixID", "22222").toInt(), 2);
+    EXPECT_TRUE(of("RegMStudent", "GuardianPrefixID", "11111").isNull());
+    // education: the programme added as a major, the cause added, old school, the float score
+    const int newMajor = of("RegTEducation", "MajorID", "11111").toInt();
+    EXPECT_EQ(value("SELECT MajorName FROM RegBMajor WHERE MajorID = ?", {newMajor}).toString(), "ศิลป์-คำนวณ");
+    EXPECT_EQ(value("SELECT MajorSName FROM RegBMajor WHERE MajorID = ?", {newMajor}).toString(), "-");
+    EXPECT_TRUE(of("RegTEducation", "MajorID", "22222").isNull()) << "no programme joined";
+    EXPECT_EQ(of("RegTEducation", "CauseID", "11111").toInt(), 0);
+    EXPECT_EQ(of("RegTEducation", "CauseID", "22222").toInt(), 7);
+    EXPECT_EQ(value("SELECT CauseName FROM RegBCause WHERE CauseID = 7").toString(), "ย้ายตามผู้ปกครอง");
+    EXPECT_EQ(of("RegTEducation", "OldSchoolClassID", "11111").toInt(), 12);
+    EXPECT_EQ(of("RegTEducation", "OldSchoolClassID", "22222").toInt(), 11);
+    EXPECT_EQ(of("RegTEducation", "OldGPA", "11111").toString(), "2.85");
+    EXPECT_DOUBLE_EQ(of("RegTEducation", "ONetGPA", "11111").toDouble(), 45.25);
+    EXPECT_EQ(of("RegTEducation", "Remark", "11111").toString(), "หมายเหตุ");
+    // class rooms of three years
+    EXPECT_EQ(of("RegTClassRoom", "ClassID", "11111", "AND t.AcademicYear = 2567").toInt(), 15);
+    EXPECT_EQ(of("RegTClassRoom", "ClassID", "11111", "AND t.AcademicYear = 2565").toInt(), 13);
+    EXPECT_EQ(of("RegTClassRoom", "RoomID", "11111", "AND t.AcademicYear = 2566").toInt(), 2);
+    // subjects and grades
+    EXPECT_EQ(value("SELECT SubjectHours FROM RegMSubject WHERE SubjectCode = 'ว30101'").toInt(), 80);
+    EXPECT_DOUBLE_EQ(value("SELECT Credits FROM RegMSubject WHERE SubjectCode = 'ว30101'").toDouble(), 2.0);
+    EXPECT_EQ(value("SELECT SubjectTypeID FROM RegMSubject WHERE SubjectCode = 'ว30101'").toInt(), 9);
+    EXPECT_EQ(value("SELECT SubjectSubGroupID FROM RegMSubject WHERE SubjectCode = 'ว30101'").toInt(), 90);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM RegMSubject WHERE SubjectCode = 'ท31101'").toInt(), 1);
+    EXPECT_EQ(of("RegTTranscript", "GradeID", "11111", "AND t.TermID = 2").toInt(), 2);
+    EXPECT_EQ(of("RegTTranscript", "AssessQualityID", "11111", "AND t.TermID = 2").toInt(), 2);
+    EXPECT_EQ(of("RegTTranscript", "AssessQualityID", "11111", "AND t.TermID = 1").toInt(), 4);
+    EXPECT_EQ(of("RegTTranscript", "AssessLiteratureID", "11111", "AND t.TermID = 1").toInt(), 2);
+    EXPECT_EQ(of("RegTTranscript", "GradeID", "22222").toInt(), 9);
+    // the school, and the code the exports use fresh after the run
+    EXPECT_EQ(value("SELECT SchoolName FROM ComMSchool").toString(), "สทิงพระวิทยา");
+    EXPECT_EQ(value("SELECT TambonID FROM ComMSchool").toInt(), 900202);
+    EXPECT_EQ(dm.SchoolCode, "1090100001");
+
+    const QList<int> first = counts();
+    EXPECT_EQ(first[0] - before[0], 2);
+    EXPECT_EQ(first[6] - before[6], 3);
+    done = run();
+    EXPECT_EQ(done.status, TGPAThread::EndText());
+    EXPECT_EQ(done.log, QStringList()) << "a re-import logs no failure";
+    EXPECT_EQ(counts(), first) << "a re-import adds no row";
+    EXPECT_EQ(person("PID", "11111").toString(), "1100700000011");
+}
+
+TEST_F(GpaImportTest, GeneratedIdOnlyForAPersonWithoutOneAndEmptyFinyearKeepsClassRooms)
+{
+    source->add("STUDENT", student("33333", {{"PPLID", ""}, {"FINYEAR", ""}}));
+    exec("INSERT INTO ComMPerson (PersonTypeID, PersonCode, PID) VALUES (0, '44444', '3100700000044')");
+    exec("INSERT INTO ComMPerson (PersonTypeID, PersonCode, PID) VALUES (1, 'T1', '0517143005000')");
+    source->add("STUDENT", student("44444", {{"PPLID", "1-2345"}}));
+    run([] { return QDateTime(QDate(2024, 5, 17), QTime(14, 30, 5)); });
+    EXPECT_EQ(person("PID", "33333").toString(), "0517143005001") << "an id already stored is skipped";
+    EXPECT_EQ(person("PID", "44444").toString(), "3100700000044") << "a stored id is never replaced";
+    EXPECT_EQ(of("RegTClassRoom", "COUNT(*)", "33333").toInt(), 0);
+}
+
+TEST_F(GpaImportTest, ATeacherWithTheStudentsCodeKeepsNoGrades)
+{
+    exec("INSERT INTO ComMPerson (PersonTypeID, PersonCode, FirstName) VALUES (1, '55555', 'ครู')");
+    source->add("STUDENT", student("55555"));
+    grade("55555", "ท31101", "2565", "1");
+    const JobSnapshot done = run();
+    EXPECT_EQ(done.log, QStringList());
+    EXPECT_EQ(value("SELECT COUNT(*) FROM RegTTranscript t JOIN ComMPerson p ON p.PersonID = t.PersonID "
+                    "WHERE p.PersonTypeID = 1")
+                  .toInt(),
+              0);
+    EXPECT_EQ(
+        value("SELECT FirstName FROM ComMPerson WHERE PersonTypeID = 1 AND PersonCode = '55555'").toString(),
+        "ครู");
+    EXPECT_EQ(of("RegTTranscript", "COUNT(*)", "55555").toInt(), 1);
+}
+
+TEST_F(GpaImportTest, BadRowsAreLoggedAndTheRunGoesOn)
+{
+    source->add("STUDENT", student(""));
+    source->add("STUDENT", student("66666", {{"DATE_IN", "เมื่อวาน"}}));
+    grade("66666", "ท31101", "2565.5", "1");
+    grade("66666", "ท31101", "2565", "1");
+    const JobSnapshot done = run();
+    EXPECT_EQ(done.status, TGPAThread::EndText());
+    ASSERT_EQ(done.log.size(), 4) << done.log.join('\n').toStdString();
+    EXPECT_EQ(done.log[0], "1: ประวัตินักเรียนรหัส  จัดเก็บไม่ได้");
+    EXPECT_TRUE(done.log[1].startsWith("2: วันที่ เมื่อวาน"));
+    EXPECT_EQ(done.log[2], "3: ข้อมูลการศึกษานักเรียนรหัส 66666 จัดเก็บไม่ได้");
+    EXPECT_EQ(done.log[3], "4: ข้อมูลผลการเรียนรหัส ท31101 จัดเก็บไม่ได้");
+    EXPECT_EQ(of("RegTTranscript", "COUNT(*)", "66666").toInt(), 1);
+}
+
+TEST_F(GpaImportTest, AMissingOptionalColumnSkipsOnlyItsWrite)
+{
+    makeSource({"STUDENT.COMMENT1"});
+    QVariantMap row = student("77777");
+    row.remove("COMMENT1");
+    source->add("STUDENT", row);
+    const JobSnapshot done = run();
+    EXPECT_EQ(done.status, TGPAThread::EndText());
+    EXPECT_TRUE(of("RegTEducation", "Remark", "77777").isNull());
+    EXPECT_EQ(of("RegTEducation", "OldGPA", "77777").toString(), "2.85");
+}
+
+TEST_F(GpaImportTest, AFailedPhaseLeavesItsLineAndItsEarlierRows)
+{
+    makeSource({"MASTER.TERM"});
+    source->add("STUDENT", student("88888"));
+    const QString schoolBefore = value("SELECT SchoolName FROM ComMSchool").toString();
+    const JobSnapshot done = run();
+    EXPECT_EQ(done.outcome, JobOutcome::Failed);
+    EXPECT_EQ(done.status, TGPAThread::FailedText());
+    ASSERT_EQ(done.log.size(), 1);
+    EXPECT_TRUE(done.log[0].startsWith("1: กำลังโอนแฟ้มผลการเรียน: ")) << done.log[0].toStdString();
+    EXPECT_EQ(person("FirstName", "88888").toString(), "สมชาย");
+    EXPECT_EQ(value("SELECT SchoolName FROM ComMSchool").toString(), schoolBefore)
+        << "the school phase never ran";
+}
+
+TEST_F(GpaImportTest, AnAccessFileWithoutTheTablesChangesNothingAndLeavesNoCopy)
+{
+    const QString file = dir.filePath("GPA.MDE");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VORN_TESTDATA_DIR) + "/access/jet4-dates.mdb", file));
+    const QList<int> before = counts();
+    // the run's temporary folder goes into a folder of this test's own
+    const QByteArray tmp = qgetenv("TMPDIR");
+    const QString ownTemp = dir.filePath("tmp");
+    QDir().mkpath(ownTemp);
+    qputenv("TMPDIR", ownTemp.toLocal8Bit());
+    TGPAThread worker(dm, file);
+    worker.PauseMs = 0;
+    worker.Execute();
+    qputenv("TMPDIR", tmp);
+    const JobSnapshot done = worker.progress()->snapshot();
+    EXPECT_EQ(done.status, TGPAThread::OpenFailedText());
+    EXPECT_EQ(done.log, QStringList{"1: ไม่พบตาราง STUDENT ในแฟ้ม GPA.MDE"});
+    EXPECT_EQ(counts(), before);
+    EXPECT_EQ(QDir(ownTemp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+}
+
+// ---------------------------------------------------------------- the screen
+
+TEST_F(GpaImportTest, TheScreenRunsTheImportAndReportsACancelledDialog)
+{
+    source->add("STUDENT", student("99999"));
+    auto *frame = openFrame<TFrameSystemImportFromeGPA>(QStringLiteral("นำเข้าข้อมูลจาก GPA"));
+    ASSERT_NE(frame, nullptr);
+    frame->PauseMs = 0;
+    frame->Timer1->setInterval(20);
+    frame->SourceReader = [](const QString &file, const QString &copy) {
+        AccessCopy::Result result;
+        result.ok = QFile::copy(file, copy);
+        return result;
+    };
+    EXPECT_EQ(frame->ProgressBarTotal->maximum(), 200);
+
+    host->Scripted.Answer(Prompt::OpenFile, QString());
+    frame->BtnTransfer->click();
+    EXPECT_EQ(frame->LabelStatus->text(), "ไม่พบแฟ้มข้อมูลดังกล่าว");
+
+    host->Scripted.Answer(Prompt::OpenFile, source->file());
+    frame->BtnTransfer->click();
+    QElapsedTimer clock;
+    clock.start();
+    while (frame->Timer1->isActive() && clock.elapsed() < 30000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(frame->LabelStatus->text(), TGPAThread::EndText());
+    EXPECT_EQ(person("FirstName", "99999").toString(), "สมชาย");
+    EXPECT_FALSE(Worker::Busy());
+}
+
+} // namespace

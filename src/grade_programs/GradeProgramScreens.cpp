@@ -1,3 +1,9 @@
 #include "grade_programs/GradeProgramScreens.h"
 
-void RegisterGradeProgramScreens() {}
+#include "core/ui/ScreenRegistry.h"
+#include "grade_programs/FSystemExportToGPA.h"
+
+void RegisterGradeProgramScreens()
+{
+    ScreenRegistry::Register<TFrameSystemExportToGPA>();
+}

@@ -1,0 +1,165 @@
+#include "grade_programs/GradeExportThread.h"
+
+#include "grade_programs/Gpa57Files.h"
+#include "grade_programs/GpaCodeTables.h"
+#include "grade_programs/GradeExportText.h"
+#include "platform/dataset/SqlRows.h"
+#include "platform/text/Cp874Codec.h"
+#include "platform/text/WholeFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <cstdio>
+#include <stdexcept>
+
+const QString TiGPAThread::JobName = QStringLiteral("GradeExport");
+
+QString TiGPAThread::EndText()
+{
+    return QStringLiteral("ถ่ายโอนข้อมูลเสร็จสิ้น");
+}
+
+QString TiGPAThread::NoDataText()
+{
+    return QStringLiteral("ไม่พบข้อมูลดังกล่าว");
+}
+
+// Files written under temporary names in one folder; commit() renames them all over their
+// targets, and whatever is still staged when this ends is removed.
+class TiGPAThread::StagedFiles
+{
+  public:
+    explicit StagedFiles(const QString &folder) : m_folder(folder) {}
+    ~StagedFiles()
+    {
+        for (const QString &name : m_names)
+            QFile::remove(stagedPath(name));
+    }
+
+    void write(const QString &name, const QByteArray &bytes)
+    {
+        const QString error = WholeFile::write(stagedPath(name), bytes);
+        if (!error.isEmpty())
+            throw std::runtime_error(error.toStdString());
+        m_names << name;
+    }
+
+    void commit()
+    {
+        while (!m_names.isEmpty()) {
+            const QString name = m_names.first();
+            const QByteArray from = QFile::encodeName(stagedPath(name));
+            const QByteArray to = QFile::encodeName(targetPath(name));
+            if (std::rename(from.constData(), to.constData()) != 0)
+                throw std::runtime_error(QStringLiteral("บันทึกแฟ้ม %1 ไม่ได้")
+                                             .arg(QDir::toNativeSeparators(targetPath(name)))
+                                             .toStdString());
+            m_names.removeFirst();
+        }
+    }
+
+  private:
+    QString targetPath(const QString &name) const { return m_folder + QLatin1Char('/') + name; }
+    QString stagedPath(const QString &name) const { return targetPath(name) + QStringLiteral(".part"); }
+
+    QString m_folder;
+    QStringList m_names;
+};
+
+TiGPAThread::TiGPAThread(const GradeExportChoices &choices, const DbConnection &database)
+    : Choices(choices), m_database(database)
+{
+}
+
+TiGPAThread::~TiGPAThread() = default;
+
+void TiGPAThread::step(const QString &text)
+{
+    progress()->setStatus(0, text);
+    pause();
+}
+
+void TiGPAThread::setPosition(int position)
+{
+    progress()->update([position](JobSnapshot &state) { state.totalPosition = position; });
+}
+
+void TiGPAThread::showLines(const QList<QByteArray> &lines)
+{
+    for (qsizetype from = 0; from < lines.size(); from += LogBatch) {
+        QStringList batch;
+        for (qsizetype i = from; i < qMin(lines.size(), from + LogBatch); ++i)
+            batch << Cp874::toUnicode(lines[i]);
+        progress()->update([&batch](JobSnapshot &state) { state.log << batch; });
+    }
+}
+
+void TiGPAThread::stageLines(StagedFiles &files, const QString &name, const QList<QByteArray> &lines,
+                             bool emptyAllowed)
+{
+    if (lines.isEmpty() && !emptyAllowed) {
+        progress()->setStatus(0, NoDataText());
+        AddLog(QStringLiteral("%1: ไม่ได้เขียนแฟ้ม %2").arg(NoDataText(), name));
+        return;
+    }
+    showLines(lines);
+    files.write(name, GradeExportText::file(lines));
+}
+
+void TiGPAThread::Work()
+{
+    if (!openTarget(m_database))
+        throw std::runtime_error("ไม่สามารถติดต่อฐานข้อมูลได้");
+    switch (Choices.target) {
+    case GradeExportTarget::GpaProgram:
+        runGpaProgram();
+        break;
+    default:
+        throw std::runtime_error("ยังไม่มีการส่งออกแบบนี้");
+    }
+    progress()->setStatus(0, EndText());
+}
+
+void TiGPAThread::runGpaProgram()
+{
+    setTotalMax(510);
+    setPosition(0);
+    StagedFiles files(Choices.exportPath);
+
+    step(QStringLiteral("กำลังโอนแฟ้มข้อมูลพื้นฐาน"));
+    stageLines(files, QStringLiteral("TEACHER57.txt"), {}, true);
+    stageLines(files, QStringLiteral("GRADE57.txt"), GpaCodeTables::gradeLines());
+    stageLines(files, QStringLiteral("SSBRANCH57.txt"), GpaCodeTables::branchLines());
+    stageLines(files, QStringLiteral("TYPE57.txt"), GpaCodeTables::typeLines());
+    setPosition(50);
+
+    step(QStringLiteral("กำลังโอนแฟ้มสถานศึกษา"));
+    stageLines(files, QStringLiteral("SCHOOL57.txt"), schoolLines());
+    setPosition(100);
+
+    step(QStringLiteral("กำลังโอนแฟ้มประวัติ"));
+    stageLines(files, QStringLiteral("STUDENT57.txt"), studentLines());
+
+    files.commit();
+    setPosition(510);
+}
+
+QList<QByteArray> TiGPAThread::schoolLines()
+{
+    QSqlQuery school = m_target->exec(Gpa57Files::schoolSql(), {});
+    if (!nextRow(school))
+        return {};
+    return {Gpa57Files::schoolLine(school.record(), Choices.coursePosition)};
+}
+
+QList<QByteArray> TiGPAThread::studentLines()
+{
+    QSqlQuery students = m_target->exec(Gpa57Files::studentSql(), Gpa57Files::studentParameters(Choices));
+    QList<QByteArray> lines;
+    while (nextRow(students))
+        lines << Gpa57Files::studentLine(students.record(), Choices);
+    setPosition(200);
+    return lines;
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "core/jobs/Worker.h"
+#include "grade_programs/GradeExportChoices.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QStringList>
+
+// The grade export's worker: runs the steps of the chosen target (status text, pause, work) on
+// its own connection and reports through its JobProgress; it never touches the screen. The GPA
+// program's files are written under temporary names beside their targets and renamed together
+// only once every step has succeeded, so a failed run leaves the folder as it was.
+class TiGPAThread : public Worker
+{
+    Q_OBJECT
+
+  public:
+    TiGPAThread(const GradeExportChoices &choices, const DbConnection &database);
+    ~TiGPAThread() override;
+
+    // The name of the export's runs in the JobRegistry.
+    static const QString JobName;
+    static QString EndText();    // "ถ่ายโอนข้อมูลเสร็จสิ้น"
+    static QString NoDataText(); // "ไม่พบข้อมูลดังกล่าว"
+    // The lines of a file go to the log pane in batches of this many.
+    static constexpr int LogBatch = 200;
+
+    const GradeExportChoices Choices;
+
+  protected:
+    void Work() override;
+
+  private:
+    class StagedFiles;
+
+    void step(const QString &text);
+    void setPosition(int position);
+    void showLines(const QList<QByteArray> &lines);
+    // The file's lines, staged for the final rename; no lines log that the file was not written.
+    void stageLines(StagedFiles &files, const QString &name, const QList<QByteArray> &lines,
+                    bool emptyAllowed = false);
+
+    void runGpaProgram();
+    QList<QByteArray> schoolLines();
+    QList<QByteArray> studentLines();
+
+    const DbConnection &m_database;
+};

@@ -1,0 +1,267 @@
+// The grade export screen driven through its widgets: the GPA program's files of a small school,
+// the start refusals, and a run whose write fails part-way leaving the folder as it was.
+
+#include "grade_programs/FSystemExportToGPA.h"
+#include "grade_programs/GradeExportThread.h"
+#include "platform/text/Cp874Codec.h"
+#include "support/ScreenFixture.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+QString sha256(const QByteArray &bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+struct GradeExportScreenTest : ScreenFixture {
+    QTemporaryDir out;
+
+    TFrameSystemExportToGPA *open()
+    {
+        auto *frame = openFrame<TFrameSystemExportToGPA>(QStringLiteral("นำส่งข้อมูลออกสู่ GPA"));
+        frame->PauseMs = 0;
+        frame->Timer1->setInterval(20);
+        frame->EditYear->setValue(2566);
+        host->Scripted.Answer(Prompt::Folder, out.path());
+        return frame;
+    }
+
+    static void waitForTheEnd(TFrameSystemExportToGPA *frame)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (frame->Timer1->isActive() && clock.elapsed() < 30000)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_FALSE(frame->Timer1->isActive());
+    }
+
+    static void selectClass(QComboBox *box, const QString &name)
+    {
+        box->setCurrentIndex(box->findText(name));
+    }
+
+    int student(const QString &code, int gender, const QString &birth)
+    {
+        exec("INSERT INTO ComMPerson (PersonTypeID, PersonCode, PrefixID, FirstName, LastName, GenderID, PID,"
+             " BirthDate, ActiveStatus) VALUES (0, ?, 2, ?, ?, ?, ?, ?, 1)",
+             {code, QStringLiteral("ชื่อ") + code, QStringLiteral("สกุล") + code, gender,
+              QStringLiteral("11037000") + code, birth});
+        QSqlQuery q(dm.DBConnection->database());
+        q.exec(QStringLiteral("SELECT max(PersonID) FROM ComMPerson"));
+        q.next();
+        return q.value(0).toInt();
+    }
+
+    void place(int person, int classId, int room)
+    {
+        exec("INSERT INTO RegTClassRoom (PersonID, AcademicYear, ClassID, RoomID, OrderNumber) VALUES (?, "
+             "2566, ?, ?, 1)",
+             {person, classId, room});
+    }
+
+    // Two students of ม.5 (one with family, address and education rows) and one of ม.6.
+    void fillSchool()
+    {
+        exec("UPDATE ComMSchool SET SchoolCode = '1010720001', SchoolName = 'โรงเรียน, \"ทดสอบ\"',"
+             " RegisterName = 'นายทะเบียน ก', DirectorName = 'ผอ. ข'");
+        // GenderID 0 is "ชาย" in the template.
+        const int first = student(QStringLiteral("4567"), 0, QStringLiteral("2008-03-05 00:00:00"));
+        place(first, 14, 2);
+        exec("INSERT INTO RegMStudent (PersonID, FatherPrefixID, FatherFirstName, FatherLastName, "
+             "MotherFirstName)"
+             " VALUES (?, 2, 'สมชาย', 'ใจดี', 'สมศรี')",
+             {first});
+        exec("INSERT INTO ComMAddress (PersonID, HomeNo, GroupNo, Road, RGroupNo) VALUES (?, '12', '', "
+             "'สุขุมวิท', 5)",
+             {first});
+        exec("INSERT INTO RegTEducation (PersonID, CurriculumID, StartDate, CauseID, OldGPA, CreditEarned)"
+             " VALUES (?, 3, '2021-05-17 00:00:00', 0, '3.50', '40.0')",
+             {first});
+        place(student(QStringLiteral("4568"), 1, QString()), 14, 1);
+        place(student(QStringLiteral("4569"), 0, QString()), 15, 1);
+        dm.SchoolCode = QStringLiteral("1010720001");
+    }
+
+    QList<QByteArray> lines(const QString &name)
+    {
+        QList<QByteArray> result = readAll(out.filePath(name)).split('\n');
+        EXPECT_TRUE(result.last().isEmpty()) << name.toStdString();
+        result.removeLast();
+        for (QByteArray &line : result) {
+            EXPECT_TRUE(line.endsWith('\r'));
+            line.chop(1);
+        }
+        return result;
+    }
+
+    QStringList temporaryFiles() const { return QDir(out.path()).entryList({QStringLiteral("*.part")}); }
+};
+
+TEST_F(GradeExportScreenTest, WritesTheGpaProgramFilesOfTheChosenClass)
+{
+    fillSchool();
+    auto *frame = open();
+    EXPECT_TRUE(frame->EditGPA->isChecked());
+    EXPECT_EQ(frame->EditClass->currentText(), QStringLiteral("ม.6"));
+    selectClass(frame->EditClassEx, QStringLiteral("ม.5"));
+    frame->EditCourseID->setCurrentIndex(3);
+
+    frame->BtnGPA->click();
+    EXPECT_FALSE(frame->BtnGPA->isEnabled());
+    EXPECT_FALSE(frame->EditYear->isEnabled()); // the options are locked for the run
+    waitForTheEnd(frame);
+
+    EXPECT_EQ(frame->LabelStatus->text(), TiGPAThread::EndText());
+    EXPECT_EQ(frame->ProgressBarProcess->maximum(), 510);
+    EXPECT_TRUE(frame->BtnGPA->isEnabled());
+    EXPECT_TRUE(frame->EditYear->isEnabled());
+    EXPECT_FALSE(frame->EditClass->isEnabled()); // as the GPA target left it
+    EXPECT_TRUE(reported.isEmpty()) << reported.join('\n').toStdString();
+
+    EXPECT_EQ(readAll(out.filePath("TEACHER57.txt")), QByteArray());
+    EXPECT_EQ(sha256(readAll(out.filePath("TYPE57.txt"))),
+              "1bcd76c5f122c7b01d9b95909157fe0f1c1727da6a1327d4dfe56bf3ffb742e1");
+    EXPECT_EQ(sha256(readAll(out.filePath("GRADE57.txt"))),
+              "c4949e301005270acd59842e7cfd60f147346c53010e675a8f163fa20b01f0e4");
+    EXPECT_EQ(sha256(readAll(out.filePath("SSBRANCH57.txt"))),
+              "11d1cf612f339484ce50387097de1f91b6d022513c97bcbd85864437c228b02b");
+
+    const QList<QByteArray> school = lines("SCHOOL57.txt");
+    ASSERT_EQ(school.size(), 1);
+    // The name's comma and quotes are written as they are, so the line has two commas more.
+    EXPECT_EQ(school[0].count(','), 37 + 1);
+    EXPECT_TRUE(Cp874::toUnicode(school[0]).startsWith(
+        QStringLiteral("\"1010720001\",\"04\",\"\",\"โรงเรียน, \"ทดสอบ\"\",")));
+    EXPECT_TRUE(
+        Cp874::toUnicode(school[0]).contains(QStringLiteral("\"นายทะเบียน ก\",\"นายทะเบียน\",\"ผอ. ข\"")));
+    EXPECT_TRUE(school[0].endsWith(QByteArray(24, ',')));
+
+    const QList<QByteArray> students = lines("STUDENT57.txt");
+    ASSERT_EQ(students.size(), 2); // ม.6 is not exported
+    for (const QByteArray &line : students)
+        EXPECT_EQ(line.count(','), 110);
+    const QList<QByteArray> f = students[1].split(','); // ordered by room: 4568 (room 1), 4567 (room 2)
+    EXPECT_EQ(students[0].split(',')[1], "\"4568\"");
+    EXPECT_EQ(f[0], "\"1010720001\"");
+    EXPECT_EQ(f[7], "\"04\"");
+    EXPECT_EQ(f[12], "\"2567\""); // graduation year
+    EXPECT_EQ(f[13], "\"5\"");
+    EXPECT_EQ(f[15], "\"1\"");
+    EXPECT_EQ(f[33], "5/3/2008 0:00:00");
+    EXPECT_EQ(f[42], "\"3.50\""); // text columns as the database gives them
+    EXPECT_EQ(f[43], "\"40.0\"");
+    EXPECT_EQ(f[45], "17/5/2021 0:00:00");
+    EXPECT_EQ(f[46], "30/12/1899 0:00:00"); // no permit date
+    EXPECT_EQ(f[49], "\"2565\"");           // entry year
+    EXPECT_EQ(f[75], "2");                  // room
+    EXPECT_EQ(Cp874::toUnicode(f[79]), QStringLiteral("\" เลขที่ 12 ถ.สุขุมวิท\""));
+    EXPECT_EQ(Cp874::toUnicode(f[86]), QStringLiteral("\" หมู่ที่ 5\""));
+    EXPECT_EQ(Cp874::toUnicode(f[37]), QStringLiteral("\"นายสมชาย  ใจดี\""));
+    const QList<QByteArray> other = students[0].split(',');
+    EXPECT_EQ(other[37], "\"  \""); // no family row: two blanks
+    EXPECT_EQ(other[33], "30/12/1899 0:00:00");
+    EXPECT_TRUE(temporaryFiles().isEmpty());
+}
+
+TEST_F(GradeExportScreenTest, AFileWithoutRowsIsNotWrittenAndSaysSo)
+{
+    QFile old(out.filePath("STUDENT57.txt"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("last year\r\n");
+    old.close();
+    auto *frame = open();
+    frame->BtnGPA->click();
+    waitForTheEnd(frame);
+
+    EXPECT_EQ(frame->LabelStatus->text(), TiGPAThread::EndText());
+    EXPECT_EQ(readAll(out.filePath("STUDENT57.txt")), "last year\r\n");
+    EXPECT_TRUE(
+        frame->RichLoad->toPlainText().contains(QStringLiteral("ไม่พบข้อมูลดังกล่าว: ไม่ได้เขียนแฟ้ม STUDENT57.txt")));
+    EXPECT_EQ(lines("SCHOOL57.txt").size(), 1);
+}
+
+TEST_F(GradeExportScreenTest, AFailedRunLeavesEveryFileAsItWas)
+{
+    fillSchool();
+    QFile old(out.filePath("GRADE57.txt"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old grades\r\n");
+    old.close();
+    // The student file cannot be written: its temporary name is taken by a folder.
+    ASSERT_TRUE(QDir(out.path()).mkdir("STUDENT57.txt.part"));
+    auto *frame = open();
+    frame->BtnGPA->click();
+    waitForTheEnd(frame);
+
+    EXPECT_EQ(readAll(out.filePath("GRADE57.txt")), "old grades\r\n");
+    for (const char *name : {"TEACHER57.txt", "TYPE57.txt", "SCHOOL57.txt", "STUDENT57.txt"})
+        EXPECT_FALSE(QFile::exists(out.filePath(name))) << name;
+    EXPECT_EQ(temporaryFiles(), QStringList{"STUDENT57.txt.part"});
+    EXPECT_NE(frame->LabelStatus->text(), TiGPAThread::EndText());
+    EXPECT_TRUE(frame->BtnGPA->isEnabled());
+    EXPECT_FALSE(Worker::Busy());
+}
+
+TEST_F(GradeExportScreenTest, RefusesAStartWithoutItsOptionsOrOutput)
+{
+    auto *frame = open();
+    frame->EditClassEx->setCurrentIndex(-1);
+    frame->BtnGPA->click();
+    EXPECT_EQ(host->Scripted.Texts(Prompt::Notice), QStringList{"กรุณาเลือกชั้นที่จะส่งออก"});
+    EXPECT_EQ(host->Scripted.Count(Prompt::Folder), 0);
+
+    frame->EditExportM6->setChecked(false);
+    EXPECT_FALSE(frame->EditClassEx->isEnabled());
+    host->Scripted.Answer(Prompt::Folder, QString());
+    frame->BtnGPA->click();
+    EXPECT_EQ(frame->LabelStatus->text(), QStringLiteral("ไม่พบแฟ้มข้อมูลดังกล่าว"));
+    EXPECT_TRUE(frame->BtnGPA->isEnabled());
+    EXPECT_FALSE(frame->Timer1->isActive());
+}
+
+TEST_F(GradeExportScreenTest, ARefusedBusyStartLeavesTheButtonsEnabled)
+{
+    auto *frame = open();
+    ASSERT_TRUE(Worker::Claim());
+    frame->BtnGPA->click();
+    Worker::Release();
+    EXPECT_EQ(host->Scripted.Texts(Prompt::Notice), QStringList{Worker::BusyMessage()});
+    EXPECT_EQ(host->Scripted.Count(Prompt::Folder), 0);
+    EXPECT_TRUE(frame->BtnGPA->isEnabled());
+}
+
+TEST_F(GradeExportScreenTest, AReadOnlyUserCannotStartAnyExport)
+{
+    auto *frame = open();
+    frame->OpenFrame(1);
+    for (QPushButton *button : {frame->BtnDepartment, frame->BtnGPA, frame->BtnPP3})
+        EXPECT_FALSE(button->isEnabled());
+}
+
+} // namespace

@@ -297,7 +297,9 @@ GradeExportChoices TFrameSystemExportToGPA::choices(const QString &exportPath) c
     c.permitDate = EditDate->date();
     c.graduation = EditFlag->currentIndex();
     c.oneClassOnly = EditExportM6->isChecked();
-    c.exportClassId = EditClassEx->currentData().toList().value(0).toInt();
+    const QVariantList exportClassRow = EditClassEx->currentData().toList();
+    c.exportClassId = exportClassRow.value(0).toInt();
+    c.exportCurriculumId = exportClassRow.value(1).toInt();
     c.pp3CurriculumId = EditCurriculumID->currentData().toInt();
     c.pp3PermitDate = EditPP3Date->date();
     c.schoolCode = DM->SchoolCode;

@@ -146,6 +146,107 @@ QVariantMap studentParameters(const GradeExportChoices &choices)
             {QStringLiteral("ClassID"), choices.oneClassOnly ? choices.exportClassId : -1}};
 }
 
+QString typeCode(const QVariant &subjectTypeId)
+{
+    return subjectTypeId.toString() == QLatin1String("9") ? QStringLiteral("13")
+                                                          : QLatin1Char('1') + valueText(subjectTypeId);
+}
+
+QString areaCode(const QVariant &subjectGroupId)
+{
+    return subjectGroupId.toString() == QLatin1String("9") ? QStringLiteral("0") : valueText(subjectGroupId);
+}
+
+QString subjectSql()
+{
+    return QStringLiteral(
+        "SELECT SubjectCode, SubjectName, SubjectTypeID, SubjectGroupID, Credits, SubjectHours,"
+        " SubjectCodeEng, SubjectNameEng FROM RegMSubject"
+        " WHERE SubjectID IN (SELECT MAX(SubjectID) FROM RegMSubject GROUP BY SubjectCode)"
+        " ORDER BY SubjectCode, SubjectID");
+}
+
+QByteArray subjectLine(const QSqlRecord &subject, int coursePosition)
+{
+    Record r;
+    r.add(QStringLiteral("2551"), Q);
+    r.add(GradeExportText::courseCode(coursePosition), Q);
+    r.add(field(subject, "SubjectCode"), Q);
+    r.add(field(subject, "SubjectName"), Q);
+    r.add(typeCode(subject.value(QStringLiteral("SubjectTypeID"))), Q);
+    r.add(areaCode(subject.value(QStringLiteral("SubjectGroupID"))), Q);
+    r.add(field(subject, "Credits"), B);
+    r.add(QStringLiteral("0"), B);
+    r.add(QStringLiteral("1"), B);
+    r.empty(1);
+    r.add(field(subject, "SubjectHours"), B);
+    r.add(field(subject, "SubjectCodeEng"), Q);
+    r.add(field(subject, "SubjectNameEng"), Q);
+    return r.line();
+}
+
+QString masterSql()
+{
+    return QStringLiteral(
+        "SELECT p.PersonCode, t.AcademicYear, t.TermID, s.SubjectCode, s.SubjectTypeID, s.SubjectGroupID,"
+        " g.GradeName, rg.GradeName AS RGradeName, sg.GradeName AS SGradeName"
+        " FROM RegTTranscript t"
+        " INNER JOIN RegMSubject s ON s.SubjectID = t.SubjectID"
+        " INNER JOIN RegBGrade g ON g.GradeID = t.GradeID"
+        " LEFT JOIN RegBGrade rg ON rg.GradeID = t.ReGradeID"
+        " LEFT JOIN RegBGrade sg ON sg.GradeID = t.ReStudyGradeID"
+        " INNER JOIN ComMPerson p ON p.PersonID = t.PersonID"
+        " INNER JOIN RegTClassRoom c ON c.PersonID = t.PersonID AND c.AcademicYear = t.AcademicYear"
+        " INNER JOIN RegBClass cl ON cl.ClassID = c.ClassID"
+        " WHERE t.PersonID IN (SELECT PersonID FROM RegTClassRoom WHERE AcademicYear = :AcademicYear"
+        " AND (:ALL = 1 OR ClassID = :ClassID))"
+        " AND (:ALL = 1 OR cl.CurriculumID = :CurriculumID)"
+        " ORDER BY p.PersonCode, t.AcademicYear, t.TermID, s.SubjectTypeID, s.SubjectGroupID, s.SubjectCode");
+}
+
+QVariantMap masterParameters(const GradeExportChoices &choices)
+{
+    QVariantMap parameters = studentParameters(choices);
+    parameters.insert(QStringLiteral("CurriculumID"), choices.exportCurriculumId);
+    return parameters;
+}
+
+QString secondGrade(const QVariant &reStudyGrade, const QVariant &reGrade)
+{
+    const QString noGrade = QStringLiteral("-");
+    const QString reStudy = reStudyGrade.isNull() ? noGrade : reStudyGrade.toString();
+    if (reStudy != noGrade)
+        return reStudy;
+    const QString again = reGrade.isNull() ? noGrade : reGrade.toString();
+    return again != noGrade ? again : QString();
+}
+
+QByteArray masterLine(const QSqlRecord &grade, int coursePosition)
+{
+    Record r;
+    r.add(field(grade, "PersonCode"), Q);
+    r.add(field(grade, "AcademicYear"), Q);
+    r.add(field(grade, "TermID"), Q);
+    r.empty(1);
+    r.add(QStringLiteral("2551"), Q);
+    r.add(GradeExportText::courseCode(coursePosition), Q);
+    r.add(field(grade, "SubjectCode"), Q);
+    r.empty(1);
+    r.add(typeCode(grade.value(QStringLiteral("SubjectTypeID"))), Q);
+    r.add(areaCode(grade.value(QStringLiteral("SubjectGroupID"))), Q);
+    r.add(field(grade, "GradeName"), Q);
+    r.add(QStringLiteral("1"), Q);
+    for (const char *fixed : {"0", ".00", ".00", "0", "0"})
+        r.add(QString::fromLatin1(fixed), B); // 13 to 17
+    r.add(secondGrade(grade.value(QStringLiteral("SGradeName")), grade.value(QStringLiteral("RGradeName"))),
+          B);
+    for (int i = 0; i < 15; ++i)
+        r.add(QStringLiteral(".00"), B); // 19 to 33
+    for (int i = 0; i < 18; ++i)
+        r.add(QStringLiteral("0"), B); // 34 to 51
+    return r.line();
+}
+
 QString addressLine(const QString &homeNo, const QString &groupNo, const QString &soi, const QString &road)
 {
     QString line;

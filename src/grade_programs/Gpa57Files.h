@@ -35,6 +35,25 @@ QString studentSql();
 QVariantMap studentParameters(const GradeExportChoices &choices);
 QByteArray studentLine(const QSqlRecord &student, const GradeExportChoices &choices);
 
+// The subject type code ("13" for type 9, otherwise "1" and the type) and the learning-area code
+// ("0" for group 9, otherwise the group) of SUBJECT57.txt and MASTER57.txt.
+QString typeCode(const QVariant &subjectTypeId);
+QString areaCode(const QVariant &subjectGroupId);
+
+// SUBJECT57.txt: one line per subject code, from its row with the highest SubjectID.
+QString subjectSql();
+QByteArray subjectLine(const QSqlRecord &subject, int coursePosition);
+
+// MASTER57.txt: every grade of the students of the year (or of the one class), over all their
+// years; with one class only, the grades of the years the student's class had that class's
+// curriculum. Parameters as the students' and :CurriculumID.
+QString masterSql();
+QVariantMap masterParameters(const GradeExportChoices &choices);
+QByteArray masterLine(const QSqlRecord &grade, int coursePosition);
+// The second grade: the re-study grade unless it is "-", else the re-grade unless it is "-",
+// else empty; a grade id without a row in the grade table counts as "-".
+QString secondGrade(const QVariant &reStudyGrade, const QVariant &reGrade);
+
 // The address parts " เลขที่ ", " หมู่ที่ ", " ซ.", " ถ." each with its value, a part left out
 // when its value is the empty text.
 QString addressLine(const QString &homeNo, const QString &groupNo, const QString &soi, const QString &road);

@@ -26,7 +26,8 @@ struct GradeExportChoices {
     QDate permitDate;   // with six terms
     int graduation = 0; // index of the kind of graduation
     bool oneClassOnly = true;
-    int exportClassId = 0; // the class of the one-class export
+    int exportClassId = 0;      // the class of the one-class export
+    int exportCurriculumId = 0; // that class's curriculum
     int pp3CurriculumId = 0;
     QDate pp3PermitDate;
     QString schoolCode;

@@ -140,7 +140,22 @@ void TiGPAThread::runGpaProgram()
     setPosition(100);
 
     step(QStringLiteral("กำลังโอนแฟ้มประวัติ"));
-    stageLines(files, QStringLiteral("STUDENT57.txt"), studentLines());
+    stageLines(files, QStringLiteral("STUDENT57.txt"),
+               queryLines(Gpa57Files::studentSql(), Gpa57Files::studentParameters(Choices), 100, 200,
+                          [this](const QSqlRecord &row) { return Gpa57Files::studentLine(row, Choices); }));
+
+    step(QStringLiteral("กำลังโอนแฟ้มวิชาเรียน"));
+    stageLines(files, QStringLiteral("SUBJECT57.txt"),
+               queryLines(Gpa57Files::subjectSql(), {}, 200, 300, [this](const QSqlRecord &row) {
+                   return Gpa57Files::subjectLine(row, Choices.coursePosition);
+               }));
+
+    step(QStringLiteral("กำลังโอนแฟ้มผลการเรียน"));
+    stageLines(files, QStringLiteral("MASTER57.txt"),
+               queryLines(Gpa57Files::masterSql(), Gpa57Files::masterParameters(Choices), 300, 500,
+                          [this](const QSqlRecord &row) {
+                              return Gpa57Files::masterLine(row, Choices.coursePosition);
+                          }));
 
     files.commit();
     setPosition(510);
@@ -154,12 +169,17 @@ QList<QByteArray> TiGPAThread::schoolLines()
     return {Gpa57Files::schoolLine(school.record(), Choices.coursePosition)};
 }
 
-QList<QByteArray> TiGPAThread::studentLines()
+QList<QByteArray> TiGPAThread::queryLines(const QString &sql, const QVariantMap &parameters, int fromPosition,
+                                          int toPosition,
+                                          const std::function<QByteArray(const QSqlRecord &)> &line)
 {
-    QSqlQuery students = m_target->exec(Gpa57Files::studentSql(), Gpa57Files::studentParameters(Choices));
+    QSqlQuery rows = m_target->exec(sql, parameters);
     QList<QByteArray> lines;
-    while (nextRow(students))
-        lines << Gpa57Files::studentLine(students.record(), Choices);
-    setPosition(200);
+    while (nextRow(rows)) {
+        lines << line(rows.record());
+        if (lines.size() % BarStep == 0)
+            setPosition(qMin(toPosition, fromPosition + int(lines.size() / BarStep)));
+    }
+    setPosition(toPosition);
     return lines;
 }

@@ -6,6 +6,10 @@
 #include <QByteArray>
 #include <QList>
 #include <QStringList>
+#include <QVariantMap>
+#include <functional>
+
+class QSqlRecord;
 
 // The grade export's worker: runs the steps of the chosen target (status text, pause, work) on
 // its own connection and reports through its JobProgress; it never touches the screen. The GPA
@@ -25,6 +29,8 @@ class TiGPAThread : public Worker
     static QString NoDataText(); // "ไม่พบข้อมูลดังกล่าว"
     // The lines of a file go to the log pane in batches of this many.
     static constexpr int LogBatch = 200;
+    // The bar moves one step per this many rows of a file.
+    static constexpr int BarStep = 500;
 
     const GradeExportChoices Choices;
 
@@ -43,7 +49,9 @@ class TiGPAThread : public Worker
 
     void runGpaProgram();
     QList<QByteArray> schoolLines();
-    QList<QByteArray> studentLines();
+    // The lines of a query's rows, the bar moving from one position towards the other.
+    QList<QByteArray> queryLines(const QString &sql, const QVariantMap &parameters, int fromPosition,
+                                 int toPosition, const std::function<QByteArray(const QSqlRecord &)> &line);
 
     const DbConnection &m_database;
 };

@@ -78,11 +78,11 @@ struct GradeExportScreenTest : ScreenFixture {
         return q.value(0).toInt();
     }
 
-    void place(int person, int classId, int room)
+    void place(int person, int classId, int room, int year = 2566)
     {
-        exec("INSERT INTO RegTClassRoom (PersonID, AcademicYear, ClassID, RoomID, OrderNumber) VALUES (?, "
-             "2566, ?, ?, 1)",
-             {person, classId, room});
+        exec("INSERT INTO RegTClassRoom (PersonID, AcademicYear, ClassID, RoomID, OrderNumber)"
+             " VALUES (?, ?, ?, ?, 1)",
+             {person, year, classId, room});
     }
 
     // Two students of ม.5 (one with family, address and education rows) and one of ม.6.
@@ -106,6 +106,18 @@ struct GradeExportScreenTest : ScreenFixture {
         place(student(QStringLiteral("4568"), 1, QString()), 14, 1);
         place(student(QStringLiteral("4569"), 0, QString()), 15, 1);
         dm.SchoolCode = QStringLiteral("1010720001");
+        // Subject 1 and 2 share a code (the later row is written); grades of ม.5 in 2566 and of
+        // ม.3 (another curriculum) in 2564, one re-graded, one without a re-grade row.
+        exec("INSERT INTO RegMSubject (SubjectID, SubjectCode, SubjectName, SubjectTypeID, SubjectGroupID, "
+             "Credits,"
+             " SubjectHours) VALUES (1, 'ท31101', 'เก่า', 1, 1, 1, 40), (2, 'ท31101', 'ภาษาไทย', 1, 1, 1.5, "
+             "60),"
+             " (3, 'ก31901', 'แนะแนว', 9, 9, 0, 20)");
+        place(first, 12, 2, 2564);
+        exec("INSERT INTO RegTTranscript (PersonID, SubjectID, AcademicYear, TermID, GradeID, ReGradeID,"
+             " ReStudyGradeID) VALUES (?, 2, 2566, 1, 8, 7, NULL), (?, 3, 2566, 1, 11, NULL, NULL),"
+             " (?, 1, 2564, 2, 1, NULL, NULL)",
+             {first, first, first});
     }
 
     QList<QByteArray> lines(const QString &name)
@@ -186,7 +198,36 @@ TEST_F(GradeExportScreenTest, WritesTheGpaProgramFilesOfTheChosenClass)
     const QList<QByteArray> other = students[0].split(',');
     EXPECT_EQ(other[37], "\"  \""); // no family row: two blanks
     EXPECT_EQ(other[33], "30/12/1899 0:00:00");
+
+    const QList<QByteArray> subjects = lines("SUBJECT57.txt");
+    ASSERT_EQ(subjects.size(), 2);
+    EXPECT_TRUE(
+        Cp874::toUnicode(subjects[1])
+            .startsWith(QStringLiteral("\"2551\",\"04\",\"ท31101\",\"ภาษาไทย\",\"11\",\"1\",1.5,0,1,,60,")));
+    EXPECT_TRUE(Cp874::toUnicode(subjects[0])
+                    .startsWith(QStringLiteral("\"2551\",\"04\",\"ก31901\",\"แนะแนว\",\"13\",\"0\",0,")));
+
+    // Only the grades of ม.5's curriculum: the ม.3 grade of 2564 is left out.
+    const QList<QByteArray> grades = lines("MASTER57.txt");
+    ASSERT_EQ(grades.size(), 2);
+    for (const QByteArray &line : grades)
+        EXPECT_EQ(line.count(','), 50);
+    // Ordered by type after term: type 1 before type 9.
+    EXPECT_TRUE(Cp874::toUnicode(grades[0]).startsWith(QStringLiteral(
+        "\"4567\",\"2566\",\"1\",,\"2551\",\"04\",\"ท31101\",,\"11\",\"1\",\"0\",\"1\",0,.00,.00,0,0,1,")));
+    EXPECT_EQ(grades[1].split(',')[17], ""); // no re-grade row: no second grade, the grade still written
     EXPECT_TRUE(temporaryFiles().isEmpty());
+}
+
+TEST_F(GradeExportScreenTest, EveryClassTakesTheGradesOfEveryYear)
+{
+    fillSchool();
+    auto *frame = open();
+    frame->EditExportM6->setChecked(false);
+    frame->BtnGPA->click();
+    waitForTheEnd(frame);
+    EXPECT_EQ(lines("STUDENT57.txt").size(), 3);
+    EXPECT_EQ(lines("MASTER57.txt").size(), 3);
 }
 
 TEST_F(GradeExportScreenTest, AFileWithoutRowsIsNotWrittenAndSaysSo)

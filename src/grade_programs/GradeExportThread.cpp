@@ -3,12 +3,15 @@
 #include "grade_programs/Gpa57Files.h"
 #include "grade_programs/GpaCodeTables.h"
 #include "grade_programs/GradeExportText.h"
+#include "grade_programs/GraduateQueries.h"
+#include "grade_programs/ParentAgencyFile.h"
 #include "platform/dataset/SqlRows.h"
 #include "platform/text/Cp874Codec.h"
 #include "platform/text/WholeFile.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <cstdio>
@@ -96,12 +99,18 @@ void TiGPAThread::showLines(const QList<QByteArray> &lines)
     }
 }
 
+void TiGPAThread::reportNoRows(const QString &name)
+{
+    // The end text alone would leave last year's file looking current.
+    progress()->setStatus(0, NoDataText());
+    AddLog(QStringLiteral("%1: ไม่ได้เขียนแฟ้ม %2").arg(NoDataText(), name));
+}
+
 void TiGPAThread::stageLines(StagedFiles &files, const QString &name, const QList<QByteArray> &lines,
                              bool emptyAllowed)
 {
     if (lines.isEmpty() && !emptyAllowed) {
-        progress()->setStatus(0, NoDataText());
-        AddLog(QStringLiteral("%1: ไม่ได้เขียนแฟ้ม %2").arg(NoDataText(), name));
+        reportNoRows(name);
         return;
     }
     showLines(lines);
@@ -115,6 +124,9 @@ void TiGPAThread::Work()
     switch (Choices.target) {
     case GradeExportTarget::GpaProgram:
         runGpaProgram();
+        break;
+    case GradeExportTarget::ParentAgency:
+        runParentAgency();
         break;
     default:
         throw std::runtime_error("ยังไม่มีการส่งออกแบบนี้");
@@ -182,4 +194,41 @@ QList<QByteArray> TiGPAThread::queryLines(const QString &sql, const QVariantMap 
     }
     setPosition(toPosition);
     return lines;
+}
+
+void TiGPAThread::runParentAgency()
+{
+    setTotalMax(110);
+    setPosition(0);
+    const QVariantMap parameters = GraduateQueries::parameters(Choices);
+
+    step(QStringLiteral("กำลังคำนวณค่า PR"));
+    const PercentileRanks ranks = GraduateQueries::percentileRanks(*m_target, parameters);
+    setPosition(10);
+
+    step(QStringLiteral("กำลังโอนแฟ้มส่งต้นสังกัด"));
+    const ParentAgencyFile::Choices fileChoices = GraduateQueries::parentAgencyChoices(Choices);
+    QVariantMap areaParameters = {{QStringLiteral("CurriculumID"), Choices.classCurriculumId}};
+    const QList<QByteArray> lines =
+        queryLines(GraduateQueries::graduatesSql(), parameters, 10, 110, [&](const QSqlRecord &row) {
+            areaParameters.insert(QStringLiteral("PersonID"), row.value(QStringLiteral("PersonID")));
+            QSqlQuery areas = m_target->exec(GraduateQueries::areasSql(), areaParameters);
+            const ParentAgencyFile::Graduate graduate =
+                GraduateQueries::graduate(row, nextRow(areas) ? areas.record() : QSqlRecord());
+            return ParentAgencyFile::line(fileChoices, graduate, ranks.rankOfText(graduate.gpa));
+        });
+    writeWhole(QFileInfo(Choices.exportPath).fileName(), Choices.exportPath, lines);
+    setPosition(110);
+}
+
+void TiGPAThread::writeWhole(const QString &name, const QString &path, const QList<QByteArray> &lines)
+{
+    if (lines.isEmpty()) {
+        reportNoRows(name);
+        return;
+    }
+    showLines(lines);
+    const QString error = WholeFile::write(path, GradeExportText::file(lines));
+    if (!error.isEmpty())
+        throw std::runtime_error(error.toStdString());
 }

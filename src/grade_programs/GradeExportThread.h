@@ -42,12 +42,17 @@ class TiGPAThread : public Worker
 
     void step(const QString &text);
     void setPosition(int position);
+    void reportNoRows(const QString &name);
     void showLines(const QList<QByteArray> &lines);
     // The file's lines, staged for the final rename; no lines log that the file was not written.
     void stageLines(StagedFiles &files, const QString &name, const QList<QByteArray> &lines,
                     bool emptyAllowed = false);
 
+    // Writes the lines to path through the whole-file writing; no lines log that the file was not written.
+    void writeWhole(const QString &name, const QString &path, const QList<QByteArray> &lines);
+
     void runGpaProgram();
+    void runParentAgency();
     QList<QByteArray> schoolLines();
     // The lines of a query's rows, the bar moving from one position towards the other.
     QList<QByteArray> queryLines(const QString &sql, const QVariantMap &parameters, int fromPosition,

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCryptographicHash>
+#include <QDateEdit>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -303,6 +304,112 @@ TEST_F(GradeExportScreenTest, AReadOnlyUserCannotStartAnyExport)
     frame->OpenFrame(1);
     for (QPushButton *button : {frame->BtnDepartment, frame->BtnGPA, frame->BtnPP3})
         EXPECT_FALSE(button->isEnabled());
+}
+
+} // namespace
+
+namespace
+{
+
+struct ParentAgencyExportTest : GradeExportScreenTest {
+    // Three graduates of ม.6: GPAs 3.50 (4 in Thai, 3 in mathematics), 3.00 and 1.00.
+    void fillGraduates()
+    {
+        exec("INSERT INTO RegMSubject (SubjectID, CurriculumID, SubjectCode, SubjectTypeID, SubjectGroupID, "
+             "Credits)"
+             " VALUES (11, 3, 'ท33101', 1, 1, 1), (12, 3, 'ค33101', 1, 2, 1)");
+        const struct {
+            const char *code;
+            int gender;
+            QVariantList grades; // of subjects 11 and 12
+        } graduates[] = {{"0001", 0, {1, 3}}, {"0002", 1, {3, QVariant()}}, {"0003", 1, {7, QVariant()}}};
+        for (const auto &g : graduates) {
+            const int person =
+                student(QString::fromLatin1(g.code), g.gender, QStringLiteral("2005-03-05 00:00:00"));
+            place(person, 15, 1);
+            exec("INSERT INTO RegTEducation (PersonID, CurriculumID, MajorID) VALUES (?, 3, 1)", {person});
+            for (int i = 0; i < g.grades.size(); ++i)
+                if (!g.grades[i].isNull())
+                    exec("INSERT INTO RegTTranscript (PersonID, SubjectID, AcademicYear, TermID, GradeID)"
+                         " VALUES (?, ?, 2566, 2, ?)",
+                         {person, 11 + i, g.grades[i]});
+        }
+        dm.SchoolCode = QStringLiteral("1010720001");
+    }
+
+    TFrameSystemExportToGPA *openParentAgency(const QString &file)
+    {
+        auto *frame = open();
+        frame->EditDepartment->click();
+        host->Scripted.Answer(Prompt::SaveFile, file);
+        return frame;
+    }
+};
+
+TEST_F(ParentAgencyExportTest, WritesOneLineAGraduateWithItsRank)
+{
+    fillGraduates();
+    const QString file = out.filePath("1010720001.txt");
+    auto *frame = openParentAgency(file);
+    EXPECT_EQ(frame->BtnDepartment->text(), QStringLiteral("ส่งต้นสังกัด"));
+    EXPECT_TRUE(frame->EditClass->isEnabled());
+    frame->BtnDepartment->click();
+    waitForTheEnd(frame);
+    EXPECT_EQ(frame->LabelStatus->text(), TiGPAThread::EndText());
+    EXPECT_EQ(frame->ProgressBarProcess->maximum(), 110);
+
+    const QList<QByteArray> graduates = lines("1010720001.txt");
+    ASSERT_EQ(graduates.size(), 3);
+    struct Expected {
+        const char *code, *gpa, *rank, *thai, *math;
+    } expected[] = {{"0000000001", "350", "8333", "21400", "22300"},
+                    {"0000000002", "300", "5000", "21300", "22000"},
+                    {"0000000003", "100", "1666", "21100", "22000"}};
+    for (int i = 0; i < 3; ++i) {
+        const QByteArray &line = graduates[i];
+        EXPECT_EQ(line.size(), 213);
+        EXPECT_EQ(line.mid(10, 10), expected[i].code);
+        EXPECT_EQ(line.mid(80, 3), expected[i].gpa);
+        EXPECT_EQ(line.mid(83, 4), expected[i].rank);
+        EXPECT_EQ(line.mid(113, 5), expected[i].thai);
+        EXPECT_EQ(line.mid(118, 5), expected[i].math);
+        EXPECT_EQ(line.mid(153, 10), "25480305  ");
+    }
+    EXPECT_EQ(graduates[0].mid(111, 2), " 1");
+    EXPECT_EQ(graduates[1].mid(111, 2), " 2");
+}
+
+TEST_F(ParentAgencyExportTest, WithoutGraduatesAnExistingFileStaysAsItWas)
+{
+    const QString file = out.filePath("1010720001.txt");
+    QFile old(file);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("last year\r\n");
+    old.close();
+    auto *frame = openParentAgency(file);
+    frame->BtnDepartment->click();
+    waitForTheEnd(frame);
+    EXPECT_EQ(readAll(file), "last year\r\n");
+    EXPECT_TRUE(frame->RichLoad->toPlainText().contains(QStringLiteral("ไม่ได้เขียนแฟ้ม 1010720001.txt")));
+}
+
+TEST_F(ParentAgencyExportTest, SixTermsTakeOnlyTheGraduatesOfThePermitDate)
+{
+    fillGraduates();
+    exec("UPDATE RegTEducation SET PermitDate = '2024-03-31 00:00:00' WHERE PersonID ="
+         " (SELECT PersonID FROM ComMPerson WHERE PersonCode = '0002')");
+    auto *frame = openParentAgency(out.filePath("six.txt"));
+    frame->Edit6Term->click();
+    EXPECT_TRUE(frame->EditDate->isEnabled());
+    frame->EditDate->setDate(QDate(2024, 3, 31));
+    frame->EditFlag->setCurrentIndex(1);
+    frame->BtnDepartment->click();
+    waitForTheEnd(frame);
+    const QList<QByteArray> graduates = lines("six.txt");
+    ASSERT_EQ(graduates.size(), 1);
+    EXPECT_EQ(graduates[0].mid(10, 10), "0000000002");
+    EXPECT_EQ(graduates[0].mid(83, 4), "5000"); // alone in a class of one
+    EXPECT_EQ(graduates[0].mid(110, 1), "S");
 }
 
 } // namespace

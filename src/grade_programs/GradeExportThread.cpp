@@ -2,10 +2,12 @@
 
 #include "grade_programs/Gpa57Files.h"
 #include "grade_programs/GpaCodeTables.h"
+#include "grade_programs/GpaxWorkbook.h"
 #include "grade_programs/GradeExportText.h"
 #include "grade_programs/GraduateQueries.h"
 #include "grade_programs/ParentAgencyFile.h"
 #include "platform/dataset/SqlRows.h"
+#include "platform/formats/XlsxWorkbook.h"
 #include "platform/text/Cp874Codec.h"
 #include "platform/text/WholeFile.h"
 
@@ -91,12 +93,11 @@ void TiGPAThread::setPosition(int position)
 
 void TiGPAThread::showLines(const QList<QByteArray> &lines)
 {
-    for (qsizetype from = 0; from < lines.size(); from += LogBatch) {
-        QStringList batch;
-        for (qsizetype i = from; i < qMin(lines.size(), from + LogBatch); ++i)
-            batch << Cp874::toUnicode(lines[i]);
-        progress()->update([&batch](JobSnapshot &state) { state.log << batch; });
-    }
+    QStringList texts;
+    texts.reserve(lines.size());
+    for (const QByteArray &line : lines)
+        texts << Cp874::toUnicode(line);
+    showLog(texts);
 }
 
 void TiGPAThread::reportNoRows(const QString &name)
@@ -127,6 +128,9 @@ void TiGPAThread::Work()
         break;
     case GradeExportTarget::ParentAgency:
         runParentAgency();
+        break;
+    case GradeExportTarget::Gpax:
+        runGpax();
         break;
     default:
         throw std::runtime_error("ยังไม่มีการส่งออกแบบนี้");
@@ -228,7 +232,82 @@ void TiGPAThread::writeWhole(const QString &name, const QString &path, const QLi
         return;
     }
     showLines(lines);
-    const QString error = WholeFile::write(path, GradeExportText::file(lines));
+    throwOnError(WholeFile::write(path, GradeExportText::file(lines)));
+}
+
+void TiGPAThread::runGpax()
+{
+    setTotalMax(210);
+    setPosition(0);
+    const QVariantMap parameters = GraduateQueries::parameters(Choices);
+
+    step(QStringLiteral("กำลังคำนวณค่า PR"));
+    const PercentileRanks ranks = GraduateQueries::percentileRanks(*m_target, parameters);
+
+    step(QStringLiteral("กำลังโอนแฟ้มส่ง ทปอ."));
+    XlsxWorkbook book;
+    const bool existed = QFileInfo::exists(Choices.exportPath);
+    if (existed)
+        throwOnError(book.open(Choices.exportPath));
+    book.renameFirstSheet(GpaxWorkbook::SheetName);
+    if (!existed)
+        setRow(book, 1, GpaxWorkbook::headers());
+
+    QSqlQuery school =
+        m_target->exec(QStringLiteral("SELECT SchoolName FROM ComMSchool WHERE SchoolCode = :SchoolCode"),
+                       {{QStringLiteral("SchoolCode"), Choices.schoolCode}});
+    const QString schoolName = nextRow(school) ? Gpa57Files::valueText(school.value(0)) : QString();
+    const QString areasSql = GpaxWorkbook::areaAggregateSql(m_target->kind());
+    QVariantMap areaParameters = {{QStringLiteral("CurriculumID"), Choices.classCurriculumId}};
+
+    QSqlQuery graduates = m_target->exec(GraduateQueries::graduatesSql(), parameters);
+    int row = 1;
+    QStringList log;
+    while (nextRow(graduates)) {
+        const QSqlRecord graduate = graduates.record();
+        areaParameters.insert(QStringLiteral("PersonID"), graduate.value(QStringLiteral("PersonID")));
+        QSqlQuery areas = m_target->exec(areasSql, areaParameters);
+        const QSqlRecord areaRow = nextRow(areas) ? areas.record() : QSqlRecord();
+        const QString rank = ranks.rankOfText(graduate.value(QStringLiteral("GPA")).toString());
+        setRow(book, ++row, GpaxWorkbook::row(schoolName, graduate, areaRow, rank, Choices));
+        log << GpaxWorkbook::logLine(graduate);
+    }
+    saveWorkbook(book, Choices.exportPath, existed, row);
+    showLog(log);
+    setPosition(210);
+}
+
+void TiGPAThread::setRow(XlsxWorkbook &book, int row, const QStringList &cells)
+{
+    for (int column = 0; column < cells.size(); ++column)
+        book.setText(row, column + 1, cells[column]);
+}
+
+void TiGPAThread::saveWorkbook(XlsxWorkbook &book, const QString &path, bool existed, int lastRow)
+{
+    const QString name = QFileInfo(path).fileName();
+    if (lastRow == 1) {
+        reportNoRows(name);
+        // An existing workbook stays as it was; a new one still gets its header row.
+        if (existed)
+            return;
+    } else if (existed) {
+        // Last year's graduates below the new rows would pass for this year's.
+        book.removeRowsBelow(lastRow);
+    }
+    throwOnError(book.save(path));
+}
+
+void TiGPAThread::throwOnError(const QString &error)
+{
     if (!error.isEmpty())
         throw std::runtime_error(error.toStdString());
+}
+
+void TiGPAThread::showLog(const QStringList &lines)
+{
+    for (qsizetype from = 0; from < lines.size(); from += LogBatch) {
+        const QStringList batch = lines.mid(from, LogBatch);
+        progress()->update([&batch](JobSnapshot &state) { state.log << batch; });
+    }
 }

@@ -10,6 +10,7 @@
 #include <functional>
 
 class QSqlRecord;
+class XlsxWorkbook;
 
 // The grade export's worker: runs the steps of the chosen target (status text, pause, work) on
 // its own connection and reports through its JobProgress; it never touches the screen. The GPA
@@ -53,6 +54,13 @@ class TiGPAThread : public Worker
 
     void runGpaProgram();
     void runParentAgency();
+    void runGpax();
+
+    static void setRow(XlsxWorkbook &book, int row, const QStringList &cells);
+    // Saves the workbook whose rows end at lastRow (1: no rows below the header).
+    void saveWorkbook(XlsxWorkbook &book, const QString &path, bool existed, int lastRow);
+    static void throwOnError(const QString &error);
+    void showLog(const QStringList &lines);
     QList<QByteArray> schoolLines();
     // The lines of a query's rows, the bar moving from one position towards the other.
     QList<QByteArray> queryLines(const QString &sql, const QVariantMap &parameters, int fromPosition,

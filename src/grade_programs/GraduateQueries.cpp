@@ -67,7 +67,8 @@ QString graduatesSql()
     return QStringLiteral(
                "SELECT g.PersonID, g.GPA, p.PersonCode, p.PrefixName, p.FirstName, p.LastName, p.PID, "
                "p.GenderName,"
-               " e.MajorID, m.MajorName, p.BirthDate, s.FatherFirstName, s.MotherFirstName"
+               " e.MajorID, m.MajorName, p.BirthDate, s.FatherFirstName, s.MotherFirstName, g.CreditTrue,"
+               " s.FatherPID, s.FatherLastName, s.MotherPID, s.MotherLastName"
                " FROM VRegGPAPerson g"
                " INNER JOIN VComPersonFull p ON p.PersonID = g.PersonID"
                " LEFT JOIN RegMStudent s ON s.PersonID = g.PersonID"

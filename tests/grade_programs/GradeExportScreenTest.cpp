@@ -2,8 +2,10 @@
 // the start refusals, and a run whose write fails part-way leaving the folder as it was.
 
 #include "grade_programs/FSystemExportToGPA.h"
+#include "grade_programs/GpaxWorkbook.h"
 #include "grade_programs/GradeExportThread.h"
 #include "platform/text/Cp874Codec.h"
+#include "support/Python.h"
 #include "support/ScreenFixture.h"
 
 #include <QApplication>
@@ -410,6 +412,128 @@ TEST_F(ParentAgencyExportTest, SixTermsTakeOnlyTheGraduatesOfThePermitDate)
     EXPECT_EQ(graduates[0].mid(10, 10), "0000000002");
     EXPECT_EQ(graduates[0].mid(83, 4), "5000"); // alone in a class of one
     EXPECT_EQ(graduates[0].mid(110, 1), "S");
+}
+
+} // namespace
+
+namespace
+{
+
+// Every sheet of a workbook as openpyxl reads it: "sheet name" lines, then one line per row of
+// its cells joined with "|" (an empty cell as "").
+const char *const DumpWorkbook = R"(
+import sys, openpyxl
+book = openpyxl.load_workbook(sys.argv[1])
+for sheet in book.worksheets:
+    print('sheet ' + sheet.title)
+    for row in sheet.iter_rows(values_only=True):
+        print('|'.join('' if v is None else str(v) for v in row))
+)";
+
+const char *const MakeWorkbook = R"(
+import sys, openpyxl
+book = openpyxl.Workbook()
+sheet = book.active
+sheet.title = 'old'
+sheet.append(['own header'])
+for i in range(6):
+    sheet.append(['last year %d' % i])
+book.create_sheet('other').append(['kept'])
+book.save(sys.argv[1])
+)";
+
+struct GpaxExportTest : ParentAgencyExportTest {
+    void SetUp() override
+    {
+        ParentAgencyExportTest::SetUp();
+        if (!hasPythonModule(QStringLiteral("openpyxl")))
+            GTEST_SKIP() << "python3-openpyxl is not installed";
+    }
+
+    QStringList dump(const QString &file)
+    {
+        const PythonRun run = runPython(DumpWorkbook, {file});
+        EXPECT_TRUE(run.ok) << run.errors.toStdString();
+        return QString::fromUtf8(run.output).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    TFrameSystemExportToGPA *runGpax(const QString &file)
+    {
+        auto *frame = open();
+        frame->EditOBEC->click();
+        host->Scripted.Answer(Prompt::SaveFile, file);
+        frame->BtnDepartment->click();
+        waitForTheEnd(frame);
+        EXPECT_EQ(frame->LabelStatus->text(), TiGPAThread::EndText());
+        return frame;
+    }
+};
+
+TEST_F(GpaxExportTest, ANewWorkbookHoldsTheHeaderAndOneRowAGraduate)
+{
+    fillGraduates();
+    exec("UPDATE ComMSchool SET SchoolCode = '1010720001', SchoolName = ' โรงเรียนทดสอบ'");
+    const QString file = out.filePath("gpax.xlsx");
+    auto *frame = runGpax(file);
+    EXPECT_EQ(frame->ProgressBarProcess->maximum(), 210);
+    EXPECT_EQ(frame->RichLoad->toPlainText().count(QStringLiteral("นาย")), 3); // a line a graduate
+
+    const QStringList rows = dump(file);
+    ASSERT_EQ(rows.size(), 5) << rows.join('\n').toStdString();
+    EXPECT_EQ(rows[0], QStringLiteral("sheet GPAXOBEC2564"));
+    const QStringList header = rows[1].split('|');
+    EXPECT_EQ(header, GpaxWorkbook::headers());
+    EXPECT_EQ(header.size(), 45);
+    EXPECT_EQ(header[44], QStringLiteral("รหัสหลักสูตร"));
+    EXPECT_EQ(rows[2], QStringLiteral(
+                           " โรงเรียนทดสอบ|0001|นาย|ชื่อ0001|สกุล0001| 1|3.50|83.33|110370000001|2566|1||"
+                           "21|1|4.00|22|1|3.00|23|0|0.00|24|0|0.00|25|0|0.00|26|0|0.00|27|0|0.00|28|0|0.00|"
+                           "2|25480305|||||||1"));
+    EXPECT_TRUE(rows[3].startsWith(QStringLiteral(" โรงเรียนทดสอบ|0002|นาย|ชื่อ0002|สกุล0002| 2|3.00|50.00|")));
+    EXPECT_TRUE(rows[4].contains(QStringLiteral("|1.00|16.66|")));
+
+    // The leading blanks are kept in the sheet's XML itself.
+    const PythonRun xml =
+        runPython("import sys, zipfile\nz = "
+                  "zipfile.ZipFile(sys.argv[1])\nprint(z.read('xl/worksheets/sheet1.xml').decode())",
+                  {file});
+    EXPECT_TRUE(QString::fromUtf8(xml.output).contains(QStringLiteral("xml:space=\"preserve\"> 1<")));
+}
+
+TEST_F(GpaxExportTest, AnExistingWorkbookKeepsItsHeaderAndOtherSheetsAndLosesLastYearsRows)
+{
+    fillGraduates();
+    const QString file = out.filePath("gpax.xlsx");
+    const PythonRun made = runPython(MakeWorkbook, {file});
+    ASSERT_TRUE(made.ok) << made.errors.toStdString();
+    runGpax(file);
+
+    const QStringList rows = dump(file);
+    ASSERT_EQ(rows.size(), 7) << rows.join('\n').toStdString();
+    EXPECT_EQ(rows[0], QStringLiteral("sheet GPAXOBEC2564"));
+    EXPECT_EQ(rows[1], QStringLiteral("own header") + QString(44, QLatin1Char('|'))); // openpyxl pads to A:AS
+    EXPECT_TRUE(rows[2].startsWith(QStringLiteral("|0001|")));
+    EXPECT_TRUE(rows[4].startsWith(QStringLiteral("|0003|")));
+    EXPECT_EQ(rows[5], QStringLiteral("sheet other"));
+    EXPECT_EQ(rows[6], QStringLiteral("kept"));
+    EXPECT_TRUE(QDir(out.path()).entryList({QStringLiteral("*.tmp*")}, QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST_F(GpaxExportTest, WithoutGraduatesAnExistingWorkbookStaysAsItWasAndANewOneGetsItsHeader)
+{
+    const QString file = out.filePath("gpax.xlsx");
+    const PythonRun made = runPython(MakeWorkbook, {file});
+    ASSERT_TRUE(made.ok) << made.errors.toStdString();
+    const QByteArray before = readAll(file);
+    auto *frame = runGpax(file);
+    EXPECT_EQ(readAll(file), before);
+    EXPECT_TRUE(frame->RichLoad->toPlainText().contains(QStringLiteral("ไม่ได้เขียนแฟ้ม gpax.xlsx")));
+
+    const QString fresh = out.filePath("fresh.xlsx");
+    runGpax(fresh);
+    const QStringList rows = dump(fresh);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[1].split('|'), GpaxWorkbook::headers());
 }
 
 } // namespace

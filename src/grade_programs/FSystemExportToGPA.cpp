@@ -171,7 +171,7 @@ void TFrameSystemExportToGPA::buildLayout()
     layout->addWidget(RichLoad, 1);
 
     // The targets the worker cannot write yet are not offered.
-    for (QRadioButton *radio : {EditOPEC, EditPP3})
+    for (QRadioButton *radio : {EditOPEC})
         radio->setEnabled(false);
     EditGPA->setChecked(true);
     EditGPAClick();

@@ -6,6 +6,7 @@
 #include "grade_programs/GradeExportText.h"
 #include "grade_programs/GraduateQueries.h"
 #include "grade_programs/ParentAgencyFile.h"
+#include "grade_programs/Pp3Workbook.h"
 #include "platform/dataset/SqlRows.h"
 #include "platform/formats/XlsxWorkbook.h"
 #include "platform/text/Cp874Codec.h"
@@ -131,6 +132,9 @@ void TiGPAThread::Work()
         break;
     case GradeExportTarget::Gpax:
         runGpax();
+        break;
+    case GradeExportTarget::Pp3:
+        runPp3();
         break;
     default:
         throw std::runtime_error("ยังไม่มีการส่งออกแบบนี้");
@@ -277,10 +281,11 @@ void TiGPAThread::runGpax()
     setPosition(210);
 }
 
-void TiGPAThread::setRow(XlsxWorkbook &book, int row, const QStringList &cells)
+void TiGPAThread::setRow(XlsxWorkbook &book, int row, const QStringList &cells, int keptColumn)
 {
-    for (int column = 0; column < cells.size(); ++column)
-        book.setText(row, column + 1, cells[column]);
+    for (int column = 1; column <= cells.size(); ++column)
+        if (column != keptColumn)
+            book.setText(row, column, cells[column - 1]);
 }
 
 void TiGPAThread::saveWorkbook(XlsxWorkbook &book, const QString &path, bool existed, int lastRow)
@@ -310,4 +315,39 @@ void TiGPAThread::showLog(const QStringList &lines)
         const QStringList batch = lines.mid(from, LogBatch);
         progress()->update([&batch](JobSnapshot &state) { state.log << batch; });
     }
+}
+
+void TiGPAThread::runPp3()
+{
+    setTotalMax(100);
+    setPosition(0);
+    step(QStringLiteral("กำลังโอนแฟ้มนำเข้า ปพ.3"));
+    XlsxWorkbook book;
+    const bool existed = QFileInfo::exists(Choices.exportPath);
+    if (existed)
+        throwOnError(book.open(Choices.exportPath));
+    book.renameFirstSheet(Pp3Workbook::sheetName(Choices.academicYear));
+    if (!existed)
+        setRow(book, 1, Pp3Workbook::titles());
+
+    QSqlQuery graduates =
+        m_target->exec(Pp3Workbook::graduatesSql(m_target->kind()),
+                       {{QStringLiteral("CurriculumID"), Choices.pp3CurriculumId},
+                        {QStringLiteral("PermitDate"), Choices.pp3PermitDate.startOfDay()}});
+    int number = 0;
+    QStringList log;
+    while (nextRow(graduates)) {
+        const QSqlRecord graduate = graduates.record();
+        ++number;
+        setRow(book, number + 1, Pp3Workbook::row(number, graduate), Pp3Workbook::RemarkColumn);
+        log << Pp3Workbook::logLine(graduate);
+        const QStringList missing = Pp3Workbook::missingValues(graduate);
+        if (!missing.isEmpty())
+            log << QStringLiteral("%1: ไม่มี%2")
+                       .arg(graduate.value(QStringLiteral("PersonCode")).toString(),
+                            missing.join(QStringLiteral(", ")));
+    }
+    saveWorkbook(book, Choices.exportPath, existed, number + 1);
+    showLog(log);
+    setPosition(100);
 }

@@ -55,8 +55,10 @@ class TiGPAThread : public Worker
     void runGpaProgram();
     void runParentAgency();
     void runGpax();
+    void runPp3();
 
-    static void setRow(XlsxWorkbook &book, int row, const QStringList &cells);
+    // Sets the row's cells from column 1 on, all but keptColumn (0: none).
+    static void setRow(XlsxWorkbook &book, int row, const QStringList &cells, int keptColumn = 0);
     // Saves the workbook whose rows end at lastRow (1: no rows below the header).
     void saveWorkbook(XlsxWorkbook &book, const QString &path, bool existed, int lastRow);
     static void throwOnError(const QString &error);

@@ -4,6 +4,7 @@
 #include "grade_programs/FSystemExportToGPA.h"
 #include "grade_programs/GpaxWorkbook.h"
 #include "grade_programs/GradeExportThread.h"
+#include "grade_programs/Pp3Workbook.h"
 #include "platform/text/Cp874Codec.h"
 #include "support/Python.h"
 #include "support/ScreenFixture.h"
@@ -534,6 +535,100 @@ TEST_F(GpaxExportTest, WithoutGraduatesAnExistingWorkbookStaysAsItWasAndANewOneG
     const QStringList rows = dump(fresh);
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[1].split('|'), GpaxWorkbook::headers());
+}
+
+} // namespace
+
+namespace
+{
+
+struct Pp3ExportTest : GpaxExportTest {
+    // Graduates 12 and 3 of curriculum 3 approved on 31 March 2024 (3 with one subject of 1.5
+    // credits, 12 without assessments of reading), and one approved on another day.
+    void fillRoster()
+    {
+        exec("INSERT INTO RegMSubject (SubjectID, CurriculumID, SubjectCode, SubjectTypeID, SubjectGroupID, "
+             "Credits)"
+             " VALUES (11, 3, 'ท33101', 1, 1, 1.5)");
+        const struct {
+            const char *code, *permit;
+            QVariant literature;
+        } graduates[] = {{"12", "2024-03-31 00:00:00", QVariant()},
+                         {"3", "2024-03-31 00:00:00", 3},
+                         {"4", "2024-04-01 00:00:00", 3}};
+        for (const auto &g : graduates) {
+            const int person = student(QString::fromLatin1(g.code), 0, QStringLiteral("2007-03-05 00:00:00"));
+            exec("INSERT INTO RegTEducation (PersonID, CurriculumID, PermitDate, PP1SET, PP1NO, "
+                 "AssessLiteratureID,"
+                 " AssessQualityID, AssessActivityID, RemarkPP3) VALUES (?, 3, ?, 'A1', '0012', ?, 4, 1, "
+                 "'หมายเหตุ')",
+                 {person, QString::fromLatin1(g.permit), g.literature});
+            if (QByteArray(g.code) == "3")
+                exec("INSERT INTO RegTTranscript (PersonID, SubjectID, AcademicYear, TermID, GradeID)"
+                     " VALUES (?, 11, 2566, 2, 1)",
+                     {person});
+        }
+    }
+
+    TFrameSystemExportToGPA *runPp3(const QString &file)
+    {
+        auto *frame = open();
+        frame->EditPP3->click();
+        EXPECT_FALSE(frame->EditYear->isEnabled());
+        frame->EditCurriculumID->setCurrentIndex(frame->EditCurriculumID->findData(3));
+        frame->EditPP3Date->setDate(QDate(2024, 3, 31));
+        host->Scripted.Answer(Prompt::SaveFile, file);
+        frame->BtnPP3->click();
+        waitForTheEnd(frame);
+        EXPECT_EQ(frame->LabelStatus->text(), TiGPAThread::EndText());
+        return frame;
+    }
+};
+
+TEST_F(Pp3ExportTest, TheRosterOfTheCurriculumAndDateInPersonCodeOrder)
+{
+    fillRoster();
+    const QString file = out.filePath("pp3.xlsx");
+    auto *frame = runPp3(file);
+    EXPECT_EQ(frame->ProgressBarProcess->maximum(), 100);
+    EXPECT_TRUE(
+        frame->RichLoad->toPlainText().contains(QStringLiteral("12: ไม่มีผลการประเมินการอ่านคิดวิเคราะห์ และเขียน")));
+
+    const QStringList rows = dump(file);
+    ASSERT_EQ(rows.size(), 4) << rows.join('\n').toStdString();
+    EXPECT_EQ(rows[0], QStringLiteral("sheet PP3_2566"));
+    EXPECT_EQ(rows[1].split('|'), Pp3Workbook::titles());
+    EXPECT_EQ(rows[2],
+              QStringLiteral("1|3|110370003|A1|0012|1|นาย|ชื่อ3|สกุล3|5|มีนาคม|2550|||||||1.50|1.50|4.00|ดี|"
+                             "ดีเยี่ยม|ผ่าน||หมายเหตุ"));
+    EXPECT_EQ(rows[3],
+              QStringLiteral("2|12|1103700012|A1|0012|2|นาย|ชื่อ12|สกุล12|5|มีนาคม|2550|||||||0.00|0.00||"
+                             "|ดีเยี่ยม|ผ่าน||หมายเหตุ"));
+}
+
+TEST_F(Pp3ExportTest, AnExistingRosterKeepsItsTitlesAndRemarksAndLosesOldRowsBelow)
+{
+    fillRoster();
+    const QString file = out.filePath("pp3.xlsx");
+    const PythonRun made = runPython("import sys, openpyxl\n"
+                                     "book = openpyxl.Workbook()\n"
+                                     "sheet = book.active\n"
+                                     "sheet.append(['own title'])\n"
+                                     "for i in range(5):\n"
+                                     "    sheet.append(['old %d' % i])\n"
+                                     "sheet['Y2'] = 'hand remark'\n"
+                                     "book.create_sheet('other').append(['kept'])\n"
+                                     "book.save(sys.argv[1])\n",
+                                     {file});
+    ASSERT_TRUE(made.ok) << made.errors.toStdString();
+    runPp3(file);
+
+    const QStringList rows = dump(file);
+    ASSERT_EQ(rows.size(), 6) << rows.join('\n').toStdString();
+    EXPECT_EQ(rows[1].split('|')[0], QStringLiteral("own title"));
+    EXPECT_EQ(rows[2].split('|')[24], QStringLiteral("hand remark"));
+    EXPECT_TRUE(rows[3].startsWith(QStringLiteral("2|12|")));
+    EXPECT_EQ(rows[4], QStringLiteral("sheet other"));
 }
 
 } // namespace

@@ -170,11 +170,7 @@ void TFrameSystemExportToGPA::buildLayout()
     layout->addWidget(caption(QStringLiteral("ข้อมูลส่งออก"), this));
     layout->addWidget(RichLoad, 1);
 
-    // The targets the worker cannot write yet are not offered.
-    for (QRadioButton *radio : {EditOPEC})
-        radio->setEnabled(false);
-    EditGPA->setChecked(true);
-    EditGPAClick();
+    EditOBEC->setChecked(true);
 }
 
 void TFrameSystemExportToGPA::OpenFrame(int PermitID)

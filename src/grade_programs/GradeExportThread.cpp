@@ -5,6 +5,7 @@
 #include "grade_programs/GpaxWorkbook.h"
 #include "grade_programs/GradeExportText.h"
 #include "grade_programs/GraduateQueries.h"
+#include "grade_programs/OpecWorkbooks.h"
 #include "grade_programs/ParentAgencyFile.h"
 #include "grade_programs/Pp3Workbook.h"
 #include "platform/dataset/SqlRows.h"
@@ -133,11 +134,12 @@ void TiGPAThread::Work()
     case GradeExportTarget::Gpax:
         runGpax();
         break;
+    case GradeExportTarget::Opec:
+        runOpec();
+        break;
     case GradeExportTarget::Pp3:
         runPp3();
         break;
-    default:
-        throw std::runtime_error("ยังไม่มีการส่งออกแบบนี้");
     }
     progress()->setStatus(0, EndText());
 }
@@ -350,4 +352,45 @@ void TiGPAThread::runPp3()
     saveWorkbook(book, Choices.exportPath, existed, number + 1);
     showLog(log);
     setPosition(100);
+}
+
+void TiGPAThread::runOpec()
+{
+    setTotalMax(300);
+    setPosition(0);
+    QVariantMap parameters = Gpa57Files::masterParameters(Choices);
+    step(QStringLiteral("กำลังโอนแฟ้มข้อมูลข้อมูล-บิดา-มารดา"));
+    writeOpecWorkbook(OpecWorkbooks::student(), parameters);
+    setPosition(100);
+    step(QStringLiteral("กำลังโอนแฟ้มข้อมูลรายวิชา"));
+    writeOpecWorkbook(OpecWorkbooks::course(), {{QStringLiteral("AcademicYear"), Choices.academicYear}});
+    setPosition(200);
+    step(QStringLiteral("กำลังโอนแฟ้มข้อมูลผลการเรียน"));
+    writeOpecWorkbook(OpecWorkbooks::transcript(), parameters);
+    setPosition(300);
+}
+
+void TiGPAThread::writeOpecWorkbook(const OpecWorkbooks::Kind &kind, QVariantMap parameters)
+{
+    const QString path = Choices.exportPath + QLatin1Char('/') + kind.name + QStringLiteral(".xlsx");
+    XlsxWorkbook book;
+    const bool existed = QFileInfo::exists(path);
+    if (existed)
+        throwOnError(book.open(path));
+    book.renameFirstSheet(kind.name);
+    if (!existed)
+        setRow(book, 1, kind.titles);
+    // Each statement gets only the parameters it names.
+    for (const QString &name : parameters.keys())
+        if (!kind.sql.contains(QLatin1Char(':') + name))
+            parameters.remove(name);
+    QSqlQuery records = m_target->exec(kind.sql, parameters);
+    int row = 1;
+    QStringList log;
+    while (nextRow(records)) {
+        setRow(book, ++row, kind.row(records.record()));
+        log << kind.logLine(records.record());
+    }
+    saveWorkbook(book, path, existed, row);
+    showLog(log);
 }

@@ -2,6 +2,7 @@
 
 #include "core/jobs/Worker.h"
 #include "grade_programs/GradeExportChoices.h"
+#include "grade_programs/OpecWorkbooks.h"
 
 #include <QByteArray>
 #include <QList>
@@ -56,6 +57,8 @@ class TiGPAThread : public Worker
     void runParentAgency();
     void runGpax();
     void runPp3();
+    void runOpec();
+    void writeOpecWorkbook(const OpecWorkbooks::Kind &kind, QVariantMap parameters);
 
     // Sets the row's cells from column 1 on, all but keptColumn (0: none).
     static void setRow(XlsxWorkbook &book, int row, const QStringList &cells, int keptColumn = 0);

@@ -4,6 +4,7 @@
 #include "grade_programs/FSystemExportToGPA.h"
 #include "grade_programs/GpaxWorkbook.h"
 #include "grade_programs/GradeExportThread.h"
+#include "grade_programs/OpecWorkbooks.h"
 #include "grade_programs/Pp3Workbook.h"
 #include "platform/text/Cp874Codec.h"
 #include "support/Python.h"
@@ -53,6 +54,8 @@ struct GradeExportScreenTest : ScreenFixture {
         frame->Timer1->setInterval(20);
         frame->EditYear->setValue(2566);
         host->Scripted.Answer(Prompt::Folder, out.path());
+        EXPECT_TRUE(frame->EditOBEC->isChecked()); // as laid out
+        frame->EditGPA->click();
         return frame;
     }
 
@@ -629,6 +632,80 @@ TEST_F(Pp3ExportTest, AnExistingRosterKeepsItsTitlesAndRemarksAndLosesOldRowsBel
     EXPECT_EQ(rows[2].split('|')[24], QStringLiteral("hand remark"));
     EXPECT_TRUE(rows[3].startsWith(QStringLiteral("2|12|")));
     EXPECT_EQ(rows[4], QStringLiteral("sheet other"));
+}
+
+} // namespace
+
+namespace
+{
+
+using OpecExportTest = GpaxExportTest;
+
+TEST_F(OpecExportTest, WritesTheThreeWorkbooksOfTheChosenClass)
+{
+    fillSchool();
+    exec("UPDATE RegMSubject SET AcademicYear = 2566, CurriculumID = 3 WHERE SubjectID IN (2, 3)");
+    exec("UPDATE RegMStudent SET FatherPID = '3100000000001', FatherNameEng = ' Mr. John  Smith ',"
+         " MotherPrefixID = 4, MotherNameEng = 'Jane'");
+    auto *frame = open();
+    frame->EditOPEC->click();
+    EXPECT_EQ(frame->BtnGPA->text(), QStringLiteral("ส่งออก สช."));
+    selectClass(frame->EditClassEx, QStringLiteral("ม.5"));
+    frame->BtnGPA->click();
+    waitForTheEnd(frame);
+    EXPECT_EQ(frame->LabelStatus->text(), TiGPAThread::EndText());
+    EXPECT_EQ(frame->ProgressBarProcess->maximum(), 300);
+
+    const QStringList students = dump(out.filePath("student.xlsx"));
+    ASSERT_EQ(students.size(), 3) << students.join('\n').toStdString();
+    EXPECT_EQ(students[0], QStringLiteral("sheet student"));
+    EXPECT_EQ(students[1].split('|'), OpecWorkbooks::student().titles);
+    EXPECT_EQ(students[2],
+              QStringLiteral("110370004567|3100000000001|003|สมชาย|ใจดี|John|Smith||005|สมศรี|||"));
+
+    const QStringList courses = dump(out.filePath("course.xlsx"));
+    ASSERT_EQ(courses.size(), 4) << courses.join('\n').toStdString();
+    EXPECT_EQ(courses[0], QStringLiteral("sheet course"));
+    EXPECT_EQ(courses[2],
+              QStringLiteral("ก31901|แนะแนว||0|20||มัธยมศึกษาตอนปลาย|กิจกรรมพัฒนาผู้เรียน|กิจกรรมพัฒนาผู้เรียน"));
+    EXPECT_EQ(courses[3], QStringLiteral("ท31101|ภาษาไทย||1.5|60||มัธยมศึกษาตอนปลาย|พื้นฐาน|ภาษาไทย"));
+
+    // Only subjects of ม.5's curriculum; a score sum of 0 leaves the cell empty.
+    const QStringList grades = dump(out.filePath("transcript.xlsx"));
+    ASSERT_EQ(grades.size(), 4) << grades.join('\n').toStdString();
+    EXPECT_EQ(grades[2], QStringLiteral("2566|1|ท31101|4567||0"));
+    EXPECT_EQ(grades[3], QStringLiteral("2566|1|ก31901|4567||ผ"));
+}
+
+TEST(OpecWorkbooks, PrefixCodesMatchTheKeyExactly)
+{
+    struct Case {
+        const char *id;
+        bool mother;
+        const char *code;
+    } cases[] = {{"2", true, "003"},    {"4", false, "005"},   {"5", false, "121"},  {"121", false, "964"},
+                 {"151", true, "839"},  {"148", false, "832"}, {"21", false, "003"}, {"77", true, "005"},
+                 {"152", false, "003"}, {"", true, "005"},     {"05", false, "003"}, {" 5", true, "005"}};
+    for (const Case &c : cases)
+        EXPECT_EQ(OpecWorkbooks::prefixCode(QString::fromLatin1(c.id), c.mother), QString::fromLatin1(c.code))
+            << c.id;
+}
+
+TEST(OpecWorkbooks, EnglishNamesLoseTheirTitleAndSplitAtTheFirstBlank)
+{
+    struct Case {
+        const char *name, *first, *last;
+    } cases[] = {{"Mr. John Smith", "John", "Smith"},
+                 {" Mr.  John  Smith ", "John", "Smith"},
+                 {"John Paul Smith", "John", "Paul Smith"},
+                 {"John P. Smith", "", ""},
+                 {"John", "", ""},
+                 {"", "", ""}};
+    for (const Case &c : cases) {
+        const OpecWorkbooks::EnglishName name = OpecWorkbooks::splitEnglishName(QString::fromLatin1(c.name));
+        EXPECT_EQ(name.first, QString::fromLatin1(c.first)) << c.name;
+        EXPECT_EQ(name.last, QString::fromLatin1(c.last)) << c.name;
+    }
 }
 
 } // namespace

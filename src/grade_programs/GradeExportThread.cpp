@@ -1,5 +1,6 @@
 #include "grade_programs/GradeExportThread.h"
 
+#include "core/ui/ProgressPanel.h"
 #include "grade_programs/Gpa57Files.h"
 #include "grade_programs/GpaCodeTables.h"
 #include "grade_programs/GpaxWorkbook.h"
@@ -95,11 +96,11 @@ void TiGPAThread::setPosition(int position)
 
 void TiGPAThread::showLines(const QList<QByteArray> &lines)
 {
+    const qsizetype from = qMax<qsizetype>(0, lines.size() - ProgressPanel::MaxLogLines);
     QStringList texts;
-    texts.reserve(lines.size());
-    for (const QByteArray &line : lines)
-        texts << Cp874::toUnicode(line);
-    showLog(texts);
+    for (qsizetype i = from; i < lines.size(); ++i)
+        texts << Cp874::toUnicode(lines[i]);
+    showLog(texts, from);
 }
 
 void TiGPAThread::reportNoRows(const QString &name)
@@ -311,8 +312,16 @@ void TiGPAThread::throwOnError(const QString &error)
         throw std::runtime_error(error.toStdString());
 }
 
-void TiGPAThread::showLog(const QStringList &lines)
+void TiGPAThread::showLog(QStringList lines, qsizetype before)
 {
+    // The pane keeps its last lines only; a long file sends just those, so that a hundred thousand
+    // lines are not copied into every snapshot of the run.
+    if (lines.size() > ProgressPanel::MaxLogLines) {
+        before += lines.size() - ProgressPanel::MaxLogLines;
+        lines = lines.mid(lines.size() - ProgressPanel::MaxLogLines);
+    }
+    if (before > 0)
+        lines.prepend(QStringLiteral("... %1 บรรทัดก่อนหน้า").arg(before));
     for (qsizetype from = 0; from < lines.size(); from += LogBatch) {
         const QStringList batch = lines.mid(from, LogBatch);
         progress()->update([&batch](JobSnapshot &state) { state.log << batch; });

@@ -65,7 +65,8 @@ class TiGPAThread : public Worker
     // Saves the workbook whose rows end at lastRow (1: no rows below the header).
     void saveWorkbook(XlsxWorkbook &book, const QString &path, bool existed, int lastRow);
     static void throwOnError(const QString &error);
-    void showLog(const QStringList &lines);
+    // Sends the last lines to the log pane, after a line counting the ones before them.
+    void showLog(QStringList lines, qsizetype before = 0);
     QList<QByteArray> schoolLines();
     // The lines of a query's rows, the bar moving from one position towards the other.
     QList<QByteArray> queryLines(const QString &sql, const QVariantMap &parameters, int fromPosition,

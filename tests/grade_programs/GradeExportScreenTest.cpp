@@ -272,6 +272,8 @@ TEST_F(GradeExportScreenTest, AFailedRunLeavesEveryFileAsItWas)
         EXPECT_FALSE(QFile::exists(out.filePath(name))) << name;
     EXPECT_EQ(temporaryFiles(), QStringList{"STUDENT57.txt.part"});
     EXPECT_NE(frame->LabelStatus->text(), TiGPAThread::EndText());
+    EXPECT_TRUE(frame->RichLoad->toPlainText().contains(QStringLiteral("STUDENT57.txt.part ไม่ได้")))
+        << frame->RichLoad->toPlainText().toStdString();
     EXPECT_TRUE(frame->BtnGPA->isEnabled());
     EXPECT_FALSE(Worker::Busy());
 }

@@ -1,0 +1,433 @@
+#include "import_excel/XlsThread.h"
+
+#include "core/data/DataModule.h"
+#include "import_excel/CellRules.h"
+#include "platform/dataset/Batch.h"
+#include "platform/dataset/DatabaseError.h"
+#include "platform/dataset/Query.h"
+#include "platform/dataset/SqlDialect.h"
+#include "platform/dataset/TargetWriter.h"
+#include "platform/formats/XlsReader.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QMutexLocker>
+
+namespace
+{
+
+constexpr int OverallMax = 100;
+
+enum PersonColumn {
+    Code = 0,
+    Prefix = 1,
+    FirstName = 2,
+    LastName = 3,
+    CitizenId = 4,
+    Gender = 5,
+    Nation = 6,
+    Lineage = 7,
+    Religion = 8,
+    BirthDate = 9,
+    Blood = 10,
+};
+
+// Sets one column; a value the column cannot take leaves it as it is, the row goes on.
+void setIfTaken(TargetRow &row, const QString &column, const QVariant &value)
+{
+    try {
+        row.set(column, value);
+    } catch (const DatabaseError &) {
+    }
+}
+
+} // namespace
+
+void LoadedRows::publish(std::shared_ptr<const ImportRows> rows)
+{
+    QMutexLocker locker(&m_lock);
+    m_rows = std::move(rows);
+}
+
+std::shared_ptr<const ImportRows> LoadedRows::rows() const
+{
+    QMutexLocker locker(&m_lock);
+    return m_rows;
+}
+
+const QString TXLSThread::JobName = QStringLiteral("excel-import");
+
+TXLSThread::TXLSThread(const XlsImportInput &input, TDM &dm, std::shared_ptr<LoadedRows> shown)
+    : m_input(input), m_dm(dm), m_userId(dm.UserID), m_shown(std::move(shown))
+{
+    // before waiting for the user, what the phase wrote is committed
+    CommitHook = [this] {
+        if (m_batch)
+            m_batch->commitNow();
+    };
+}
+
+TXLSThread::~TXLSThread()
+{
+    closeConnections();
+}
+
+QString TXLSThread::EndText()
+{
+    return QStringLiteral("การโอนสิ้นสุด");
+}
+
+QString TXLSThread::FailedText()
+{
+    return QStringLiteral("การโอนไม่สำเร็จ");
+}
+
+bool TXLSThread::Supported(XlsImportKind kind)
+{
+    for (const XlsImportPhase phase : XlsImportKinds::phases(kind))
+        if (phase != XlsImportPhase::Persons && phase != XlsImportPhase::Addresses)
+            return false;
+    return true;
+}
+
+QString TXLSThread::failedStatus() const
+{
+    return FailedText();
+}
+
+void TXLSThread::closeConnections()
+{
+    m_batch.reset();
+    m_writer.reset();
+    Worker::closeConnections();
+}
+
+void TXLSThread::Work()
+{
+    setTotalMax(OverallMax);
+    if (!loadSheet()) {
+        fail(FailedText());
+        return;
+    }
+    if (!openTarget(*m_dm.DBConnection)) {
+        fail(FailedText());
+        return;
+    }
+    m_writer = std::make_unique<TargetWriter>(*m_target);
+    const QVector<XlsImportPhase> phases = XlsImportKinds::phases(m_input.kind);
+    for (int i = 0; i < phases.size(); ++i) {
+        const int start = i * OverallMax / phases.size();
+        progress()->update([start](JobSnapshot &state) { state.totalPosition = start; });
+        setStatus(0, XlsImportKinds::statusText(phases[i]));
+        pause();
+        runPhase(phases[i], i + 1, phases.size());
+    }
+    setStatus(OverallMax, EndText());
+    closeConnections();
+}
+
+bool TXLSThread::loadSheet()
+{
+    XlsSheet sheet;
+    QString error;
+    if (!XlsReader::readFirstSheet(m_input.file, sheet, error)) {
+        AddLog(QStringLiteral("ไม่สามารถอ่านแฟ้ม %1: %2").arg(QFileInfo(m_input.file).fileName(), error));
+        return false;
+    }
+    auto rows = std::make_shared<ImportRows>(XlsImportKinds::setUpRows(m_input.kind));
+    const int columns = rows->first().size();
+    rows->reserve(rows->size() + sheet.rowCount());
+    // the sheet's first row holds its titles
+    for (int r = 1; r < sheet.rowCount(); ++r) {
+        QStringList cells;
+        cells.reserve(columns);
+        for (int c = 0; c < columns; ++c)
+            cells << sheet.cell(r, c);
+        rows->append(cells);
+    }
+    m_rows = rows;
+    if (m_shown)
+        m_shown->publish(m_rows);
+    return true;
+}
+
+void TXLSThread::runPhase(XlsImportPhase phase, int place, int phaseCount)
+{
+    AddLog(XlsImportKinds::statusText(phase));
+    const int rowCount = m_rows->size();
+    const int start = (place - 1) * OverallMax / phaseCount;
+    setPhaseMax(rowCount - 1);
+    PhaseCounts counts;
+    m_batch = std::make_unique<Batch>(*m_target, BatchSize);
+    for (int r = 1; r < rowCount; ++r) {
+        const int overall = start + ((r * 100 + 100) / rowCount) / phaseCount;
+        progress()->update([r, overall](JobSnapshot &state) {
+            state.phasePosition = r;
+            state.totalPosition = overall;
+        });
+        if (BeforeRow)
+            BeforeRow(r);
+        switch (importRow(phase, m_rows->at(r))) {
+        case RowOutcome::Stored:
+            ++counts.stored;
+            break;
+        case RowOutcome::Refused:
+            ++counts.refused;
+            break;
+        case RowOutcome::NoPerson:
+            ++counts.noPerson;
+            break;
+        case RowOutcome::Skipped:
+            break;
+        }
+    }
+    m_batch->commitNow();
+    m_batch.reset();
+    AddLog(QStringLiteral("จัดเก็บ %1 รายการ จัดเก็บไม่ได้ %2 รายการ ไม่พบรหัส %3 รายการ")
+               .arg(counts.stored)
+               .arg(counts.refused)
+               .arg(counts.noPerson));
+}
+
+TXLSThread::RowOutcome TXLSThread::importRow(XlsImportPhase phase, const QStringList &row)
+{
+    switch (phase) {
+    case XlsImportPhase::Persons:
+        return importPerson(row);
+    case XlsImportPhase::Addresses:
+        return importAddress(row);
+    default:
+        break;
+    }
+    return RowOutcome::Skipped;
+}
+
+TXLSThread::RowOutcome TXLSThread::writeGuarded(const QString &key, const std::function<void()> &write)
+{
+    const bool stored = m_batch->row(write, [&](const DatabaseError &error) { logRefusal(key, error); });
+    return stored ? RowOutcome::Stored : RowOutcome::Refused;
+}
+
+void TXLSThread::logRefusal(const QString &key, const DatabaseError &error)
+{
+    AddLog(QStringLiteral("รหัส") + key + QStringLiteral(" จัดเก็บไม่ได้"));
+    const QString message = error.message();
+    progress()->update([&message](JobSnapshot &state) { state.log << QStringLiteral("  ") + message; });
+    if (m_refusalShown || !FirstRefusal || !QCoreApplication::instance())
+        return;
+    m_refusalShown = true;
+    // shown on the user-interface thread while the worker goes on
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [show = FirstRefusal, message] { show(message); },
+        Qt::QueuedConnection);
+}
+
+QString TXLSThread::lookup(const QString &column, const QString &sql, const QVariantList &params)
+{
+    return m_writer->lookupValue(column, sql, params);
+}
+
+QString TXLSThread::versionText() const
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
+}
+
+QString TXLSThread::personId(const QString &code)
+{
+    const int personType = m_input.kind == XlsImportKind::Students ? 0 : 1;
+    return lookup(QStringLiteral("PersonID"),
+                  QStringLiteral("SELECT PersonID FROM ComMPerson WHERE PersonTypeID = ? AND PersonCode = ?"),
+                  {personType, code});
+}
+
+// ---------------------------------------------------------------- persons
+
+TXLSThread::RowOutcome TXLSThread::importPerson(const QStringList &row)
+{
+    const QString code = row.value(Code);
+    if (CellRules::isEmptyKey(code))
+        return RowOutcome::Skipped;
+    const int personType = m_input.kind == XlsImportKind::Students ? 0 : 1;
+    const TableInfo *table = m_writer->table(QStringLiteral("ComMPerson"));
+    return writeGuarded(code, [&] {
+        if (!table)
+            throw DatabaseError(QStringLiteral("ไม่พบตาราง ComMPerson"));
+        QStringList keyColumns;
+        const QString selection = m_writer->selection(
+            *table, {QStringLiteral("PersonTypeID"), QStringLiteral("PersonCode")}, keyColumns);
+        QVariantList key;
+        m_writer->findRow(selection, keyColumns.size(), {personType, code}, key);
+
+        TargetRow target{table, {}};
+        setIfTaken(target, QStringLiteral("PersonTypeID"), personType);
+        setIfTaken(target, QStringLiteral("PersonCode"), code);
+        const QString prefix =
+            lookup(QStringLiteral("PrefixID"),
+                   QStringLiteral("SELECT PrefixID FROM ComBPrefix WHERE PrefixName = ? OR PrefixSName = ?"),
+                   {row.value(Prefix), row.value(Prefix)});
+        if (!prefix.isEmpty())
+            setIfTaken(target, QStringLiteral("PrefixID"), prefix);
+        setIfTaken(target, QStringLiteral("FirstName"), row.value(FirstName));
+        setIfTaken(target, QStringLiteral("LastName"), row.value(LastName));
+        if (const auto id = CellRules::citizenId(row.value(CitizenId)))
+            setIfTaken(target, QStringLiteral("PID"), *id);
+        if (const auto gender = CellRules::genderId(row.value(Gender)))
+            setIfTaken(target, QStringLiteral("GenderID"), *gender);
+        const struct {
+            int column;
+            const char *table, *nameColumn, *idColumn;
+        } references[] = {{Nation, "ComBNation", "NationName", "NationID"},
+                          {Lineage, "ComBLineage", "LineageName", "LineageID"},
+                          {Religion, "ComBReligion", "ReligionName", "ReligionID"}};
+        for (const auto &reference : references) {
+            const QString idColumn = QString::fromLatin1(reference.idColumn);
+            const QString value = lookup(idColumn,
+                                         QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                                             .arg(idColumn, QString::fromLatin1(reference.table),
+                                                  QString::fromLatin1(reference.nameColumn)),
+                                         {row.value(reference.column)});
+            if (!value.isEmpty())
+                setIfTaken(target, idColumn, value);
+        }
+        if (const auto born = CellRules::dayMonthYear(row.value(BirthDate)))
+            setIfTaken(target, QStringLiteral("BirthDate"), *born);
+        const QString blood =
+            lookup(QStringLiteral("BloodID"),
+                   QStringLiteral("SELECT BloodID FROM ComBBlood WHERE BloodName = ? OR BloodNameEng = ?"),
+                   {row.value(Blood), row.value(Blood).toUpper()});
+        if (!blood.isEmpty())
+            setIfTaken(target, QStringLiteral("BloodID"), blood);
+        setIfTaken(target, QStringLiteral("Version"), versionText());
+        setIfTaken(target, QStringLiteral("UserID"), m_userId);
+        m_writer->writeRow(target, keyColumns, key);
+    });
+}
+
+// ---------------------------------------------------------------- addresses
+
+namespace
+{
+
+// The columns of one address (registered or current) in the sheet and in ComMAddress.
+struct AddressColumns {
+    QVector<QPair<int, const char *>> before; // texts before the geography
+    int province, district, tambon;
+    const char *provinceId, *districtId, *tambonId;
+    QVector<QPair<int, const char *>> after; // texts after it
+};
+
+const AddressColumns RegisteredAddress = {
+    {{11, "RHomeCode"}, {12, "RHomeNo"}, {13, "RGroupNo"}, {14, "RSoi"}, {15, "RRoad"}},
+    18,
+    17,
+    16,
+    "RProvinceID",
+    "RDistrictID",
+    "RTambonID",
+    {{19, "RPostCode"}}};
+
+const AddressColumns CurrentAddress = {{{20, "HomeNo"}, {21, "GroupNo"}, {22, "Soi"}, {23, "Road"}},
+                                       26,
+                                       25,
+                                       24,
+                                       "ProvinceID",
+                                       "DistrictID",
+                                       "TambonID",
+                                       {{27, "PostCode"}, {28, "Tel"}, {29, "Mobile"}, {30, "Email"}}};
+
+void setTexts(TargetRow &target, const QStringList &row, const QVector<QPair<int, const char *>> &columns)
+{
+    for (const auto &[column, name] : columns)
+        if (!row.value(column).isEmpty())
+            setIfTaken(target, QString::fromLatin1(name), row.value(column));
+}
+
+using Lookup = std::function<QString(const QString &column, const QString &sql, const QVariantList &params)>;
+
+// The province, district and tambon of one address, each found by its name within the one above
+// it as the row has it. Where a province (district) other than the stored one is set, a district
+// (tambon) not found within it is cleared rather than kept from the old province.
+void setGeography(TargetRow &target, const QStringList &row, const AddressColumns &columns,
+                  const QString &storedPerson, const Lookup &lookup)
+{
+    const QString provinceId = QString::fromLatin1(columns.provinceId);
+    const QString districtId = QString::fromLatin1(columns.districtId);
+    const QString tambonId = QString::fromLatin1(columns.tambonId);
+    const auto stored = [&](const QString &column) {
+        if (storedPerson.isEmpty())
+            return QString();
+        return lookup(column, QStringLiteral("SELECT %1 FROM ComMAddress WHERE PersonID = ?").arg(column),
+                      {storedPerson});
+    };
+
+    QString province = stored(provinceId);
+    const QString foundProvince =
+        lookup(QStringLiteral("ProvinceID"),
+               QStringLiteral("SELECT ProvinceID FROM ComBProvince WHERE ProvinceName = ?"),
+               {row.value(columns.province)});
+    const bool provinceChanged = !foundProvince.isEmpty() && foundProvince != province;
+    if (!foundProvince.isEmpty()) {
+        setIfTaken(target, provinceId, foundProvince);
+        province = foundProvince;
+    }
+
+    const QString storedDistrict = stored(districtId);
+    QString district = lookup(
+        QStringLiteral("DistrictID"),
+        QStringLiteral("SELECT DistrictID FROM ComBDistrict WHERE DistrictName = ? AND ProvinceID = ?"),
+        {row.value(columns.district), province.isEmpty() ? QVariant() : QVariant(province)});
+    bool districtChanged = !district.isEmpty() && district != storedDistrict;
+    if (!district.isEmpty()) {
+        setIfTaken(target, districtId, district);
+    } else if (provinceChanged) {
+        setIfTaken(target, districtId, QVariant());
+        districtChanged = !storedDistrict.isEmpty();
+    } else {
+        district = storedDistrict;
+    }
+
+    const QString tambon =
+        lookup(QStringLiteral("TambonID"),
+               QStringLiteral("SELECT TambonID FROM ComBTambon WHERE TambonName = ? AND DistrictID = ?"),
+               {row.value(columns.tambon), district.isEmpty() ? QVariant() : QVariant(district)});
+    if (!tambon.isEmpty())
+        setIfTaken(target, tambonId, tambon);
+    else if (districtChanged)
+        setIfTaken(target, tambonId, QVariant());
+}
+
+} // namespace
+
+TXLSThread::RowOutcome TXLSThread::importAddress(const QStringList &row)
+{
+    const QString code = row.value(Code);
+    if (CellRules::isEmptyKey(code))
+        return RowOutcome::Skipped;
+    const QString person = personId(code);
+    if (person.isEmpty())
+        return RowOutcome::NoPerson;
+    const TableInfo *table = m_writer->table(QStringLiteral("ComMAddress"));
+    return writeGuarded(code, [&] {
+        if (!table)
+            throw DatabaseError(QStringLiteral("ไม่พบตาราง ComMAddress"));
+        QStringList keyColumns;
+        const QString selection = m_writer->selection(*table, {QStringLiteral("PersonID")}, keyColumns);
+        QVariantList key;
+        const bool exists = m_writer->findRow(selection, keyColumns.size(), {person}, key);
+
+        TargetRow target{table, {}};
+        setIfTaken(target, QStringLiteral("PersonID"), person);
+        for (const AddressColumns *address : {&RegisteredAddress, &CurrentAddress}) {
+            setTexts(target, row, address->before);
+            setGeography(target, row, *address, exists ? person : QString(),
+                         [this](const QString &column, const QString &sql, const QVariantList &params) {
+                             return lookup(column, sql, params);
+                         });
+            setTexts(target, row, address->after);
+        }
+        setIfTaken(target, QStringLiteral("Version"), versionText());
+        setIfTaken(target, QStringLiteral("UserID"), m_userId);
+        m_writer->writeRow(target, keyColumns, key);
+    });
+}

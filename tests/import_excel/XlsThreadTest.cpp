@@ -1,0 +1,252 @@
+// The Excel import's worker run on the test's thread over small workbooks: the rows it reads, the
+// bars and log of a run, the refused rows, and the person and address phases' rules.
+
+#include "import_excel/XlsThread.h"
+#include "platform/formats/XlsWriter.h"
+#include "support/DataModuleFixture.h"
+
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+struct XlsThreadTest : DataModuleFixture {
+    QTemporaryDir folder;
+    QVector<int> overall; // the overall bar at each row
+
+    // A row of the kind's template with the given cells filled.
+    static QStringList row(XlsImportKind kind, const QMap<int, QString> &cells)
+    {
+        QStringList texts(XlsImportKinds::columnTitles(kind).size());
+        for (auto it = cells.cbegin(); it != cells.cend(); ++it)
+            texts[it.key()] = it.value();
+        return texts;
+    }
+
+    // A workbook of the kind: its title row, then the rows.
+    QString workbook(XlsImportKind kind, const QVector<QStringList> &rows, const QString &name = "sheet.xls")
+    {
+        XlsWriter writer(XlsImportKinds::sheetTitle(kind));
+        writer.appendTextRow(XlsImportKinds::columnTitles(kind), XlsWriter::RowStyle::Bold);
+        for (const QStringList &texts : rows)
+            writer.appendTextRow(texts);
+        const QString path = folder.filePath(name);
+        EXPECT_EQ(writer.save(path), QString());
+        return path;
+    }
+
+    JobSnapshot run(XlsImportKind kind, const QString &file)
+    {
+        TXLSThread worker({kind, 2568, file}, dm);
+        worker.PauseMs = 0;
+        worker.BeforeRow = [&](int) { overall << worker.progress()->snapshot().totalPosition; };
+        worker.Execute();
+        return worker.progress()->snapshot();
+    }
+
+    QString value(const QString &sql, const QVariantList &params = {})
+    {
+        QSqlQuery q(dm.DBConnection->database());
+        q.prepare(sql);
+        for (const QVariant &p : params)
+            q.addBindValue(p);
+        q.exec();
+        return q.next() ? q.value(0).toString() : QStringLiteral("<none>");
+    }
+
+    int persons(int type)
+    {
+        return value("SELECT COUNT(*) FROM ComMPerson WHERE PersonTypeID = ?", {type}).toInt();
+    }
+
+    void refuseCode(const QString &code)
+    {
+        exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON ComMPerson WHEN NEW.PersonCode = '%1' "
+                            "BEGIN SELECT RAISE(ABORT, 'รหัสนี้ใช้ไม่ได้'); END")
+                 .arg(code));
+    }
+};
+
+TEST_F(XlsThreadTest, StudentRunMovesTheBarsAndLogsEachPhase)
+{
+    QVector<QStringList> rows;
+    for (int i = 1; i <= 9; ++i)
+        rows << row(XlsImportKind::Students, {{0, QString("S%1").arg(i)}, {2, "ชื่อ"}});
+    const JobSnapshot end = run(XlsImportKind::Students, workbook(XlsImportKind::Students, rows));
+
+    // 11 grid rows: the titles, the empty row and nine read
+    const QVector<int> persons = {3, 5, 7, 9, 10, 12, 14, 16, 18, 20};
+    const QVector<int> addresses = {23, 25, 27, 29, 30, 32, 34, 36, 38, 40};
+    EXPECT_EQ(overall.mid(0, 10), persons);
+    EXPECT_EQ(overall.mid(10, 10), addresses);
+    EXPECT_EQ(overall.size(), 50);
+    EXPECT_EQ(end.totalPosition, 100);
+    EXPECT_EQ(end.totalMax, 100);
+    EXPECT_EQ(end.phaseMax, 10);
+    EXPECT_EQ(end.status, "การโอนสิ้นสุด");
+    EXPECT_EQ(end.outcome, JobOutcome::Done);
+    EXPECT_EQ(end.log.mid(0, 4),
+              QStringList({"1: กำลังโอนแฟ้มประวัติ", "2: จัดเก็บ 9 รายการ จัดเก็บไม่ได้ 0 รายการ ไม่พบรหัส 0 รายการ",
+                           "3: กำลังโอนแฟ้มที่อยู่", "4: จัดเก็บ 9 รายการ จัดเก็บไม่ได้ 0 รายการ ไม่พบรหัส 0 รายการ"}));
+    EXPECT_EQ(
+        value("SELECT COUNT(*) FROM ComMPerson WHERE PersonCode LIKE 'S%' AND Version <> '' AND UserID = 1"),
+        "9");
+}
+
+TEST_F(XlsThreadTest, TeacherRunSharesTheBarInTwoHalves)
+{
+    const JobSnapshot end =
+        run(XlsImportKind::Teachers,
+            workbook(XlsImportKind::Teachers, {row(XlsImportKind::Teachers, {{0, "T1"}})}));
+    EXPECT_EQ(overall, QVector<int>({33, 50, 83, 100}));
+    EXPECT_EQ(end.totalPosition, 100);
+}
+
+TEST_F(XlsThreadTest, ARefusedRowIsLoggedWithTheDatabasesMessageAndTheOthersAreStored)
+{
+    refuseCode("12345");
+    QVector<QStringList> rows;
+    rows << row(XlsImportKind::Students, {{0, "12345"}});
+    for (int i = 1; i < 300; ++i)
+        rows << row(XlsImportKind::Students, {{0, QString("P%1").arg(i)}});
+    const JobSnapshot end = run(XlsImportKind::Students, workbook(XlsImportKind::Students, rows));
+
+    ASSERT_GE(end.log.size(), 4);
+    EXPECT_EQ(end.log[0], "1: กำลังโอนแฟ้มประวัติ");
+    EXPECT_EQ(end.log[1], "2: รหัส12345 จัดเก็บไม่ได้");
+    EXPECT_TRUE(end.log[2].startsWith("  ")) << end.log[2].toStdString();
+    EXPECT_TRUE(end.log[2].contains("รหัสนี้ใช้ไม่ได้")) << end.log[2].toStdString();
+    EXPECT_EQ(end.log[3], "3: จัดเก็บ 299 รายการ จัดเก็บไม่ได้ 1 รายการ ไม่พบรหัส 0 รายการ");
+    // the refused person has no address either
+    EXPECT_EQ(end.log[5], "5: จัดเก็บ 299 รายการ จัดเก็บไม่ได้ 0 รายการ ไม่พบรหัส 1 รายการ");
+    EXPECT_EQ(persons(0), 299);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM ComMAddress"), "299");
+}
+
+TEST_F(XlsThreadTest, AnUnreadableWorkbookWritesNothing)
+{
+    const struct {
+        const char *name;
+        QByteArray bytes;
+    } cases[] = {{"text.xls", "รหัส,ชื่อ\n1,ก\n"},
+                 {"zip.xls", QByteArray("PK\x03\x04", 4) + QByteArray(200, 'x')}};
+    for (const auto &c : cases) {
+        const QString path = folder.filePath(c.name);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.bytes);
+        file.close();
+        ASSERT_TRUE(Worker::Claim());
+        TXLSThread worker({XlsImportKind::Students, 2568, path}, dm);
+        worker.Execute();
+        const JobSnapshot end = worker.progress()->snapshot();
+        EXPECT_EQ(end.status, "การโอนไม่สำเร็จ");
+        EXPECT_EQ(end.outcome, JobOutcome::Failed);
+        ASSERT_EQ(end.log.size(), 1);
+        EXPECT_TRUE(end.log[0].startsWith(QString("1: ไม่สามารถอ่านแฟ้ม %1: ").arg(c.name))) << end.log[0].toStdString();
+        EXPECT_FALSE(Worker::Busy());
+    }
+    EXPECT_EQ(persons(0), 0);
+}
+
+TEST_F(XlsThreadTest, PersonColumnsFollowTheirRules)
+{
+    exec("INSERT INTO ComMPerson (PersonTypeID, PersonCode, FirstName, LastName, PID, GenderID, BirthDate, "
+         "PrefixID, "
+         "BloodID, NationID) VALUES (0, 'OLD', 'เก่า', 'เก่า', '1111111111111', 1, '2000-01-02', 5, 4, 2)");
+    const QVector<QStringList> rows = {
+        row(XlsImportKind::Students, {{0, "NEW"},
+                                      {1, "ด.ช."},
+                                      {2, "สมชาย"},
+                                      {3, "ใจดี"},
+                                      {4, "1-1037-02345-67-8"},
+                                      {5, "M"},
+                                      {6, "ไทย"},
+                                      {7, "ไทย"},
+                                      {8, "พุทธ"},
+                                      {9, "5/12/2550"},
+                                      {10, "ab"}}),
+        // unknown or unreadable cells keep what is stored; the names are always written
+        row(XlsImportKind::Students,
+            {{0, "OLD"}, {1, "ไม่มี"}, {4, "12345"}, {5, "ชาย "}, {9, "31/2/2550"}, {10, "Z"}}),
+        row(XlsImportKind::Students, {{0, QString(13, ' ')}, {2, "ว่าง"}}),
+    };
+    run(XlsImportKind::Students, workbook(XlsImportKind::Students, rows));
+
+    const QString columns = "PrefixID, FirstName, LastName, PID, GenderID, NationID, LineageID, ReligionID, "
+                            "date(BirthDate), BloodID";
+    const auto person = [&](const char *code) {
+        QSqlQuery q(dm.DBConnection->database());
+        q.exec(QString("SELECT %1 FROM ComMPerson WHERE PersonTypeID = 0 AND PersonCode = '%2'")
+                   .arg(columns, code));
+        QStringList values;
+        if (q.next())
+            for (int i = 0; i < 10; ++i)
+                values << q.value(i).toString();
+        return values.join('|');
+    };
+    EXPECT_EQ(person("NEW"), "1|สมชาย|ใจดี|1103702345678|0|1|1|1|2007-12-05|3");
+    EXPECT_EQ(person("OLD"), "5|||1111111111111|1|2|||2000-01-02|4");
+    EXPECT_EQ(persons(0), 2) << "the row of blanks is skipped";
+}
+
+TEST_F(XlsThreadTest, AStudentAndATeacherWithOneCodeStayApart)
+{
+    run(XlsImportKind::Students,
+        workbook(XlsImportKind::Students,
+                 {row(XlsImportKind::Students, {{0, "007"}, {2, "นักเรียน"}, {12, "1"}})}, "s.xls"));
+    run(XlsImportKind::Teachers,
+        workbook(XlsImportKind::Teachers, {row(XlsImportKind::Teachers, {{0, "007"}, {2, "ครู"}, {12, "2"}})},
+                 "t.xls"));
+    EXPECT_EQ(value("SELECT FirstName FROM ComMPerson WHERE PersonTypeID = 0 AND PersonCode = '007'"),
+              "นักเรียน");
+    EXPECT_EQ(value("SELECT FirstName FROM ComMPerson WHERE PersonTypeID = 1 AND PersonCode = '007'"), "ครู");
+    EXPECT_EQ(value("SELECT a.RHomeNo FROM ComMAddress a JOIN ComMPerson p ON p.PersonID = a.PersonID "
+                    "WHERE p.PersonTypeID = 0"),
+              "1");
+    EXPECT_EQ(value("SELECT a.RHomeNo FROM ComMAddress a JOIN ComMPerson p ON p.PersonID = a.PersonID "
+                    "WHERE p.PersonTypeID = 1"),
+              "2");
+}
+
+TEST_F(XlsThreadTest, AddressGeographyIsFoundWithinTheProvinceAndClearedWhenTheProvinceChanges)
+{
+    exec("INSERT INTO ComMPerson (PersonID, PersonTypeID, PersonCode) VALUES (50, 1, 'T')");
+    struct Case {
+        const char *province, *district, *tambon;
+        const char *stored; // RProvinceID|RDistrictID|RTambonID after the import
+    } cases[] = {
+        // all three found
+        {"สมุทรปราการ", "เมืองสมุทรปราการ", "ปากน้ำ", "11|1101|110101"},
+        // a district of another province is not found and, the province changing, is cleared
+        {"กรุงเทพมหานคร", "เมืองสมุทรปราการ", "ปากน้ำ", "10||"},
+        // an unknown province keeps the stored one; the district is found within it
+        {"ไม่มีจังหวัด", "พระนคร", "พระบรมมหาราชวัง", "10|1001|100101"},
+        // the same province: a district not found keeps the stored one, and the tambon within it
+        {"กรุงเทพมหานคร", "ไม่มีอำเภอ", "วังบูรพาภิรมย์", "10|1001|100102"},
+    };
+    int i = 0;
+    for (const Case &c : cases) {
+        const QString file = workbook(XlsImportKind::Teachers,
+                                      {row(XlsImportKind::Teachers, {{0, "T"},
+                                                                     {18, c.province},
+                                                                     {17, c.district},
+                                                                     {16, c.tambon},
+                                                                     {13, "7"},
+                                                                     {28, "021234567"}})},
+                                      QString("a%1.xls").arg(i++));
+        run(XlsImportKind::Teachers, file);
+        EXPECT_EQ(value("SELECT ifnull(RProvinceID, '') || '|' || ifnull(RDistrictID, '') || '|' || "
+                        "ifnull(RTambonID, '') FROM ComMAddress WHERE PersonID = 50"),
+                  c.stored)
+            << c.province << " " << c.district;
+    }
+    EXPECT_EQ(value("SELECT COUNT(*) FROM ComMAddress"), "1");
+    EXPECT_EQ(value("SELECT RGroupNo || ' ' || Tel || ' ' || ifnull(ProvinceID, '-') FROM ComMAddress"),
+              "7 021234567 -");
+}
+
+} // namespace

@@ -76,4 +76,37 @@ std::optional<QDate> dayMonthYear(const QString &cell)
     return date;
 }
 
+std::optional<int> classNumber(const QString &cell)
+{
+    for (int i = 1; i < cell.size(); ++i)
+        if (cell[i] >= QLatin1Char('0') && cell[i] <= QLatin1Char('9'))
+            return cell[i].digitValue();
+    if (!cell.isEmpty() && cell[0] >= QLatin1Char('0') && cell[0] <= QLatin1Char('9'))
+        return cell[0].digitValue();
+    return std::nullopt;
+}
+
+std::optional<int> classId(const QString &cell)
+{
+    const auto number = classNumber(cell);
+    if (!number)
+        return std::nullopt;
+    if (cell.startsWith(QStringLiteral("ป")))
+        return *number + 3;
+    if (cell.startsWith(QStringLiteral("ม")))
+        return *number + 9;
+    return *number;
+}
+
+std::optional<int> curriculumLevel(const QString &cell)
+{
+    if (cell.isEmpty())
+        return std::nullopt;
+    if (cell.startsWith(QStringLiteral("อ")))
+        return 0;
+    if (cell.startsWith(QStringLiteral("ป")))
+        return 1;
+    return classNumber(cell).value_or(0) >= 4 ? 3 : 2;
+}
+
 } // namespace CellRules

@@ -22,4 +22,12 @@ std::optional<int> genderId(const QString &cell);
 // than four digits is not placed in a century: such a text gives no date.
 std::optional<QDate> dayMonthYear(const QString &cell);
 
+// The class number of a class text: the first digit after the level letter ("ม.4/1" is 4).
+std::optional<int> classNumber(const QString &cell);
+// The class id of a class text: its number after "อ" (kindergarten 1 to 3), plus 3 after "ป"
+// (primary), plus 9 after "ม" (secondary).
+std::optional<int> classId(const QString &cell);
+// The curriculum level of a class text: 0 kindergarten, 1 primary, 2 lower and 3 upper secondary.
+std::optional<int> curriculumLevel(const QString &cell);
+
 } // namespace CellRules

@@ -86,7 +86,9 @@ QString TXLSThread::FailedText()
 bool TXLSThread::Supported(XlsImportKind kind)
 {
     for (const XlsImportPhase phase : XlsImportKinds::phases(kind))
-        if (phase != XlsImportPhase::Persons && phase != XlsImportPhase::Addresses)
+        if (phase != XlsImportPhase::Persons && phase != XlsImportPhase::Addresses &&
+            phase != XlsImportPhase::Education && phase != XlsImportPhase::ClassRooms &&
+            phase != XlsImportPhase::Parents)
             return false;
     return true;
 }
@@ -197,6 +199,12 @@ TXLSThread::RowOutcome TXLSThread::importRow(XlsImportPhase phase, const QString
         return importPerson(row);
     case XlsImportPhase::Addresses:
         return importAddress(row);
+    case XlsImportPhase::Education:
+        return importEducation(row);
+    case XlsImportPhase::ClassRooms:
+        return importClassRooms(row);
+    case XlsImportPhase::Parents:
+        return importParents(row);
     default:
         break;
     }
@@ -241,6 +249,25 @@ QString TXLSThread::personId(const QString &code)
                   {personType, code});
 }
 
+void TXLSThread::writeKeyed(const QString &tableName, const QStringList &columns, const QVariantList &values,
+                            const std::function<void(TargetRow &, bool)> &fill, bool onlyNew)
+{
+    const TableInfo *table = m_writer->table(tableName);
+    if (!table)
+        throw DatabaseError(QStringLiteral("ไม่พบตาราง %1").arg(tableName));
+    QStringList keyColumns;
+    const QString selection = m_writer->selection(*table, columns, keyColumns);
+    QVariantList key;
+    const bool exists = m_writer->findRow(selection, keyColumns.size(), values, key);
+    if (exists && onlyNew)
+        return;
+    TargetRow target{table, {}};
+    fill(target, exists);
+    setIfTaken(target, QStringLiteral("Version"), versionText());
+    setIfTaken(target, QStringLiteral("UserID"), m_userId);
+    m_writer->writeRow(target, keyColumns, key);
+}
+
 // ---------------------------------------------------------------- persons
 
 TXLSThread::RowOutcome TXLSThread::importPerson(const QStringList &row)
@@ -249,59 +276,54 @@ TXLSThread::RowOutcome TXLSThread::importPerson(const QStringList &row)
     if (CellRules::isEmptyKey(code))
         return RowOutcome::Skipped;
     const int personType = m_input.kind == XlsImportKind::Students ? 0 : 1;
-    const TableInfo *table = m_writer->table(QStringLiteral("ComMPerson"));
     return writeGuarded(code, [&] {
-        if (!table)
-            throw DatabaseError(QStringLiteral("ไม่พบตาราง ComMPerson"));
-        QStringList keyColumns;
-        const QString selection = m_writer->selection(
-            *table, {QStringLiteral("PersonTypeID"), QStringLiteral("PersonCode")}, keyColumns);
-        QVariantList key;
-        m_writer->findRow(selection, keyColumns.size(), {personType, code}, key);
-
-        TargetRow target{table, {}};
-        setIfTaken(target, QStringLiteral("PersonTypeID"), personType);
-        setIfTaken(target, QStringLiteral("PersonCode"), code);
-        const QString prefix =
-            lookup(QStringLiteral("PrefixID"),
-                   QStringLiteral("SELECT PrefixID FROM ComBPrefix WHERE PrefixName = ? OR PrefixSName = ?"),
-                   {row.value(Prefix), row.value(Prefix)});
-        if (!prefix.isEmpty())
-            setIfTaken(target, QStringLiteral("PrefixID"), prefix);
-        setIfTaken(target, QStringLiteral("FirstName"), row.value(FirstName));
-        setIfTaken(target, QStringLiteral("LastName"), row.value(LastName));
-        if (const auto id = CellRules::citizenId(row.value(CitizenId)))
-            setIfTaken(target, QStringLiteral("PID"), *id);
-        if (const auto gender = CellRules::genderId(row.value(Gender)))
-            setIfTaken(target, QStringLiteral("GenderID"), *gender);
-        const struct {
-            int column;
-            const char *table, *nameColumn, *idColumn;
-        } references[] = {{Nation, "ComBNation", "NationName", "NationID"},
-                          {Lineage, "ComBLineage", "LineageName", "LineageID"},
-                          {Religion, "ComBReligion", "ReligionName", "ReligionID"}};
-        for (const auto &reference : references) {
-            const QString idColumn = QString::fromLatin1(reference.idColumn);
-            const QString value = lookup(idColumn,
-                                         QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                                             .arg(idColumn, QString::fromLatin1(reference.table),
-                                                  QString::fromLatin1(reference.nameColumn)),
-                                         {row.value(reference.column)});
-            if (!value.isEmpty())
-                setIfTaken(target, idColumn, value);
-        }
-        if (const auto born = CellRules::dayMonthYear(row.value(BirthDate)))
-            setIfTaken(target, QStringLiteral("BirthDate"), *born);
-        const QString blood =
-            lookup(QStringLiteral("BloodID"),
-                   QStringLiteral("SELECT BloodID FROM ComBBlood WHERE BloodName = ? OR BloodNameEng = ?"),
-                   {row.value(Blood), row.value(Blood).toUpper()});
-        if (!blood.isEmpty())
-            setIfTaken(target, QStringLiteral("BloodID"), blood);
-        setIfTaken(target, QStringLiteral("Version"), versionText());
-        setIfTaken(target, QStringLiteral("UserID"), m_userId);
-        m_writer->writeRow(target, keyColumns, key);
+        writeKeyed(QStringLiteral("ComMPerson"),
+                   {QStringLiteral("PersonTypeID"), QStringLiteral("PersonCode")}, {personType, code},
+                   [&](TargetRow &target, bool) { fillPerson(target, row, personType); });
     });
+}
+
+void TXLSThread::fillPerson(TargetRow &target, const QStringList &row, int personType)
+{
+    const QString code = row.value(Code);
+    setIfTaken(target, QStringLiteral("PersonTypeID"), personType);
+    setIfTaken(target, QStringLiteral("PersonCode"), code);
+    const QString prefix =
+        lookup(QStringLiteral("PrefixID"),
+               QStringLiteral("SELECT PrefixID FROM ComBPrefix WHERE PrefixName = ? OR PrefixSName = ?"),
+               {row.value(Prefix), row.value(Prefix)});
+    if (!prefix.isEmpty())
+        setIfTaken(target, QStringLiteral("PrefixID"), prefix);
+    setIfTaken(target, QStringLiteral("FirstName"), row.value(FirstName));
+    setIfTaken(target, QStringLiteral("LastName"), row.value(LastName));
+    if (const auto id = CellRules::citizenId(row.value(CitizenId)))
+        setIfTaken(target, QStringLiteral("PID"), *id);
+    if (const auto gender = CellRules::genderId(row.value(Gender)))
+        setIfTaken(target, QStringLiteral("GenderID"), *gender);
+    const struct {
+        int column;
+        const char *table, *nameColumn, *idColumn;
+    } references[] = {{Nation, "ComBNation", "NationName", "NationID"},
+                      {Lineage, "ComBLineage", "LineageName", "LineageID"},
+                      {Religion, "ComBReligion", "ReligionName", "ReligionID"}};
+    for (const auto &reference : references) {
+        const QString idColumn = QString::fromLatin1(reference.idColumn);
+        const QString value = lookup(idColumn,
+                                     QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                                         .arg(idColumn, QString::fromLatin1(reference.table),
+                                              QString::fromLatin1(reference.nameColumn)),
+                                     {row.value(reference.column)});
+        if (!value.isEmpty())
+            setIfTaken(target, idColumn, value);
+    }
+    if (const auto born = CellRules::dayMonthYear(row.value(BirthDate)))
+        setIfTaken(target, QStringLiteral("BirthDate"), *born);
+    const QString blood =
+        lookup(QStringLiteral("BloodID"),
+               QStringLiteral("SELECT BloodID FROM ComBBlood WHERE BloodName = ? OR BloodNameEng = ?"),
+               {row.value(Blood), row.value(Blood).toUpper()});
+    if (!blood.isEmpty())
+        setIfTaken(target, QStringLiteral("BloodID"), blood);
 }
 
 // ---------------------------------------------------------------- addresses
@@ -407,27 +429,155 @@ TXLSThread::RowOutcome TXLSThread::importAddress(const QStringList &row)
     const QString person = personId(code);
     if (person.isEmpty())
         return RowOutcome::NoPerson;
-    const TableInfo *table = m_writer->table(QStringLiteral("ComMAddress"));
     return writeGuarded(code, [&] {
-        if (!table)
-            throw DatabaseError(QStringLiteral("ไม่พบตาราง ComMAddress"));
-        QStringList keyColumns;
-        const QString selection = m_writer->selection(*table, {QStringLiteral("PersonID")}, keyColumns);
-        QVariantList key;
-        const bool exists = m_writer->findRow(selection, keyColumns.size(), {person}, key);
+        writeKeyed(QStringLiteral("ComMAddress"), {QStringLiteral("PersonID")}, {person},
+                   [&](TargetRow &target, bool exists) {
+                       setIfTaken(target, QStringLiteral("PersonID"), person);
+                       for (const AddressColumns *address : {&RegisteredAddress, &CurrentAddress}) {
+                           setTexts(target, row, address->before);
+                           setGeography(
+                               target, row, *address, exists ? person : QString(),
+                               [this](const QString &column, const QString &sql, const QVariantList &params) {
+                                   return lookup(column, sql, params);
+                               });
+                           setTexts(target, row, address->after);
+                       }
+                   });
+    });
+}
 
-        TargetRow target{table, {}};
-        setIfTaken(target, QStringLiteral("PersonID"), person);
-        for (const AddressColumns *address : {&RegisteredAddress, &CurrentAddress}) {
-            setTexts(target, row, address->before);
-            setGeography(target, row, *address, exists ? person : QString(),
-                         [this](const QString &column, const QString &sql, const QVariantList &params) {
-                             return lookup(column, sql, params);
-                         });
-            setTexts(target, row, address->after);
-        }
-        setIfTaken(target, QStringLiteral("Version"), versionText());
-        setIfTaken(target, QStringLiteral("UserID"), m_userId);
-        m_writer->writeRow(target, keyColumns, key);
+// ---------------------------------------------------------------- education and class rooms
+
+namespace
+{
+
+enum StudentColumn {
+    StartDate = 31,
+    OldSchool = 32,
+    OldSchoolProvince = 33,
+    OldSchoolClass = 34,
+    OldGpa = 35,
+    ClassText = 36,
+    Room = 37,
+    Pp1Set = 50,
+    Pp1No = 51,
+    Pp4No = 52,
+};
+
+} // namespace
+
+TXLSThread::RowOutcome TXLSThread::importEducation(const QStringList &row)
+{
+    const QString code = row.value(Code);
+    if (CellRules::isEmptyKey(code))
+        return RowOutcome::Skipped;
+    const QString student = personId(code);
+    if (student.isEmpty())
+        return RowOutcome::NoPerson;
+    const auto level = CellRules::curriculumLevel(row.value(ClassText));
+    if (!level)
+        return RowOutcome::Skipped;
+    return writeGuarded(code, [&] {
+        writeKeyed(
+            QStringLiteral("RegTEducation"), {QStringLiteral("PersonID"), QStringLiteral("CurriculumID")},
+            {student, *level}, [&](TargetRow &target, bool) {
+                setIfTaken(target, QStringLiteral("PersonID"), student);
+                setIfTaken(target, QStringLiteral("CurriculumID"), *level);
+                if (const auto start = CellRules::dayMonthYear(row.value(StartDate)))
+                    setIfTaken(target, QStringLiteral("StartDate"), *start);
+                setTexts(target, row, {{OldSchool, "OldSchoolName"}});
+                const QString province =
+                    lookup(QStringLiteral("ProvinceID"),
+                           QStringLiteral("SELECT ProvinceID FROM ComBProvince WHERE ProvinceName = ?"),
+                           {row.value(OldSchoolProvince)});
+                if (!province.isEmpty())
+                    setIfTaken(target, QStringLiteral("OldSchoolProvinceID"), province);
+                if (const auto lastClass = CellRules::classId(row.value(OldSchoolClass)))
+                    setIfTaken(target, QStringLiteral("OldSchoolClassID"), *lastClass);
+                setTexts(target, row,
+                         {{OldGpa, "OldGPA"}, {Pp1Set, "PP1SET"}, {Pp1No, "PP1NO"}, {Pp4No, "PP4NO"}});
+            });
+    });
+}
+
+// The screen's year gets the student's class and room, created or updated; each earlier year of
+// the level down to its first class is only added where the student has no row of that year, so
+// that a yearly import never rewrites last year's rooms.
+TXLSThread::RowOutcome TXLSThread::importClassRooms(const QStringList &row)
+{
+    const QString code = row.value(Code);
+    if (CellRules::isEmptyKey(code))
+        return RowOutcome::Skipped;
+    const QString student = personId(code);
+    if (student.isEmpty())
+        return RowOutcome::NoPerson;
+    const QString classText = row.value(ClassText);
+    const auto number = CellRules::classNumber(classText);
+    const auto classId = CellRules::classId(classText);
+    if (!number || !classId)
+        return RowOutcome::Skipped;
+    // the years of upper secondary start again at its first class, ม.4
+    const int years = classText.startsWith(QStringLiteral("ม")) && *number > 3 ? *number - 3 : *number;
+    bool ok = false;
+    const int parsedRoom = row.value(Room).trimmed().toInt(&ok);
+    const int room = ok ? parsedRoom : 1;
+    RowOutcome outcome = years > 0 ? RowOutcome::Stored : RowOutcome::Skipped;
+    for (int j = 0; j < years; ++j) {
+        const int year = m_input.year - j;
+        const RowOutcome written = writeGuarded(code, [&] {
+            writeKeyed(
+                QStringLiteral("RegTClassRoom"), {QStringLiteral("PersonID"), QStringLiteral("AcademicYear")},
+                {student, year},
+                [&](TargetRow &target, bool) {
+                    setIfTaken(target, QStringLiteral("AcademicYear"), year);
+                    setIfTaken(target, QStringLiteral("PersonID"), student);
+                    setIfTaken(target, QStringLiteral("ClassID"), *classId - j);
+                    setIfTaken(target, QStringLiteral("RoomID"), room);
+                },
+                j > 0);
+        });
+        if (written == RowOutcome::Refused)
+            outcome = RowOutcome::Refused;
+    }
+    return outcome;
+}
+
+// ---------------------------------------------------------------- parents
+
+TXLSThread::RowOutcome TXLSThread::importParents(const QStringList &row)
+{
+    const QString code = row.value(Code);
+    if (CellRules::isEmptyKey(code))
+        return RowOutcome::Skipped;
+    const QString student = personId(code);
+    if (student.isEmpty())
+        return RowOutcome::NoPerson;
+    const struct {
+        int firstColumn;
+        const char *prefix;
+    } parents[] = {{38, "Father"}, {42, "Mother"}, {46, "Guardian"}};
+    return writeGuarded(code, [&] {
+        writeKeyed(
+            QStringLiteral("RegMStudent"), {QStringLiteral("PersonID")}, {student},
+            [&](TargetRow &target, bool) {
+                setIfTaken(target, QStringLiteral("PersonID"), student);
+                for (const auto &parent : parents) {
+                    const QString who = QString::fromLatin1(parent.prefix);
+                    const QString prefixText = row.value(parent.firstColumn);
+                    const QString prefix =
+                        lookup(QStringLiteral("PrefixID"),
+                               QStringLiteral(
+                                   "SELECT PrefixID FROM ComBPrefix WHERE PrefixName = ? OR PrefixSName = ?"),
+                               {prefixText, prefixText});
+                    if (!prefix.isEmpty())
+                        setIfTaken(target, who + QStringLiteral("PrefixID"), prefix);
+                    for (const auto &[offset, column] : {QPair<int, QString>(1, QStringLiteral("FirstName")),
+                                                         QPair<int, QString>(2, QStringLiteral("LastName"))})
+                        if (!row.value(parent.firstColumn + offset).isEmpty())
+                            setIfTaken(target, who + column, row.value(parent.firstColumn + offset));
+                    if (const auto id = CellRules::citizenId(row.value(parent.firstColumn + 3)))
+                        setIfTaken(target, who + QStringLiteral("PID"), *id);
+                }
+            });
     });
 }

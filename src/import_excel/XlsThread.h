@@ -11,6 +11,7 @@
 class Batch;
 class DatabaseError;
 class TargetWriter;
+struct TargetRow;
 class TDM;
 
 using ImportRows = QVector<QStringList>;
@@ -91,7 +92,16 @@ class TXLSThread : public Worker
     void logRefusal(const QString &key, const DatabaseError &error);
 
     RowOutcome importPerson(const QStringList &row);
+    void fillPerson(TargetRow &target, const QStringList &row, int personType);
     RowOutcome importAddress(const QStringList &row);
+    RowOutcome importEducation(const QStringList &row);
+    RowOutcome importClassRooms(const QStringList &row);
+    RowOutcome importParents(const QStringList &row);
+    // Opens the row of the table whose columns equal the values, or a new one, has fill set its
+    // columns, stamps it and writes it; an existing row is left alone when onlyNew. Throws
+    // DatabaseError when the database refuses it.
+    void writeKeyed(const QString &table, const QStringList &columns, const QVariantList &values,
+                    const std::function<void(TargetRow &row, bool exists)> &fill, bool onlyNew = false);
     // The surrogate id of the person of the run's kind with this code; empty when none.
     QString personId(const QString &code);
     QString lookup(const QString &column, const QString &sql, const QVariantList &params);

@@ -146,7 +146,8 @@ TEST_F(XlsThreadTest, AnUnreadableWorkbookWritesNothing)
         EXPECT_EQ(end.status, "การโอนไม่สำเร็จ");
         EXPECT_EQ(end.outcome, JobOutcome::Failed);
         ASSERT_EQ(end.log.size(), 1);
-        EXPECT_TRUE(end.log[0].startsWith(QString("1: ไม่สามารถอ่านแฟ้ม %1: ").arg(c.name))) << end.log[0].toStdString();
+        EXPECT_TRUE(end.log[0].startsWith(QString("1: ไม่สามารถอ่านแฟ้ม %1: ").arg(c.name)))
+            << end.log[0].toStdString();
         EXPECT_FALSE(Worker::Busy());
     }
     EXPECT_EQ(persons(0), 0);

@@ -75,6 +75,22 @@ TEST(CellRulesTest, KeysOfOnlyBlanksCountAsEmpty)
     EXPECT_FALSE(CellRules::isEmptyKey(" 1"));
 }
 
+TEST(CellRulesTest, ClassTextsGiveTheirLevelAndClass)
+{
+    const struct {
+        const char *cell;
+        int level, classId; // -1: none
+    } cases[] = {
+        {"อ.2", 0, 2},     {"ป.6", 1, 9}, {"ม.3", 2, 12}, {"ม.4", 3, 13}, {"ม.4/1", 3, 13},
+        {"ม.6/12", 3, 15}, {"ป.0", 1, 3}, {"ม.x", 2, -1}, {"", -1, -1},   {"ป1", 1, 4},
+    };
+    for (const auto &c : cases) {
+        const QString cell = QString::fromUtf8(c.cell);
+        EXPECT_EQ(CellRules::curriculumLevel(cell).value_or(-1), c.level) << c.cell;
+        EXPECT_EQ(CellRules::classId(cell).value_or(-1), c.classId) << c.cell;
+    }
+}
+
 TEST(XlsImportKindTest, TemplatesHaveTheirColumnsAndSheetNames)
 {
     const struct {

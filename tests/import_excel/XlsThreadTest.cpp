@@ -250,4 +250,68 @@ TEST_F(XlsThreadTest, AddressGeographyIsFoundWithinTheProvinceAndClearedWhenTheP
               "7 021234567 -");
 }
 
+TEST_F(XlsThreadTest, ClassRoomsFillEarlierYearsOnlyWhereTheStudentHasNone)
+{
+    exec("INSERT INTO ComMPerson (PersonID, PersonTypeID, PersonCode) VALUES (61, 0, 'M6'), (62, 0, 'P3'), "
+         "(63, 0, 'M41'), (64, 0, 'P0')");
+    // last year's room of M6 stays; this year's is rewritten
+    exec("INSERT INTO RegTClassRoom (PersonID, AcademicYear, ClassID, RoomID) VALUES (61, 2567, 14, 9), "
+         "(61, 2568, 1, 1)");
+    const QVector<QStringList> rows = {
+        row(XlsImportKind::Students, {{0, "M6"}, {36, "ม.6"}, {37, "2"}}),
+        row(XlsImportKind::Students, {{0, "P3"}, {36, "ป.3"}, {37, "x"}}),
+        row(XlsImportKind::Students, {{0, "M41"}, {36, "ม.4/1"}}),
+        row(XlsImportKind::Students, {{0, "P0"}, {36, "ป.0"}}),
+    };
+    run(XlsImportKind::Students, workbook(XlsImportKind::Students, rows));
+    const auto rooms = [&](int person) {
+        QSqlQuery q(dm.DBConnection->database());
+        q.exec(QString("SELECT AcademicYear, ClassID, RoomID FROM RegTClassRoom WHERE PersonID = %1 "
+                       "ORDER BY AcademicYear DESC")
+                   .arg(person));
+        QStringList years;
+        while (q.next())
+            years << QString("%1:%2/%3")
+                         .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString());
+        return years.join(' ');
+    };
+    EXPECT_EQ(rooms(61), "2568:15/2 2567:14/9 2566:13/2");
+    EXPECT_EQ(rooms(62), "2568:6/1 2567:5/1 2566:4/1");
+    EXPECT_EQ(rooms(63), "2568:13/1");
+    EXPECT_EQ(rooms(64), "");
+}
+
+TEST_F(XlsThreadTest, EducationIsKeptPerLevelAndParentsOnlyWhereTheSheetHasThem)
+{
+    exec("INSERT INTO ComMPerson (PersonID, PersonTypeID, PersonCode) VALUES (71, 0, 'E')");
+    exec("INSERT INTO RegMStudent (PersonID, FatherFirstName, MotherFirstName, MotherPID) "
+         "VALUES (71, 'พ่อเดิม', 'แม่เดิม', '2222222222222')");
+    const QVector<QStringList> rows = {row(XlsImportKind::Students, {{0, "E"},
+                                                                     {31, "1/5/2563"},
+                                                                     {32, "โรงเรียนเดิม"},
+                                                                     {33, "สมุทรปราการ"},
+                                                                     {34, "ม.3"},
+                                                                     {35, "3.25"},
+                                                                     {36, "ม.4/2"},
+                                                                     {50, "ก1"},
+                                                                     {38, "นาย"},
+                                                                     {41, "3-1037-02345-67-8"},
+                                                                     {42, "ไม่มีคำนำหน้า"},
+                                                                     {45, "12345"},
+                                                                     {46, "น.ส."},
+                                                                     {47, "ผู้ปกครอง"},
+                                                                     {48, "สกุล"}})};
+    run(XlsImportKind::Students, workbook(XlsImportKind::Students, rows));
+    EXPECT_EQ(value("SELECT CurriculumID || '|' || date(StartDate) || '|' || OldSchoolName || '|' || "
+                    "OldSchoolProvinceID || '|' || OldSchoolClassID || '|' || OldGPA || '|' || PP1SET "
+                    "FROM RegTEducation WHERE PersonID = 71"),
+              "3|2020-05-01|โรงเรียนเดิม|11|12|3.25|ก1");
+    EXPECT_EQ(value("SELECT FatherPrefixID || '|' || FatherFirstName || '|' || FatherPID || '|' || "
+                    "ifnull(MotherPrefixID, '') || '|' || MotherFirstName || '|' || MotherPID || '|' || "
+                    "GuardianPrefixID || '|' || GuardianFirstName || '|' || GuardianLastName "
+                    "FROM RegMStudent WHERE PersonID = 71"),
+              "2|พ่อเดิม|3103702345678||แม่เดิม|2222222222222|5|ผู้ปกครอง|สกุล");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM RegMStudent"), "1");
+}
+
 } // namespace

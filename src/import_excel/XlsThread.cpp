@@ -2,6 +2,7 @@
 
 #include "core/data/DataModule.h"
 #include "import_excel/CellRules.h"
+#include "import_excel/TranscriptRules.h"
 #include "platform/dataset/Batch.h"
 #include "platform/dataset/DatabaseError.h"
 #include "platform/dataset/Query.h"
@@ -88,7 +89,7 @@ bool TXLSThread::Supported(XlsImportKind kind)
     for (const XlsImportPhase phase : XlsImportKinds::phases(kind))
         if (phase != XlsImportPhase::Persons && phase != XlsImportPhase::Addresses &&
             phase != XlsImportPhase::Education && phase != XlsImportPhase::ClassRooms &&
-            phase != XlsImportPhase::Parents)
+            phase != XlsImportPhase::Parents && phase != XlsImportPhase::Transcripts)
             return false;
     return true;
 }
@@ -161,6 +162,7 @@ void TXLSThread::runPhase(XlsImportPhase phase, int place, int phaseCount)
     const int start = (place - 1) * OverallMax / phaseCount;
     setPhaseMax(rowCount - 1);
     PhaseCounts counts;
+    m_lastSubject.clear();
     m_batch = std::make_unique<Batch>(*m_target, BatchSize);
     for (int r = 1; r < rowCount; ++r) {
         const int overall = start + ((r * 100 + 100) / rowCount) / phaseCount;
@@ -205,21 +207,29 @@ TXLSThread::RowOutcome TXLSThread::importRow(XlsImportPhase phase, const QString
         return importClassRooms(row);
     case XlsImportPhase::Parents:
         return importParents(row);
+    case XlsImportPhase::Transcripts:
+        return importTranscript(row);
     default:
         break;
     }
     return RowOutcome::Skipped;
 }
 
-TXLSThread::RowOutcome TXLSThread::writeGuarded(const QString &key, const std::function<void()> &write)
+QString TXLSThread::failedRowLine(const QString &key)
 {
-    const bool stored = m_batch->row(write, [&](const DatabaseError &error) { logRefusal(key, error); });
+    return QStringLiteral("รหัส") + key + QStringLiteral(" จัดเก็บไม่ได้");
+}
+
+TXLSThread::RowOutcome TXLSThread::writeGuarded(const QString &failedLine, const std::function<void()> &write)
+{
+    const bool stored =
+        m_batch->row(write, [&](const DatabaseError &error) { logRefusal(failedLine, error); });
     return stored ? RowOutcome::Stored : RowOutcome::Refused;
 }
 
-void TXLSThread::logRefusal(const QString &key, const DatabaseError &error)
+void TXLSThread::logRefusal(const QString &failedLine, const DatabaseError &error)
 {
-    AddLog(QStringLiteral("รหัส") + key + QStringLiteral(" จัดเก็บไม่ได้"));
+    AddLog(failedLine);
     const QString message = error.message();
     progress()->update([&message](JobSnapshot &state) { state.log << QStringLiteral("  ") + message; });
     if (m_refusalShown || !FirstRefusal || !QCoreApplication::instance())
@@ -241,12 +251,16 @@ QString TXLSThread::versionText() const
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
 }
 
+int TXLSThread::personType() const
+{
+    return m_input.kind == XlsImportKind::Teachers ? 1 : 0;
+}
+
 QString TXLSThread::personId(const QString &code)
 {
-    const int personType = m_input.kind == XlsImportKind::Students ? 0 : 1;
     return lookup(QStringLiteral("PersonID"),
                   QStringLiteral("SELECT PersonID FROM ComMPerson WHERE PersonTypeID = ? AND PersonCode = ?"),
-                  {personType, code});
+                  {personType(), code});
 }
 
 void TXLSThread::writeKeyed(const QString &tableName, const QStringList &columns, const QVariantList &values,
@@ -275,8 +289,8 @@ TXLSThread::RowOutcome TXLSThread::importPerson(const QStringList &row)
     const QString code = row.value(Code);
     if (CellRules::isEmptyKey(code))
         return RowOutcome::Skipped;
-    const int personType = m_input.kind == XlsImportKind::Students ? 0 : 1;
-    return writeGuarded(code, [&] {
+    const int personType = this->personType();
+    return writeGuarded(failedRowLine(code), [&] {
         writeKeyed(QStringLiteral("ComMPerson"),
                    {QStringLiteral("PersonTypeID"), QStringLiteral("PersonCode")}, {personType, code},
                    [&](TargetRow &target, bool) { fillPerson(target, row, personType); });
@@ -429,7 +443,7 @@ TXLSThread::RowOutcome TXLSThread::importAddress(const QStringList &row)
     const QString person = personId(code);
     if (person.isEmpty())
         return RowOutcome::NoPerson;
-    return writeGuarded(code, [&] {
+    return writeGuarded(failedRowLine(code), [&] {
         writeKeyed(QStringLiteral("ComMAddress"), {QStringLiteral("PersonID")}, {person},
                    [&](TargetRow &target, bool exists) {
                        setIfTaken(target, QStringLiteral("PersonID"), person);
@@ -477,7 +491,7 @@ TXLSThread::RowOutcome TXLSThread::importEducation(const QStringList &row)
     const auto level = CellRules::curriculumLevel(row.value(ClassText));
     if (!level)
         return RowOutcome::Skipped;
-    return writeGuarded(code, [&] {
+    return writeGuarded(failedRowLine(code), [&] {
         writeKeyed(
             QStringLiteral("RegTEducation"), {QStringLiteral("PersonID"), QStringLiteral("CurriculumID")},
             {student, *level}, [&](TargetRow &target, bool) {
@@ -524,7 +538,7 @@ TXLSThread::RowOutcome TXLSThread::importClassRooms(const QStringList &row)
     RowOutcome outcome = years > 0 ? RowOutcome::Stored : RowOutcome::Skipped;
     for (int j = 0; j < years; ++j) {
         const int year = m_input.year - j;
-        const RowOutcome written = writeGuarded(code, [&] {
+        const RowOutcome written = writeGuarded(failedRowLine(code), [&] {
             writeKeyed(
                 QStringLiteral("RegTClassRoom"), {QStringLiteral("PersonID"), QStringLiteral("AcademicYear")},
                 {student, year},
@@ -556,7 +570,7 @@ TXLSThread::RowOutcome TXLSThread::importParents(const QStringList &row)
         int firstColumn;
         const char *prefix;
     } parents[] = {{38, "Father"}, {42, "Mother"}, {46, "Guardian"}};
-    return writeGuarded(code, [&] {
+    return writeGuarded(failedRowLine(code), [&] {
         writeKeyed(
             QStringLiteral("RegMStudent"), {QStringLiteral("PersonID")}, {student},
             [&](TargetRow &target, bool) {
@@ -580,4 +594,127 @@ TXLSThread::RowOutcome TXLSThread::importParents(const QStringList &row)
                 }
             });
     });
+}
+
+// ---------------------------------------------------------------- transcripts
+
+namespace
+{
+
+enum TranscriptColumn {
+    Year = 0,
+    Term = 1,
+    SubjectCode = 2,
+    SubjectName = 3,
+    Credits = 4,
+    SubjectType = 5,
+    LearningArea = 6,
+    SubGroup = 7,
+    Hours = 8,
+    WeekHours = 9,
+    StudentCode = 10,
+    Grade = 11,
+    ReGrade = 12,
+    ReStudyGrade = 13,
+};
+
+} // namespace
+
+// A grade row: the subject of the student's curriculum in the row's year is created or updated
+// (once for a run of rows of one subject), then the grade is written. A row without a subject
+// code writes nothing.
+TXLSThread::RowOutcome TXLSThread::importTranscript(const QStringList &row)
+{
+    const QString code = row.value(StudentCode);
+    if (CellRules::isEmptyKey(code))
+        return RowOutcome::Skipped;
+    const QString student = personId(code);
+    const QString year = row.value(Year);
+    const QString curriculum =
+        student.isEmpty()
+            ? QString()
+            : lookup(
+                  QStringLiteral("CurriculumID"),
+                  QStringLiteral("SELECT c.CurriculumID FROM RegTClassRoom r JOIN RegBClass c ON c.ClassID = "
+                                 "r.ClassID WHERE r.PersonID = ? AND r.AcademicYear = ?"),
+                  {student, year});
+    if (curriculum.isEmpty())
+        return RowOutcome::NoPerson;
+    const QString subjectCode = row.value(SubjectCode);
+    const QString subjectLine = QStringLiteral("รหัส ") + subjectCode + QStringLiteral(" จัดเก็บไม่ได้");
+    if (CellRules::isEmptyKey(subjectCode)) {
+        AddLog(subjectLine);
+        m_lastSubject.clear();
+        return RowOutcome::Refused;
+    }
+    const auto findSubject = [&] {
+        return lookup(
+            QStringLiteral("SubjectID"),
+            QStringLiteral("SELECT SubjectID FROM RegMSubject WHERE AcademicYear = ? AND SubjectCode = ? "
+                           "AND CurriculumID = ?"),
+            {year, subjectCode, curriculum});
+    };
+    QString subject = findSubject();
+    if (subject.isEmpty() || subject != m_lastSubject) {
+        writeGuarded(subjectLine, [&] {
+            writeKeyed(QStringLiteral("RegMSubject"),
+                       {QStringLiteral("AcademicYear"), QStringLiteral("SubjectCode"),
+                        QStringLiteral("CurriculumID")},
+                       {year, subjectCode, curriculum},
+                       [&](TargetRow &target, bool) { fillSubject(target, row, curriculum.toInt()); });
+        });
+        subject = findSubject();
+    }
+    m_lastSubject = subject;
+    if (subject.isEmpty())
+        return RowOutcome::Refused;
+
+    const int term = TranscriptRules::term(row.value(Term));
+    return writeGuarded(QStringLiteral("รหัส ") + code + QStringLiteral(" จัดเก็บไม่ได้"), [&] {
+        writeKeyed(QStringLiteral("RegTTranscript"),
+                   {QStringLiteral("AcademicYear"), QStringLiteral("TermID"), QStringLiteral("SubjectID"),
+                    QStringLiteral("PersonID")},
+                   {year, term, subject, student}, [&](TargetRow &target, bool) {
+                       if (!year.isEmpty())
+                           setIfTaken(target, QStringLiteral("AcademicYear"), year);
+                       for (const auto &[column, name] :
+                            {QPair<int, QString>(Grade, QStringLiteral("GradeID")),
+                             QPair<int, QString>(ReGrade, QStringLiteral("ReGradeID")),
+                             QPair<int, QString>(ReStudyGrade, QStringLiteral("ReStudyGradeID"))}) {
+                           const QString grade =
+                               lookup(QStringLiteral("GradeID"),
+                                      QStringLiteral("SELECT GradeID FROM RegBGrade WHERE GradeName = ?"),
+                                      {row.value(column)});
+                           if (!grade.isEmpty())
+                               setIfTaken(target, name, grade);
+                       }
+                       setIfTaken(target, QStringLiteral("PersonID"), student);
+                       setIfTaken(target, QStringLiteral("SubjectID"), subject);
+                       setIfTaken(target, QStringLiteral("TermID"), term);
+                   });
+    });
+}
+
+void TXLSThread::fillSubject(TargetRow &target, const QStringList &row, int curriculum)
+{
+    setTexts(target, row,
+             {{Year, "AcademicYear"},
+              {SubjectCode, "SubjectCode"},
+              {SubjectCode, "ReportSubjectCode"},
+              {SubjectName, "SubjectName"},
+              {WeekHours, "WeekHours"}});
+    const int area = TranscriptRules::learningArea(row.value(LearningArea));
+    const QString subGroup = lookup(QStringLiteral("SubjectSubGroupID"),
+                                    QStringLiteral("SELECT SubjectSubGroupID FROM RegBSubjectSubGroup WHERE "
+                                                   "SubjectGroupID = ? AND SubjectSubGroupName = ?"),
+                                    {area, row.value(SubGroup)});
+    const TranscriptRules::CreditsAndHours figures =
+        TranscriptRules::creditsAndHours(row.value(Credits), row.value(Hours));
+    setIfTaken(target, QStringLiteral("CurriculumID"), curriculum);
+    setIfTaken(target, QStringLiteral("SubjectTypeID"), TranscriptRules::subjectType(row.value(SubjectType)));
+    setIfTaken(target, QStringLiteral("SubjectGroupID"), area);
+    setIfTaken(target, QStringLiteral("SubjectSubGroupID"),
+               subGroup.isEmpty() ? QVariant(area * 10) : QVariant(subGroup));
+    setIfTaken(target, QStringLiteral("Credits"), figures.credits);
+    setIfTaken(target, QStringLiteral("SubjectHours"), figures.hours);
 }

@@ -87,9 +87,11 @@ class TXLSThread : public Worker
     bool loadSheet();
     void runPhase(XlsImportPhase phase, int place, int phaseCount);
     RowOutcome importRow(XlsImportPhase phase, const QStringList &row);
-    // Writes one row under a savepoint; a refusal logs the failed-row line of key.
-    RowOutcome writeGuarded(const QString &key, const std::function<void()> &write);
-    void logRefusal(const QString &key, const DatabaseError &error);
+    // Writes one row under a savepoint; a refusal logs the failed line and the database's message.
+    RowOutcome writeGuarded(const QString &failedLine, const std::function<void()> &write);
+    void logRefusal(const QString &failedLine, const DatabaseError &error);
+    // "รหัส<key> จัดเก็บไม่ได้"
+    static QString failedRowLine(const QString &key);
 
     RowOutcome importPerson(const QStringList &row);
     void fillPerson(TargetRow &target, const QStringList &row, int personType);
@@ -97,6 +99,9 @@ class TXLSThread : public Worker
     RowOutcome importEducation(const QStringList &row);
     RowOutcome importClassRooms(const QStringList &row);
     RowOutcome importParents(const QStringList &row);
+    RowOutcome importTranscript(const QStringList &row);
+    void fillSubject(TargetRow &target, const QStringList &row, int curriculum);
+    int personType() const;
     // Opens the row of the table whose columns equal the values, or a new one, has fill set its
     // columns, stamps it and writes it; an existing row is left alone when onlyNew. Throws
     // DatabaseError when the database refuses it.
@@ -115,4 +120,7 @@ class TXLSThread : public Worker
     std::unique_ptr<TargetWriter> m_writer;
     std::unique_ptr<Batch> m_batch;
     bool m_refusalShown = false;
+    // The subject the last transcript row wrote or found; a row of the same subject that follows
+    // leaves it as stored.
+    QString m_lastSubject;
 };

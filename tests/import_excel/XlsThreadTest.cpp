@@ -314,4 +314,61 @@ TEST_F(XlsThreadTest, EducationIsKeptPerLevelAndParentsOnlyWhereTheSheetHasThem)
     EXPECT_EQ(value("SELECT COUNT(*) FROM RegMStudent"), "1");
 }
 
+TEST_F(XlsThreadTest, TranscriptsWriteEachSubjectOnceAndItsGrades)
+{
+    exec("INSERT INTO ComMPerson (PersonID, PersonTypeID, PersonCode) VALUES (81, 0, 'A'), (82, 0, 'B'), "
+         "(83, 1, 'C')");
+    exec("INSERT INTO RegTClassRoom (PersonID, AcademicYear, ClassID, RoomID) VALUES (81, 2566, 13, 1), "
+         "(82, 2566, 10, 1)");
+    const auto grade = [](const char *student, const char *subject, const char *name, const char *grade) {
+        return row(XlsImportKind::Transcripts, {{0, "2566"},
+                                                {1, "ภาคเรียนที่ 1"},
+                                                {2, subject},
+                                                {3, name},
+                                                {4, "1.5"},
+                                                {5, "พื้นฐาน"},
+                                                {6, "ภาษาไทย"},
+                                                {7, "ไม่มีกลุ่มย่อย"},
+                                                {10, student},
+                                                {11, grade}});
+    };
+    const QVector<QStringList> rows = {
+        grade("A", "ท31101", "ภาษาไทย 1", "4"),
+        grade("C", "ท31101", "ครูไม่ใช่นักเรียน", "4"),      // no student of that code
+        grade("A", "ท31101", "ชื่อที่ไม่ได้เขียน", "3"),       // the same subject: only its grade
+        grade("B", "ท31101", "ภาษาไทย ม.1", "ไม่มีเกรด"), // another curriculum: another subject
+        grade("A", "", "ไม่มีรหัสวิชา", "4"),
+    };
+    const QString file = workbook(XlsImportKind::Transcripts, rows);
+    const JobSnapshot first = run(XlsImportKind::Transcripts, file);
+    EXPECT_EQ(first.log, QStringList({"1: กำลังโอนแฟ้มผลการเรียน", "2: รหัส  จัดเก็บไม่ได้",
+                                      "3: จัดเก็บ 3 รายการ จัดเก็บไม่ได้ 1 รายการ ไม่พบรหัส 1 รายการ"}));
+
+    const auto subjects = [&] {
+        QSqlQuery q(dm.DBConnection->database());
+        q.exec("SELECT CurriculumID, SubjectCode, ReportSubjectCode, SubjectName, Credits, SubjectHours, "
+               "SubjectTypeID, SubjectGroupID, SubjectSubGroupID FROM RegMSubject ORDER BY CurriculumID");
+        QStringList texts;
+        while (q.next()) {
+            QStringList values;
+            for (int i = 0; i < 9; ++i)
+                values << q.value(i).toString();
+            texts << values.join('|');
+        }
+        return texts;
+    };
+    const QStringList expected = {"2|ท31101|ท31101|ภาษาไทย ม.1|1.5|60|1|1|10",
+                                  "3|ท31101|ท31101|ภาษาไทย 1|1.5|60|1|1|10"};
+    EXPECT_EQ(subjects(), expected);
+    const QString grades =
+        "SELECT group_concat(PersonID || ':' || TermID || ':' || ifnull(GradeID, '-'), ' ') "
+        "FROM (SELECT * FROM RegTTranscript ORDER BY PersonID)";
+    EXPECT_EQ(value(grades), "81:1:3 82:1:-");
+
+    // a second import changes nothing
+    run(XlsImportKind::Transcripts, file);
+    EXPECT_EQ(subjects(), expected);
+    EXPECT_EQ(value(grades), "81:1:3 82:1:-");
+}
+
 } // namespace

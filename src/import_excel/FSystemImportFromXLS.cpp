@@ -35,10 +35,6 @@ std::shared_ptr<LoadedRows> &lastRunRows()
 
 const QStringList ExcelFilter = {QStringLiteral("Microsoft Excel Files 2003 (*.xls)")};
 
-// The kinds in the order of their buttons.
-const XlsImportKind ButtonKinds[] = {XlsImportKind::Students, XlsImportKind::Teachers,
-                                     XlsImportKind::Transcripts, XlsImportKind::ONet, XlsImportKind::BNet};
-
 } // namespace
 
 TFrameSystemImportFromXLS::TFrameSystemImportFromXLS(QWidget *owner) : TFrameMasterFrame(owner)
@@ -141,13 +137,6 @@ void TFrameSystemImportFromXLS::OpenFrame(int PermitID)
 {
     if (PermitID == 1)
         m_mayImport = false;
-    if (!TXLSThread::Supported(Kind()))
-        for (int i = 0; i < kindButtons().size(); ++i)
-            if (TXLSThread::Supported(ButtonKinds[i])) {
-                kindButtons()[i]->setChecked(true);
-                SetupImportGrid();
-                break;
-            }
     setRunning(false);
     // A run started before the screen was left goes on: follow it again.
     if (OpenWorkFrame(PermitID, nullptr) && m_progress->followRunning(TXLSThread::JobName)) {
@@ -245,9 +234,8 @@ void TFrameSystemImportFromXLS::setRunning(bool running)
     BtnTransfer->setEnabled(m_mayImport && !running);
     BtnExport->setEnabled(!running);
     EditYear->setEnabled(!running);
-    // a kind whose import is not part of the program yet cannot be chosen
-    for (int i = 0; i < kindButtons().size(); ++i)
-        kindButtons()[i]->setEnabled(!running && TXLSThread::Supported(ButtonKinds[i]));
+    for (QRadioButton *button : kindButtons())
+        button->setEnabled(!running);
 }
 
 void TFrameSystemImportFromXLS::showLoadedRows()

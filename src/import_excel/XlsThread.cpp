@@ -2,6 +2,7 @@
 
 #include "core/data/DataModule.h"
 #include "import_excel/CellRules.h"
+#include "import_excel/NationalTestText.h"
 #include "import_excel/TranscriptRules.h"
 #include "platform/dataset/Batch.h"
 #include "platform/dataset/DatabaseError.h"
@@ -14,6 +15,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QMutexLocker>
+#include <QSqlQuery>
 
 namespace
 {
@@ -35,11 +37,13 @@ enum PersonColumn {
 };
 
 // Sets one column; a value the column cannot take leaves it as it is, the row goes on.
-void setIfTaken(TargetRow &row, const QString &column, const QVariant &value)
+bool setIfTaken(TargetRow &row, const QString &column, const QVariant &value)
 {
     try {
         row.set(column, value);
+        return true;
     } catch (const DatabaseError &) {
+        return false;
     }
 }
 
@@ -82,16 +86,6 @@ QString TXLSThread::EndText()
 QString TXLSThread::FailedText()
 {
     return QStringLiteral("การโอนไม่สำเร็จ");
-}
-
-bool TXLSThread::Supported(XlsImportKind kind)
-{
-    for (const XlsImportPhase phase : XlsImportKinds::phases(kind))
-        if (phase != XlsImportPhase::Persons && phase != XlsImportPhase::Addresses &&
-            phase != XlsImportPhase::Education && phase != XlsImportPhase::ClassRooms &&
-            phase != XlsImportPhase::Parents && phase != XlsImportPhase::Transcripts)
-            return false;
-    return true;
 }
 
 QString TXLSThread::failedStatus() const
@@ -209,6 +203,10 @@ TXLSThread::RowOutcome TXLSThread::importRow(XlsImportPhase phase, const QString
         return importParents(row);
     case XlsImportPhase::Transcripts:
         return importTranscript(row);
+    case XlsImportPhase::ONet:
+        return importNationalTest(row, true);
+    case XlsImportPhase::BNet:
+        return importNationalTest(row, false);
     default:
         break;
     }
@@ -717,4 +715,76 @@ void TXLSThread::fillSubject(TargetRow &target, const QStringList &row, int curr
                subGroup.isEmpty() ? QVariant(area * 10) : QVariant(subGroup));
     setIfTaken(target, QStringLiteral("Credits"), figures.credits);
     setIfTaken(target, QStringLiteral("SubjectHours"), figures.hours);
+}
+
+// ---------------------------------------------------------------- national tests
+
+QPair<QString, QString> TXLSThread::studentAndCurriculum(const QString &citizenId)
+{
+    const QString student = lookup(
+        QStringLiteral("PersonID"),
+        QStringLiteral("SELECT PersonID FROM ComMPerson WHERE PersonTypeID = 0 AND PID = ?"), {citizenId});
+    if (student.isEmpty())
+        return {};
+    const QString curriculum =
+        lookup(QStringLiteral("CurriculumID"),
+               QStringLiteral("SELECT c.CurriculumID FROM RegTClassRoom r JOIN RegBClass c ON c.ClassID = "
+                              "r.ClassID WHERE r.AcademicYear = ? AND r.PersonID = ?"),
+               {m_input.year, student});
+    if (curriculum.isEmpty())
+        return {};
+    return {student, curriculum};
+}
+
+// O-NET: the scores of the cells that have one, and the result text built from the row's scores
+// as they then stand. B-NET: the remark of the four subjects, replacing the earlier one.
+TXLSThread::RowOutcome TXLSThread::importNationalTest(const QStringList &row, bool onet)
+{
+    const QString citizenId = row.value(0);
+    if (CellRules::isEmptyKey(citizenId))
+        return RowOutcome::Skipped;
+    const auto [student, curriculum] = studentAndCurriculum(citizenId);
+    if (student.isEmpty())
+        return RowOutcome::NoPerson;
+    static const QStringList scoreColumns = {
+        QStringLiteral("ThaiScore"),   QStringLiteral("MathScore"),   QStringLiteral("ScienceScore"),
+        QStringLiteral("SocialScore"), QStringLiteral("HealthScore"), QStringLiteral("ArtScore"),
+        QStringLiteral("JobScore"),    QStringLiteral("EngScore"),    QStringLiteral("ONetGPA")};
+    return writeGuarded(failedRowLine(citizenId), [&] {
+        writeKeyed(
+            QStringLiteral("RegTEducation"), {QStringLiteral("PersonID"), QStringLiteral("CurriculumID")},
+            {student, curriculum}, [&](TargetRow &target, bool exists) {
+                setIfTaken(target, QStringLiteral("PersonID"), student);
+                setIfTaken(target, QStringLiteral("CurriculumID"), curriculum);
+                if (!onet) {
+                    setIfTaken(target, QStringLiteral("Remark"),
+                               NationalTestText::bnetRemark(curriculum.toInt(), row.value(1), row.value(2),
+                                                            row.value(3), row.value(4)));
+                    return;
+                }
+                QVector<NationalTestText::Score> scores(scoreColumns.size());
+                if (exists) {
+                    QSqlQuery stored = m_target->exec(
+                        QStringLiteral("SELECT %1 FROM RegTEducation WHERE PersonID = :person AND "
+                                       "CurriculumID = :curriculum")
+                            .arg(scoreColumns.join(QStringLiteral(", "))),
+                        {{QStringLiteral("person"), student}, {QStringLiteral("curriculum"), curriculum}});
+                    if (stored.next())
+                        for (int i = 0; i < scoreColumns.size(); ++i)
+                            if (!stored.value(i).isNull())
+                                scores[i] = stored.value(i).toDouble();
+                }
+                for (int i = 0; i < scoreColumns.size(); ++i) {
+                    const QString cell = row.value(i + 1);
+                    if (!cell.isEmpty() && setIfTaken(target, scoreColumns[i], cell))
+                        for (const auto &[column, value] : target.values)
+                            if (column.compare(scoreColumns[i], Qt::CaseInsensitive) == 0)
+                                scores[i] = value.toDouble();
+                }
+                const NationalTestText::ONetScores onetScores = {scores[0], scores[1], scores[2], scores[3],
+                                                                 scores[4], scores[5], scores[6], scores[7]};
+                if (const auto text = NationalTestText::nationResult(curriculum.toInt(), onetScores))
+                    setIfTaken(target, QStringLiteral("NationResult"), *text);
+            });
+    });
 }

@@ -60,9 +60,6 @@ class TXLSThread : public Worker
     static QString EndText();
     static QString FailedText();
 
-    // The kinds whose phases are all built.
-    static bool Supported(XlsImportKind kind);
-
     // Rows written per transaction.
     int BatchSize = 300;
     // Called once the bars show a row, before the row is imported (tests follow the bars here).
@@ -102,6 +99,10 @@ class TXLSThread : public Worker
     RowOutcome importTranscript(const QStringList &row);
     void fillSubject(TargetRow &target, const QStringList &row, int curriculum);
     int personType() const;
+    RowOutcome importNationalTest(const QStringList &row, bool onet);
+    // The student of the citizen id and the curriculum of the student's class in the run's year;
+    // empty when either is not found.
+    QPair<QString, QString> studentAndCurriculum(const QString &citizenId);
     // Opens the row of the table whose columns equal the values, or a new one, has fill set its
     // columns, stamps it and writes it; an existing row is left alone when onlyNew. Throws
     // DatabaseError when the database refuses it.

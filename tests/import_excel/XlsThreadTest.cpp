@@ -371,4 +371,39 @@ TEST_F(XlsThreadTest, TranscriptsWriteEachSubjectOnceAndItsGrades)
     EXPECT_EQ(value(grades), "81:1:3 82:1:-");
 }
 
+TEST_F(XlsThreadTest, NationalTestsFindTheStudentByCitizenIdInTheYearsCurriculum)
+{
+    exec("INSERT INTO ComMPerson (PersonID, PersonTypeID, PersonCode, PID) VALUES (91, 0, 'N1', "
+         "'1103702345678'), "
+         "(92, 0, 'N2', '1103702345679'), (93, 0, 'N3', '')");
+    exec("INSERT INTO RegTClassRoom (PersonID, AcademicYear, ClassID, RoomID) VALUES (91, 2568, 15, 1), "
+         "(92, 2567, 15, 1), (93, 2568, 15, 1)");
+    exec("INSERT INTO RegTEducation (PersonID, CurriculumID, ThaiScore, MathScore, Remark) "
+         "VALUES (91, 3, 10, 20, 'เดิม')");
+    const QVector<QStringList> onet = {
+        row(XlsImportKind::ONet, {{0, "1103702345678"}, {2, "45.125"}, {3, "คำ"}, {9, "3.5"}}),
+        row(XlsImportKind::ONet, {{0, "1103702345679"}, {1, "50"}}),     // no class room this year
+        row(XlsImportKind::ONet, {{0, "1-1037-02345-67-8"}, {1, "50"}}), // dashes are not removed
+        row(XlsImportKind::ONet, {{0, QString(13, ' ')}, {1, "50"}}),    // would match an empty id
+    };
+    const JobSnapshot end = run(XlsImportKind::ONet, workbook(XlsImportKind::ONet, onet, "onet.xls"));
+    EXPECT_EQ(end.log.last(), "2: จัดเก็บ 1 รายการ จัดเก็บไม่ได้ 0 รายการ ไม่พบรหัส 2 รายการ");
+    const QString nation = value("SELECT NationResult FROM RegTEducation WHERE PersonID = 91");
+    EXPECT_TRUE(nation.startsWith("O-NET ระดับชั้นมัธยมศึกษาปีที่ 6\nภาษาไทย               คะแนนเต็ม 100 ได้ 10.00"))
+        << nation.toStdString();
+    EXPECT_TRUE(nation.contains("ได้ 45.13")) << nation.toStdString();
+    EXPECT_EQ(
+        value("SELECT MathScore || '|' || ifnull(ScienceScore, '-') || '|' || ONetGPA FROM RegTEducation "
+              "WHERE PersonID = 91"),
+        "45.125|-|3.5");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM RegTEducation"), "1");
+
+    run(XlsImportKind::BNet,
+        workbook(XlsImportKind::BNet, {row(XlsImportKind::BNet, {{0, "1103702345678"}, {1, "40"}})},
+                 "bnet.xls"));
+    EXPECT_EQ(value("SELECT Remark FROM RegTEducation WHERE PersonID = 91"),
+              "B-NET ระดับชั้นมัธยมศึกษาปีที่ 6\nภาษาบาลี     ได้ 40     ธรรม  ได้ 00\n"
+              "พุทธประวัติ   ได้ 00     วินัย    ได้ 00\n");
+}
+
 } // namespace

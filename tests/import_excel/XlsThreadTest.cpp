@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -404,6 +405,75 @@ TEST_F(XlsThreadTest, NationalTestsFindTheStudentByCitizenIdInTheYearsCurriculum
     EXPECT_EQ(value("SELECT Remark FROM RegTEducation WHERE PersonID = 91"),
               "B-NET ระดับชั้นมัธยมศึกษาปีที่ 6\nภาษาบาลี     ได้ 40     ธรรม  ได้ 00\n"
               "พุทธประวัติ   ได้ 00     วินัย    ได้ 00\n");
+}
+
+TEST_F(XlsThreadTest, ASecondImportOfEveryKindChangesNothing)
+{
+    const QVector<QStringList> students = {
+        row(XlsImportKind::Students, {{0, "R1"},
+                                      {1, "ด.ญ."},
+                                      {2, "สมหญิง"},
+                                      {3, "ใจงาม"},
+                                      {4, "1103702345678"},
+                                      {5, "ญ"},
+                                      {9, "1/2/2552"},
+                                      {12, "9/1"},
+                                      {18, "สมุทรปราการ"},
+                                      {17, "เมืองสมุทรปราการ"},
+                                      {16, "ปากน้ำ"},
+                                      {28, "0812345678"},
+                                      {31, "16/5/2566"},
+                                      {34, "ม.3"},
+                                      {36, "ม.5/3"},
+                                      {37, "3"},
+                                      {38, "นาย"},
+                                      {39, "พ่อ"},
+                                      {45, "3-1037-02345-67-8"}}),
+        row(XlsImportKind::Students, {{0, "R2"}, {2, "สมชาย"}, {36, "ป.2"}})};
+    const QVector<QStringList> teachers = {row(XlsImportKind::Teachers, {{0, "R1"}, {2, "ครู"}, {12, "1"}})};
+    const QVector<QStringList> transcripts = {
+        row(XlsImportKind::Transcripts,
+            {{0, "2568"}, {1, "1"}, {2, "ค32101"}, {4, "1"}, {6, "คณิต"}, {10, "R1"}, {11, "4"}}),
+        row(XlsImportKind::Transcripts,
+            {{0, "2568"}, {1, "2"}, {2, "ค32101"}, {4, "1"}, {6, "คณิต"}, {10, "R1"}, {11, "3"}})};
+    const QVector<QStringList> onet = {
+        row(XlsImportKind::ONet, {{0, "1103702345678"}, {1, "51.5"}, {4, "20"}})};
+    const QVector<QStringList> bnet = {row(XlsImportKind::BNet, {{0, "1103702345678"}, {3, "7"}})};
+    const QList<QPair<XlsImportKind, QString>> files = {
+        {XlsImportKind::Students, workbook(XlsImportKind::Students, students, "s.xls")},
+        {XlsImportKind::Teachers, workbook(XlsImportKind::Teachers, teachers, "t.xls")},
+        {XlsImportKind::Transcripts, workbook(XlsImportKind::Transcripts, transcripts, "r.xls")},
+        {XlsImportKind::ONet, workbook(XlsImportKind::ONet, onet, "o.xls")},
+        {XlsImportKind::BNet, workbook(XlsImportKind::BNet, bnet, "b.xls")}};
+    const QStringList tables = {"ComMPerson",  "ComMAddress", "RegTEducation", "RegTClassRoom",
+                                "RegMStudent", "RegMSubject", "RegTTranscript"};
+    const auto contents = [&] {
+        QStringList all;
+        for (const QString &table : tables) {
+            QSqlQuery q(dm.DBConnection->database());
+            q.exec(QString("SELECT * FROM %1").arg(table));
+            QStringList rows;
+            while (q.next()) {
+                QStringList values;
+                for (int i = 0; i < q.record().count(); ++i)
+                    if (q.record().fieldName(i) != "Version" && q.record().fieldName(i) != "UserID")
+                        values << q.value(i).toString();
+                rows << values.join('|');
+            }
+            rows.sort();
+            all << table + ": " + rows.join(" / ");
+        }
+        return all;
+    };
+    for (const auto &[kind, file] : files)
+        run(kind, file);
+    const QStringList first = contents();
+    EXPECT_EQ(value("SELECT COUNT(*) FROM RegTTranscript"), "2");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM RegTClassRoom"), "4");
+    dm.UserID = 2;
+    for (const auto &[kind, file] : files)
+        run(kind, file);
+    EXPECT_EQ(contents(), first);
 }
 
 } // namespace

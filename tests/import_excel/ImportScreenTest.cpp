@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
@@ -120,6 +121,60 @@ TEST_F(ImportExcelScreenTest, ARunShowsTheRowsItReadAndKeepsThemAfterwards)
     q.exec("SELECT COUNT(*) FROM ComMPerson WHERE PersonTypeID = 1 AND PersonCode LIKE 'K%'");
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), 3);
+}
+
+TEST_F(ImportExcelScreenTest, TheScreenLeftDuringARunFollowsItWhenOpenedAgain)
+{
+    auto *frame = open();
+    frame->PauseMs = 300;
+    frame->EditTeacher->click();
+    host->Scripted.Answer(Prompt::OpenFile, teacherWorkbook(2));
+    frame->BtnTransfer->click();
+    ASSERT_TRUE(Worker::Busy());
+
+    frame = open(); // the first frame is closed
+    EXPECT_TRUE(frame->Timer1->isActive());
+    EXPECT_FALSE(frame->BtnTransfer->isEnabled());
+    EXPECT_FALSE(frame->EditStudent->isEnabled());
+    frame->BtnTransferClick();
+    EXPECT_EQ(host->Scripted.Texts(Prompt::Notice),
+              QStringList{"This thread is still running.  You are going to hurt yourself!"});
+    waitForTheEnd(frame);
+    EXPECT_EQ(frame->LabelStatus->text(), "การโอนสิ้นสุด");
+    EXPECT_EQ(frame->ProgressBarTotal->value(), 100);
+    EXPECT_TRUE(frame->RichEdit->toPlainText().startsWith("1: กำลังโอนแฟ้มประวัติ\n"));
+    EXPECT_EQ(frame->GridModel->rowCount(), 4);
+    EXPECT_TRUE(frame->BtnTransfer->isEnabled());
+    EXPECT_TRUE(frame->EditStudent->isEnabled());
+    EXPECT_FALSE(Worker::Busy());
+}
+
+TEST_F(ImportExcelScreenTest, OnlyTheFirstRefusalOfARunShowsTheDatabaseErrorDialog)
+{
+    exec("CREATE TRIGGER refuse BEFORE INSERT ON ComMPerson WHEN NEW.PersonCode IN ('K1', 'K2') "
+         "BEGIN SELECT RAISE(ABORT, 'ไม่รับรหัสนี้'); END");
+    auto *frame = open();
+    frame->EditTeacher->click();
+    host->Scripted.Answer(Prompt::OpenFile, teacherWorkbook(3));
+    frame->BtnTransfer->click();
+    waitForTheEnd(frame);
+    QApplication::processEvents();
+    ASSERT_EQ(dbErrors.size(), 1);
+    EXPECT_TRUE(dbErrors[0].contains("ไม่รับรหัสนี้")) << dbErrors[0].toStdString();
+    const QStringList log = frame->RichEdit->toPlainText().split('\n');
+    EXPECT_EQ(log.mid(0, 5), QStringList({"1: กำลังโอนแฟ้มประวัติ", "2: รหัสK1 จัดเก็บไม่ได้", log[2],
+                                          "3: รหัสK2 จัดเก็บไม่ได้", log[4]}));
+    EXPECT_TRUE(log[4].startsWith("  "));
+}
+
+TEST_F(ImportExcelScreenTest, WithReadOnlyPermitOnlyTheTemplateCanBeWritten)
+{
+    exec("INSERT INTO SysMUser (UserID, UserLogin) VALUES (7, 'viewer')");
+    exec("INSERT INTO SysTUserPermit (UserID, ModuleID, PermitID) VALUES (7, 5202, 1)");
+    dm.UserID = 7;
+    auto *frame = open();
+    EXPECT_FALSE(frame->BtnTransfer->isEnabled());
+    EXPECT_TRUE(frame->BtnExport->isEnabled());
 }
 
 } // namespace

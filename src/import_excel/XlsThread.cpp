@@ -157,6 +157,7 @@ void TXLSThread::runPhase(XlsImportPhase phase, int place, int phaseCount)
     setPhaseMax(rowCount - 1);
     PhaseCounts counts;
     m_lastSubject.clear();
+    m_gradeIds.clear();
     m_batch = std::make_unique<Batch>(*m_target, BatchSize);
     for (int r = 1; r < rowCount; ++r) {
         const int overall = start + ((r * 100 + 100) / rowCount) / phaseCount;
@@ -679,10 +680,7 @@ TXLSThread::RowOutcome TXLSThread::importTranscript(const QStringList &row)
                             {QPair<int, QString>(Grade, QStringLiteral("GradeID")),
                              QPair<int, QString>(ReGrade, QStringLiteral("ReGradeID")),
                              QPair<int, QString>(ReStudyGrade, QStringLiteral("ReStudyGradeID"))}) {
-                           const QString grade =
-                               lookup(QStringLiteral("GradeID"),
-                                      QStringLiteral("SELECT GradeID FROM RegBGrade WHERE GradeName = ?"),
-                                      {row.value(column)});
+                           const QString grade = gradeId(row.value(column));
                            if (!grade.isEmpty())
                                setIfTaken(target, name, grade);
                        }
@@ -691,6 +689,18 @@ TXLSThread::RowOutcome TXLSThread::importTranscript(const QStringList &row)
                        setIfTaken(target, QStringLiteral("TermID"), term);
                    });
     });
+}
+
+// The grades are read once a phase: a transcript workbook names the same few on every row.
+QString TXLSThread::gradeId(const QString &name)
+{
+    const auto known = m_gradeIds.constFind(name);
+    if (known != m_gradeIds.constEnd())
+        return *known;
+    const QString id = lookup(QStringLiteral("GradeID"),
+                              QStringLiteral("SELECT GradeID FROM RegBGrade WHERE GradeName = ?"), {name});
+    m_gradeIds.insert(name, id);
+    return id;
 }
 
 void TXLSThread::fillSubject(TargetRow &target, const QStringList &row, int curriculum)

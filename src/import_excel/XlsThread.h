@@ -3,6 +3,7 @@
 #include "core/jobs/Worker.h"
 #include "import_excel/XlsImportKind.h"
 
+#include <QHash>
 #include <QMutex>
 #include <QStringList>
 #include <QVector>
@@ -98,6 +99,7 @@ class TXLSThread : public Worker
     RowOutcome importParents(const QStringList &row);
     RowOutcome importTranscript(const QStringList &row);
     void fillSubject(TargetRow &target, const QStringList &row, int curriculum);
+    QString gradeId(const QString &name);
     int personType() const;
     RowOutcome importNationalTest(const QStringList &row, bool onet);
     // The student of the citizen id and the curriculum of the student's class in the run's year;
@@ -124,4 +126,5 @@ class TXLSThread : public Worker
     // The subject the last transcript row wrote or found; a row of the same subject that follows
     // leaves it as stored.
     QString m_lastSubject;
+    QHash<QString, QString> m_gradeIds; // by name, "" when none
 };

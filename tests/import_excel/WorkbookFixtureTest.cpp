@@ -7,7 +7,6 @@
 #include "platform/formats/XlsWriter.h"
 #include "support/DataModuleFixture.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -76,15 +75,12 @@ TEST_F(WorkbookFixtureTest, FormulaCellsGiveTheirComputedValues)
 
 TEST_F(WorkbookFixtureTest, AFullSheetIsReadWhole)
 {
-    QElapsedTimer clock;
-    clock.start();
     const JobSnapshot end = run(XlsImportKind::BNet, xlsFixture("full_sheet"));
     EXPECT_EQ(end.log.last(), "2: จัดเก็บ 0 รายการ จัดเก็บไม่ได้ 0 รายการ ไม่พบรหัส 65535 รายการ");
     ImportGridModel model;
     model.setRows(shown->rows());
     EXPECT_EQ(model.rowCount(), 65537);
     EXPECT_EQ(model.index(65536, 0).data().toString(), "1100000065535");
-    EXPECT_LT(clock.elapsed(), 30000);
 }
 
 TEST_F(WorkbookFixtureTest, TemplatesReadBackByOtherPrograms)

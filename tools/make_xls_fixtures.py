@@ -101,7 +101,52 @@ def formulas(path):
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
+def import_students(path):
+    """A student workbook as schools type it: codes and citizen ids as numbers, date and
+    date-time cells, a Buddhist date as text, an empty row, titles of its own (cells are taken by
+    position), and a second sheet that must not be read."""
+    book = xlwt.Workbook(encoding="utf-8")
+    sheet = book.add_sheet("นักเรียน")
+    date = xlwt.easyxf(num_format_str="D/M/YYYY")
+    date_time = xlwt.easyxf(num_format_str="D/M/YYYY h:mm:ss")
+    for column in range(53):
+        sheet.write(0, column, "คอลัมน์ %d" % column)
+    first = {0: 10001, 1: "ด.ช.", 2: "สมชาย", 3: "ใจดี", 4: 1103702345678, 5: "ช", 8: "พุทธ",
+             12: "99/1", 18: "สมุทรปราการ", 28: "0812345678", 32: "โรงเรียนวัดเดิม", 35: 3.5,
+             36: "ม.4/1", 37: 2, 41: 3103702345678}
+    for column, value in first.items():
+        sheet.write(1, column, value)
+    sheet.write(1, 9, datetime.date(2007, 12, 5), date)
+    sheet.write(1, 31, datetime.datetime(2023, 5, 16, 8, 30, 0), date_time)
+    third = {0: "10002", 2: "สมหญิง", 3: "ใจงาม", 4: "1-1037-02345-67-9", 5: "หญิง",
+             9: "5/12/2550", 36: "ป.2"}
+    for column, value in third.items():
+        sheet.write(3, column, value)
+    other = book.add_sheet("อื่น")
+    other.write(0, 0, "รหัส")
+    other.write(1, 0, 99999)
+    book.save(path)
+
+
+def import_formulas(path):
+    """A student workbook whose code is a number formula and whose first name is a text
+    formula, with their values computed by gnumeric."""
+    with tempfile.TemporaryDirectory() as folder:
+        source = os.path.join(folder, "source.xls")
+        book = xlwt.Workbook(encoding="utf-8")
+        sheet = book.add_sheet("นักเรียน")
+        sheet.write(0, 0, "รหัส")
+        sheet.write(0, 2, "ชื่อ")
+        sheet.write(1, 0, xlwt.Formula("20000+3"))
+        sheet.write(1, 2, xlwt.Formula('"สม"&"ศรี"'))
+        book.save(source)
+        subprocess.run(["ssconvert", "--recalc", source, path], check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
 FIXTURES = {
+    "import_students": import_students,
+    "import_formulas": import_formulas,
     "cell_kinds": cell_kinds,
     "dates_1904": dates_1904,
     "shared_strings": shared_strings,

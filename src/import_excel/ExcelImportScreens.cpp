@@ -1,3 +1,9 @@
 #include "import_excel/ExcelImportScreens.h"
 
-void RegisterExcelImportScreens() {}
+#include "core/ui/ScreenRegistry.h"
+#include "import_excel/FSystemImportFromXLS.h"
+
+void RegisterExcelImportScreens()
+{
+    ScreenRegistry::Register<TFrameSystemImportFromXLS>();
+}

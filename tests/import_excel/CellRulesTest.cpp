@@ -1,0 +1,131 @@
+// The texts schools type, read the way the import stores them.
+
+#include "import_excel/CellRules.h"
+#include "import_excel/XlsImportKind.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+TEST(CellRulesTest, CitizenIdLosesThePrintedSeparatorsAndKeepsOnlyThirteenCharacters)
+{
+    const struct {
+        const char *cell;
+        const char *id; // nullptr: nothing stored
+    } cases[] = {
+        {"1-1037-02345-67-8", "1103702345678"},
+        {"1 1037 02345 67 8", "1103702345678"},
+        {"1103702345678", "1103702345678"},
+        {"110370234567", nullptr},
+        {"11037023456789", nullptr},
+        {"", nullptr},
+        {"1-1037-02345-678", nullptr}, // 16 characters
+    };
+    for (const auto &c : cases) {
+        const auto id = CellRules::citizenId(QString::fromUtf8(c.cell));
+        EXPECT_EQ(id.has_value(), c.id != nullptr) << c.cell;
+        if (c.id)
+            EXPECT_EQ(*id, QString::fromUtf8(c.id)) << c.cell;
+    }
+}
+
+TEST(CellRulesTest, GenderWordsAreComparedWholeAndAsWritten)
+{
+    const struct {
+        const char *cell;
+        int gender; // -1: left as it is
+    } cases[] = {{"ชาย", 0}, {"ช", 0},  {"M", 0},  {"m.", 0},    {"ช.", 0},    {"หญิง", 1}, {"ญ", 1},
+                 {"F", 1},   {"f.", 1}, {"ญ.", 1}, {" ชาย", -1}, {"Male", -1}, {"", -1},   {"mm", -1}};
+    for (const auto &c : cases) {
+        const auto gender = CellRules::genderId(QString::fromUtf8(c.cell));
+        EXPECT_EQ(gender.value_or(-1), c.gender) << c.cell;
+    }
+}
+
+TEST(CellRulesTest, BirthDatesInBothErasAndTheTextsThatGiveNoDate)
+{
+    const struct {
+        const char *cell;
+        QDate date; // invalid: nothing stored
+    } cases[] = {
+        {"5/12/2550", QDate(2007, 12, 5)},
+        {"5/12/2007", QDate(2007, 12, 5)},
+        {"05/01/2501", QDate(1958, 1, 5)},
+        {"1/1/2500", QDate(2500, 1, 1)},
+        {"2550-12-05", {}},
+        {"5/12/50", {}},
+        {"31/2/2550", {}},
+        {"1/2/60", {}},
+        {"1/02/060", {}},
+        {"5-12-2550", {}},
+        {"ก/12/2550", {}},
+        {"", {}},
+    };
+    for (const auto &c : cases) {
+        const auto date = CellRules::dayMonthYear(QString::fromUtf8(c.cell));
+        EXPECT_EQ(date.value_or(QDate()), c.date) << c.cell;
+    }
+}
+
+TEST(CellRulesTest, KeysOfOnlyBlanksCountAsEmpty)
+{
+    EXPECT_TRUE(CellRules::isEmptyKey(""));
+    EXPECT_TRUE(CellRules::isEmptyKey(QString(13, ' ')));
+    EXPECT_FALSE(CellRules::isEmptyKey(" 1"));
+}
+
+TEST(CellRulesTest, ClassTextsGiveTheirLevelAndClass)
+{
+    const struct {
+        const char *cell;
+        int level, classId; // -1: none
+    } cases[] = {
+        {"อ.2", 0, 2},     {"ป.6", 1, 9}, {"ม.3", 2, 12}, {"ม.4", 3, 13}, {"ม.4/1", 3, 13},
+        {"ม.6/12", 3, 15}, {"ป.0", 1, 3}, {"ม.x", 2, -1}, {"", -1, -1},   {"ป1", 1, 4},
+    };
+    for (const auto &c : cases) {
+        const QString cell = QString::fromUtf8(c.cell);
+        EXPECT_EQ(CellRules::curriculumLevel(cell).value_or(-1), c.level) << c.cell;
+        EXPECT_EQ(CellRules::classId(cell).value_or(-1), c.classId) << c.cell;
+    }
+}
+
+TEST(XlsImportKindTest, TemplatesHaveTheirColumnsAndSheetNames)
+{
+    const struct {
+        XlsImportKind kind;
+        int columns;
+        const char *first, *last, *sheet;
+        int phases;
+    } cases[] = {
+        {XlsImportKind::Students, 53, "รหัส", "ปพ. 4 เลขที่", "นักเรียน", 5},
+        {XlsImportKind::Teachers, 31, "รหัส", "อีเมล์", "อาจารย์", 2},
+        {XlsImportKind::Transcripts, 14, "ปีการศึกษา", "เกรดเรียนซ้ำ", "ผลการเรียน", 1},
+        {XlsImportKind::ONet, 10, "เลขประชาชน", "ผลการทดสอบ", "ผล O-NET", 1},
+        {XlsImportKind::BNet, 5, "เลขประชาชน", "วินัย", "ผล B-NET", 1},
+    };
+    for (const auto &c : cases) {
+        const QStringList titles = XlsImportKinds::columnTitles(c.kind);
+        ASSERT_EQ(titles.size(), c.columns) << c.sheet;
+        EXPECT_EQ(titles.first(), QString::fromUtf8(c.first));
+        EXPECT_EQ(titles.last(), QString::fromUtf8(c.last));
+        EXPECT_EQ(XlsImportKinds::sheetTitle(c.kind), QString::fromUtf8(c.sheet));
+        EXPECT_EQ(XlsImportKinds::phases(c.kind).size(), c.phases);
+        const QVector<QStringList> rows = XlsImportKinds::setUpRows(c.kind);
+        ASSERT_EQ(rows.size(), 2);
+        EXPECT_EQ(rows[1], QStringList(QVector<QString>(c.columns).toList()));
+    }
+}
+
+TEST(XlsImportKindTest, ColumnLetters)
+{
+    const struct {
+        int column;
+        const char *letters;
+    } cases[] = {{0, "A"}, {25, "Z"}, {26, "AA"}, {30, "AE"}, {51, "AZ"}, {52, "BA"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(XlsImportKinds::columnLetters(c.column), QString::fromUtf8(c.letters));
+}
+
+} // namespace

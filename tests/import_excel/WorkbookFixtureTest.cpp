@@ -1,0 +1,143 @@
+// The import on workbooks written by other programs (python3-xlwt, gnumeric), and our templates
+// read back by them.
+
+#include "import_excel/ImportGridModel.h"
+#include "import_excel/XlsThread.h"
+#include "platform/formats/XlsTestSupport.h"
+#include "platform/formats/XlsWriter.h"
+#include "support/DataModuleFixture.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+struct WorkbookFixtureTest : DataModuleFixture {
+    std::shared_ptr<LoadedRows> shown = std::make_shared<LoadedRows>();
+
+    JobSnapshot run(XlsImportKind kind, const QString &file)
+    {
+        TXLSThread worker({kind, 2568, file}, dm, shown);
+        worker.PauseMs = 0;
+        worker.Execute();
+        return worker.progress()->snapshot();
+    }
+
+    QString value(const QString &sql)
+    {
+        QSqlQuery q(dm.DBConnection->database());
+        q.exec(sql);
+        return q.next() ? q.value(0).toString() : QStringLiteral("<none>");
+    }
+};
+
+TEST_F(WorkbookFixtureTest, AStudentWorkbookAsSchoolsTypeIt)
+{
+    const JobSnapshot end = run(XlsImportKind::Students, xlsFixture("import_students"));
+    EXPECT_EQ(end.status, "การโอนสิ้นสุด");
+    const auto rows = shown->rows();
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->size(), 5); // titles, the empty row, three sheet rows
+    EXPECT_EQ(rows->at(0).first(), "รหัส");
+    EXPECT_EQ(rows->at(2).mid(0, 5), QStringList({"10001", "ด.ช.", "สมชาย", "ใจดี", "1103702345678"}));
+    EXPECT_EQ(rows->at(2)[9], "5/12/2007");
+    EXPECT_EQ(rows->at(2)[31], "16/5/2023");
+    EXPECT_EQ(rows->at(2)[35], "3.5");
+    EXPECT_EQ(rows->at(3), QStringList(53));
+
+    EXPECT_EQ(
+        value(
+            "SELECT group_concat(PersonCode || ':' || PID || ':' || GenderID || ':' || date(BirthDate), ' ') "
+            "FROM (SELECT * FROM ComMPerson ORDER BY PersonCode)"),
+        "10001:1103702345678:0:2007-12-05 10002:1103702345679:1:2007-12-05");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM ComMPerson WHERE PersonCode = '99999'"), "0") << "the second sheet";
+    EXPECT_EQ(value("SELECT RHomeNo || ' ' || Tel || ' ' || RProvinceID FROM ComMAddress a JOIN ComMPerson p "
+                    "ON p.PersonID = a.PersonID WHERE PersonCode = '10001'"),
+              "99/1 0812345678 11");
+    EXPECT_EQ(value("SELECT date(StartDate) || ' ' || OldGPA || ' ' || CurriculumID FROM RegTEducation e "
+                    "JOIN ComMPerson p ON p.PersonID = e.PersonID WHERE PersonCode = '10001'"),
+              "2023-05-16 3.5 3");
+    EXPECT_EQ(value("SELECT group_concat(AcademicYear || ':' || ClassID || '/' || RoomID, ' ') FROM "
+                    "(SELECT * FROM RegTClassRoom ORDER BY AcademicYear, ClassID)"),
+              "2567:4/1 2568:5/1 2568:13/2");
+    EXPECT_EQ(value("SELECT FatherPID FROM RegMStudent"), "3103702345678");
+}
+
+TEST_F(WorkbookFixtureTest, FormulaCellsGiveTheirComputedValues)
+{
+    run(XlsImportKind::Students, xlsFixture("import_formulas"));
+    EXPECT_EQ(value("SELECT PersonCode || ' ' || FirstName FROM ComMPerson"), "20003 สมศรี");
+}
+
+TEST_F(WorkbookFixtureTest, AFullSheetIsReadWhole)
+{
+    const JobSnapshot end = run(XlsImportKind::BNet, xlsFixture("full_sheet"));
+    EXPECT_EQ(end.log.last(), "2: จัดเก็บ 0 รายการ จัดเก็บไม่ได้ 0 รายการ ไม่พบรหัส 65535 รายการ");
+    ImportGridModel model;
+    model.setRows(shown->rows());
+    EXPECT_EQ(model.rowCount(), 65537);
+    EXPECT_EQ(model.index(65536, 0).data().toString(), "1100000065535");
+}
+
+TEST_F(WorkbookFixtureTest, TemplatesReadBackByOtherPrograms)
+{
+    QTemporaryDir folder;
+    const struct {
+        XlsImportKind kind;
+        const char *lastColumn;
+    } cases[] = {{XlsImportKind::Students, "BA"},
+                 {XlsImportKind::Teachers, "AE"},
+                 {XlsImportKind::Transcripts, "N"},
+                 {XlsImportKind::ONet, "J"},
+                 {XlsImportKind::BNet, "E"}};
+    for (const auto &c : cases) {
+        // as the screen writes it from a set-up grid
+        XlsWriter writer(XlsImportKinds::sheetTitle(c.kind));
+        writer.setFooter("Page &P of &N");
+        const QVector<QStringList> rows = XlsImportKinds::setUpRows(c.kind);
+        writer.appendTextRow(rows[0], XlsWriter::RowStyle::Bold);
+        writer.appendRow(QVector<XlsCell>(rows[1].size(), XlsCell::blank()));
+        const QString path = folder.filePath(QString("%1.xls").arg(int(c.kind)));
+        ASSERT_EQ(writer.save(path), QString());
+
+        const QJsonObject book = xlrdRead(path, R"(
+import json, struct, sys, xlrd
+from xlrd import compdoc
+book = xlrd.open_workbook(sys.argv[1], formatting_info=True)
+sheet = book.sheet_by_index(0)
+font = book.font_list[book.xf_list[sheet.cell_xf_index(0, 0)].font_index]
+stream = compdoc.CompDoc(open(sys.argv[1], "rb").read()).get_named_stream("Workbook")
+footer, pos = None, 0
+while pos + 4 <= len(stream):
+    rid, size = struct.unpack_from("<HH", stream, pos)
+    data = stream[pos + 4:pos + 4 + size]
+    pos += 4 + size
+    if rid == 0x15:
+        count, options = struct.unpack_from("<HB", data)
+        footer = data[3:].decode("utf-16-le" if options & 1 else "latin-1")[:count]
+print(json.dumps({"name": sheet.name, "rows": sheet.nrows, "titles": sheet.row_values(0),
+                  "bold": bool(font.bold), "footer": footer}))
+)")
+                                     .object();
+        EXPECT_EQ(book["name"].toString(), XlsImportKinds::sheetTitle(c.kind));
+        EXPECT_EQ(book["rows"].toInt(), 2);
+        EXPECT_EQ(book["titles"].toVariant().toStringList(), rows[0]);
+        EXPECT_TRUE(book["bold"].toBool());
+        EXPECT_EQ(book["footer"].toString(), "Page &P of &N");
+
+        const QString csv = folder.filePath("template.csv");
+        runTool(QStringLiteral("ssconvert"), {path, csv});
+        QFile file(csv);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString firstLine = QString::fromUtf8(file.readLine()).trimmed();
+        EXPECT_EQ(firstLine.split(',').size(), rows[0].size()) << c.lastColumn;
+        EXPECT_TRUE(firstLine.startsWith(rows[0][0])) << firstLine.toStdString();
+        QFile::remove(csv);
+    }
+}
+
+} // namespace

@@ -276,6 +276,10 @@ void TXLSThread::writeKeyed(const QString &tableName, const QStringList &columns
         return;
     TargetRow target{table, {}};
     fill(target, exists);
+    // A key the column cannot take whole refuses the row: left out, it would store a row that no
+    // later look-up finds, one more on every import.
+    for (int i = 0; i < columns.size(); ++i)
+        target.set(columns.at(i), values.at(i));
     setIfTaken(target, QStringLiteral("Version"), versionText());
     setIfTaken(target, QStringLiteral("UserID"), m_userId);
     m_writer->writeRow(target, keyColumns, key);

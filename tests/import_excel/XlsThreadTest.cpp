@@ -127,6 +127,40 @@ TEST_F(XlsThreadTest, ARefusedRowIsLoggedWithTheDatabasesMessageAndTheOthersAreS
     EXPECT_EQ(value("SELECT COUNT(*) FROM ComMAddress"), "299");
 }
 
+TEST_F(XlsThreadTest, AKeyTooLongForItsColumnRefusesTheRowOnEveryRun)
+{
+    exec("INSERT INTO ComMPerson (PersonID, PersonTypeID, PersonCode) VALUES (81, 0, 'A')");
+    exec("INSERT INTO RegTClassRoom (PersonID, AcademicYear, ClassID, RoomID) VALUES (81, 2566, 13, 1)");
+    const QString studentCode = "60041-12345678"; // one character more than a person code takes
+    const QString subjectCode = "ค31101" + QString(250, 'x');
+    const struct {
+        XlsImportKind kind;
+        QStringList row;
+        QString failedLine, table;
+    } cases[] = {
+        {XlsImportKind::Students, row(XlsImportKind::Students, {{0, studentCode}, {2, "รหัสยาว"}}),
+         "รหัส" + studentCode + " จัดเก็บไม่ได้", "ComMPerson"},
+        {XlsImportKind::Transcripts,
+         row(XlsImportKind::Transcripts,
+             {{0, "2566"}, {1, "1"}, {2, subjectCode}, {3, "ภาษาไทย 1"}, {10, "A"}, {11, "4"}}),
+         "รหัส " + subjectCode + " จัดเก็บไม่ได้", "RegMSubject"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.table.toStdString());
+        const int before = value("SELECT COUNT(*) FROM " + c.table).toInt();
+        const QString file = workbook(c.kind, {c.row});
+        for (int pass = 0; pass < 2; ++pass) {
+            const JobSnapshot end = run(c.kind, file);
+            ASSERT_GE(end.log.size(), 4);
+            EXPECT_EQ(end.log[1], "2: " + c.failedLine);
+            EXPECT_TRUE(end.log[2].startsWith("  ")) << end.log[2].toStdString();
+            EXPECT_EQ(end.log[3], "3: จัดเก็บ 0 รายการ จัดเก็บไม่ได้ 1 รายการ ไม่พบรหัส 0 รายการ");
+            EXPECT_EQ(value("SELECT COUNT(*) FROM " + c.table).toInt(), before);
+        }
+    }
+    EXPECT_EQ(value("SELECT COUNT(*) FROM RegTTranscript"), "0");
+}
+
 TEST_F(XlsThreadTest, AnUnreadableWorkbookWritesNothing)
 {
     const struct {

@@ -1,10 +1,12 @@
 #include "analysis/FMasterPivot.h"
 
 #include "analysis/ExportFileName.h"
+#include "analysis/PivotChart.h"
 
 #include "core/data/DataModule.h"
 #include "core/ui/UserPrompts.h"
 #include "platform/dataset/SqlRows.h"
+#include "platform/pivot/PivotModel.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportPdf.h"
 #include "platform/report/TablePages.h"
@@ -13,11 +15,18 @@
 #include "platform/widgets/PivotView.h"
 #include "platform/widgets/ReportPreview.h"
 
+#include <QButtonGroup>
 #include <QDialog>
+#include <QGroupBox>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSplitter>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace
@@ -53,9 +62,16 @@ TFrameMasterPivot::TFrameMasterPivot(const QVector<PivotField> &fields, const QS
     auto *layout = new QVBoxLayout(this);
     m_topStrip = new QHBoxLayout;
     layout->addLayout(m_topStrip);
-    DBPivotGrid = new PivotView(m_table, this);
+    auto *splitter = new QSplitter(Qt::Vertical, this);
+    splitter->setObjectName(QStringLiteral("Splitter"));
+    DBPivotGrid = new PivotView(m_table, splitter);
     DBPivotGrid->setObjectName(QStringLiteral("DBPivotGrid"));
-    layout->addWidget(DBPivotGrid, 1);
+    ChartGrid = new PivotChart(splitter);
+    ChartGrid->setObjectName(QStringLiteral("ChartGrid"));
+    splitter->addWidget(DBPivotGrid);
+    splitter->addWidget(ChartGrid);
+    splitter->setSizes({297, 200});
+    layout->addWidget(splitter, 1);
 
     auto *bottom = new QHBoxLayout;
     const auto button = [this, bottom](const char *name, const QString &text) {
@@ -72,12 +88,87 @@ TFrameMasterPivot::TFrameMasterPivot(const QVector<PivotField> &fields, const QS
     BtnXML = button("BtnXML", QStringLiteral("XML "));
     BtnHTML = button("BtnHTML", QStringLiteral("HTML"));
     bottom->addStretch(1);
+    buildChartStrip(bottom);
     layout->addLayout(bottom);
     connect(BtnPrint, &QPushButton::clicked, this, &TFrameMasterPivot::BtnPrintClick);
     connect(BtnExcel, &QPushButton::clicked, this, &TFrameMasterPivot::BtnExcelClick);
     connect(BtnText, &QPushButton::clicked, this, &TFrameMasterPivot::BtnTextClick);
     connect(BtnXML, &QPushButton::clicked, this, &TFrameMasterPivot::BtnXMLClick);
     connect(BtnHTML, &QPushButton::clicked, this, &TFrameMasterPivot::BtnHTMLClick);
+
+    connect(DBPivotGrid, &PivotView::tableChanged, this, &TFrameMasterPivot::RefreshChart);
+    connect(DBPivotGrid->grid()->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (BtnSelect->isChecked())
+            RefreshChart();
+    });
+}
+
+void TFrameMasterPivot::buildChartStrip(QHBoxLayout *bottom)
+{
+    bottom->addWidget(new QLabel(QStringLiteral("รูปแบบแผนภูมิ"), this));
+    const auto pair = [this, bottom](const char *firstName, const QString &firstText, const char *secondName,
+                                     const QString &secondText) {
+        auto *frame = new QGroupBox(this);
+        auto *frameLayout = new QHBoxLayout(frame);
+        auto *group = new QButtonGroup(frame);
+        QRadioButton *buttons[2] = {new QRadioButton(firstText, frame), new QRadioButton(secondText, frame)};
+        buttons[0]->setObjectName(QLatin1String(firstName));
+        buttons[1]->setObjectName(QLatin1String(secondName));
+        for (QRadioButton *button : buttons) {
+            group->addButton(button);
+            frameLayout->addWidget(button);
+        }
+        buttons[0]->setChecked(true);
+        bottom->addWidget(frame);
+        return std::pair(buttons[0], buttons[1]);
+    };
+    std::tie(BtnAll, BtnSelect) =
+        pair("BtnAll", QStringLiteral("ทั้งหมด"), "BtnSelect", QStringLiteral("ที่เลือก"));
+    std::tie(BtnRow, BtnColumn) =
+        pair("BtnRow", QStringLiteral("แนวนอน"), "BtnColumn", QStringLiteral("แนวตั้ง"));
+    connect(BtnAll, &QRadioButton::clicked, this, &TFrameMasterPivot::BtnAllClick);
+    connect(BtnSelect, &QRadioButton::clicked, this, &TFrameMasterPivot::BtnSelectClick);
+    connect(BtnRow, &QRadioButton::clicked, this, &TFrameMasterPivot::BtnRowClick);
+    connect(BtnColumn, &QRadioButton::clicked, this, &TFrameMasterPivot::BtnColumnClick);
+}
+
+void TFrameMasterPivot::BtnAllClick()
+{
+    BtnAll->setChecked(true);
+    RefreshChart();
+}
+
+void TFrameMasterPivot::BtnSelectClick()
+{
+    BtnSelect->setChecked(true);
+    RefreshChart();
+}
+
+void TFrameMasterPivot::BtnRowClick()
+{
+    BtnRow->setChecked(true);
+    RefreshChart();
+}
+
+void TFrameMasterPivot::BtnColumnClick()
+{
+    BtnColumn->setChecked(true);
+    RefreshChart();
+}
+
+void TFrameMasterPivot::RefreshChart()
+{
+    const PivotChartCategories along =
+        BtnColumn->isChecked() ? PivotChartCategories::Columns : PivotChartCategories::Rows;
+    const PivotResult &result = DBPivotGrid->model()->result();
+    if (!BtnSelect->isChecked()) {
+        ChartGrid->setData(pivotChartData(result, along));
+        return;
+    }
+    QSet<QPoint> selected;
+    for (const QModelIndex &index : DBPivotGrid->grid()->selectionModel()->selectedIndexes())
+        selected.insert(QPoint(index.column(), index.row()));
+    ChartGrid->setData(pivotChartData(result, along, &selected));
 }
 
 void TFrameMasterPivot::OpenFrame(int PermitID)

@@ -7,14 +7,17 @@
 
 #include <QVariantMap>
 
+class PivotChart;
 class PivotView;
 class QHBoxLayout;
 class QPushButton;
+class QRadioButton;
 
 // The base of the pivot screens: a pivot table over the rows of the screen's statement, and its
-// exports to an Excel 97-2003 workbook, text, SpreadsheetML and HTML. Every field starts in the
-// filter area; the layout the user builds (areas, order, filters, collapsed groups) lives as long
-// as the screen and is kept when the rows are read again.
+// exports to an Excel 97-2003 workbook, text, SpreadsheetML and HTML, and a chart under it of the
+// table's values or of the selected cells, drawn again whenever the table or the selection changes. Every
+// field starts in the filter area; the layout the user builds (areas, order, filters, collapsed groups) lives
+// as long as the screen and is kept when the rows are read again.
 class TFrameMasterPivot : public TFrameMasterFrame
 {
     Q_OBJECT
@@ -45,12 +48,26 @@ class TFrameMasterPivot : public TFrameMasterFrame
     // name's extension replaced by the format's own. A failed write is shown; cancel writes nothing.
     void Export(TableExport::Format format);
 
+    // The chart shows every value the table shows, or only the selected cells.
+    void BtnAllClick();
+    void BtnSelectClick();
+    // The chart's categories come from the table's rows, or from its columns.
+    void BtnRowClick();
+    void BtnColumnClick();
+    // Draws the chart afresh from the table and the chart settings.
+    void RefreshChart();
+
     PivotView *DBPivotGrid = nullptr;
     QPushButton *BtnPrint = nullptr;
     QPushButton *BtnExcel = nullptr;
     QPushButton *BtnText = nullptr;
     QPushButton *BtnXML = nullptr;
     QPushButton *BtnHTML = nullptr;
+    PivotChart *ChartGrid = nullptr;
+    QRadioButton *BtnAll = nullptr;
+    QRadioButton *BtnSelect = nullptr;
+    QRadioButton *BtnRow = nullptr;
+    QRadioButton *BtnColumn = nullptr;
 
   protected:
     // The values bound to the statement's placeholders.
@@ -60,6 +77,7 @@ class TFrameMasterPivot : public TFrameMasterFrame
 
   private:
     QVector<PivotTable::Row> ReadRows() const;
+    void buildChartStrip(QHBoxLayout *bottom);
 
     PivotTable m_table;
     QString m_sql;

@@ -1,6 +1,7 @@
 #include "analysis/AnalysisScreens.h"
 #include "analysis/FPivotClassRoom.h"
 #include "analysis/FPivotStudent.h"
+#include "analysis/PivotChart.h"
 #include "core/ui/ScreenRegistry.h"
 #include "platform/formats/XlsReader.h"
 #include "platform/pivot/PivotModel.h"
@@ -9,11 +10,16 @@
 #include "platform/widgets/PivotView.h"
 #include "support/ScreenFixture.h"
 
+#include <QChart>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QItemSelectionModel>
 #include <QProcess>
+#include <QRadioButton>
 #include <QSpinBox>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -67,6 +73,20 @@ struct PivotScreensTest : ScreenFixture {
         if (column)
             view->moveField(frame->Table().fieldIndex(QLatin1String(column)), PivotArea::Column);
         view->moveField(frame->Table().fieldIndex(QLatin1String(data)), PivotArea::Data);
+    }
+
+    // The chart's categories, then each series' name followed by its values.
+    static QVector<QStringList> charted(TFrameMasterPivot *frame)
+    {
+        const PivotChartData &data = frame->ChartGrid->data();
+        QVector<QStringList> lines{data.categories};
+        for (const PivotChartSeries &series : data.series) {
+            QStringList line{series.name};
+            for (double value : series.values)
+                line.append(QString::number(value));
+            lines.append(line);
+        }
+        return lines;
     }
 
     static QVector<QStringList> shown(TFrameMasterPivot *frame)
@@ -240,6 +260,59 @@ TEST_F(PivotScreensTest, PrintLaysTheExpandedTableOnLetterPagesAndOpensItsPrevie
     ASSERT_NE(preview, nullptr);
     EXPECT_TRUE(preview->isVisible());
     preview->close();
+}
+
+TEST_F(PivotScreensTest, TheChartFollowsTheTableItsDirectionAndTheSelection)
+{
+    auto *frame = openFrame<TFramePivotClassRoom>(QStringLiteral("ห้องเรียน"));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->ChartGrid->kind(), PivotChart::Kind::Line);
+    EXPECT_EQ(frame->ChartGrid->kindSelector()->count(), 5);
+    EXPECT_TRUE(frame->BtnAll->isChecked());
+    EXPECT_TRUE(frame->BtnRow->isChecked());
+
+    PivotView *view = frame->DBPivotGrid;
+    const auto field = [frame](const char *name) { return frame->Table().fieldIndex(QLatin1String(name)); };
+    // Classes down, years across: ม.1 1 | 2 | 3, ม.2 - | 1 | 1; totals are no categories or series.
+    layOut(frame, "ClassSName", "AcademicYear", "PersonCode");
+    EXPECT_EQ(charted(frame), (QVector<QStringList>{{"ม.1", "ม.2"}, {"2565", "1", "0"}, {"2566", "2", "1"}}));
+    frame->BtnColumnClick();
+    EXPECT_EQ(charted(frame), (QVector<QStringList>{{"2565", "2566"}, {"ม.1", "1", "2"}, {"ม.2", "0", "1"}}));
+
+    // The fields swapped, the categories taken from the rows again.
+    view->moveField(field("AcademicYear"), PivotArea::Row);
+    view->moveField(field("ClassSName"), PivotArea::Column);
+    frame->BtnRowClick();
+    EXPECT_EQ(charted(frame), (QVector<QStringList>{{"2565", "2566"}, {"ม.1", "1", "2"}, {"ม.2", "0", "1"}}));
+
+    // Nested rows are named by their path, without the group totals; with no column field the data
+    // caption names the only series.
+    view->moveField(field("ClassSName"), PivotArea::Row);
+    EXPECT_EQ(charted(frame), (QVector<QStringList>{{"2565 - ม.1", "2566 - ม.1", "2566 - ม.2"},
+                                                    {"จำนวนรหัส", "1", "2", "1"}}));
+
+    // Only the selected cells, a total among them; a cell left out of the selection charts 0.
+    view->moveField(field("AcademicYear"), PivotArea::Column);
+    frame->BtnSelectClick();
+    EXPECT_EQ(charted(frame), (QVector<QStringList>{{}}));
+    const auto select = [view](int row, int column) {
+        view->grid()->selectionModel()->select(view->model()->index(row, column),
+                                               QItemSelectionModel::Select);
+    };
+    select(2, 2); // ม.1 in 2566
+    select(3, 2); // ม.2 in 2566
+    select(2, 3); // ม.1's grand total
+    EXPECT_EQ(charted(frame),
+              (QVector<QStringList>{{"ม.1", "ม.2"}, {"2566", "2", "1"}, {"รวมทั้งสิ้น", "3", "0"}}));
+    frame->BtnColumnClick();
+    EXPECT_EQ(charted(frame),
+              (QVector<QStringList>{{"2566", "รวมทั้งสิ้น"}, {"ม.1", "2", "3"}, {"ม.2", "1", "0"}}));
+
+    for (int kind = 0; kind < frame->ChartGrid->kindSelector()->count(); ++kind) {
+        frame->ChartGrid->kindSelector()->setCurrentIndex(kind);
+        EXPECT_FALSE(frame->ChartGrid->chart()->series().isEmpty()) << kind;
+    }
+    EXPECT_TRUE(reported.isEmpty()) << reported.join('\n').toStdString();
 }
 
 } // namespace

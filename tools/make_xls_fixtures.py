@@ -101,23 +101,38 @@ def formulas(path):
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
+DATE = xlwt.easyxf(num_format_str="D/M/YYYY")
+DATE_TIME = xlwt.easyxf(num_format_str="D/M/YYYY h:mm:ss")
+
+
+def import_sheet(name, columns):
+    """A workbook whose first sheet has titles of its own (the import takes cells by position)."""
+    book = xlwt.Workbook(encoding="utf-8")
+    sheet = book.add_sheet(name)
+    for column in range(columns):
+        sheet.write(0, column, "คอลัมน์ %d" % column)
+    return book, sheet
+
+
+def write_rows(sheet, rows):
+    """Writes {row: {column: value}}."""
+    for row, cells in rows.items():
+        for column, value in cells.items():
+            sheet.write(row, column, value)
+
+
 def import_students(path):
     """A student workbook as schools type it: codes and citizen ids as numbers, date and
     date-time cells, a Buddhist date as text, an empty row, titles of its own (cells are taken by
     position), and a second sheet that must not be read."""
-    book = xlwt.Workbook(encoding="utf-8")
-    sheet = book.add_sheet("นักเรียน")
-    date = xlwt.easyxf(num_format_str="D/M/YYYY")
-    date_time = xlwt.easyxf(num_format_str="D/M/YYYY h:mm:ss")
-    for column in range(53):
-        sheet.write(0, column, "คอลัมน์ %d" % column)
+    book, sheet = import_sheet("นักเรียน", 53)
     first = {0: 10001, 1: "ด.ช.", 2: "สมชาย", 3: "ใจดี", 4: 1103702345678, 5: "ช", 8: "พุทธ",
              12: "99/1", 18: "สมุทรปราการ", 28: "0812345678", 32: "โรงเรียนวัดเดิม", 35: 3.5,
              36: "ม.4/1", 37: 2, 41: 3103702345678}
     for column, value in first.items():
         sheet.write(1, column, value)
-    sheet.write(1, 9, datetime.date(2007, 12, 5), date)
-    sheet.write(1, 31, datetime.datetime(2023, 5, 16, 8, 30, 0), date_time)
+    sheet.write(1, 9, datetime.date(2007, 12, 5), DATE)
+    sheet.write(1, 31, datetime.datetime(2023, 5, 16, 8, 30, 0), DATE_TIME)
     third = {0: "10002", 2: "สมหญิง", 3: "ใจงาม", 4: "1-1037-02345-67-9", 5: "หญิง",
              9: "5/12/2550", 36: "ป.2"}
     for column, value in third.items():
@@ -144,9 +159,65 @@ def import_formulas(path):
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
+def second_sheet(book):
+    """A sheet after the first, holding rows the import must not read."""
+    other = book.add_sheet("อื่น")
+    other.write(0, 0, "ไม่ต้องอ่าน")
+    for column in range(14):
+        other.write(1, column, 99999)
+    other.write(2, 0, 1999999999999)
+
+
+def import_teachers(path):
+    """A teacher workbook: codes and citizen ids as numbers, a date cell and a date-time cell, an
+    empty row, and a second sheet."""
+    book, sheet = import_sheet("อาจารย์", 31)
+    write_rows(sheet, {1: {0: 501, 1: "นาย", 2: "สมศักดิ์", 3: "รักสอน", 4: 3100500123456, 5: "ชาย",
+                           12: "12/3", 18: "สมุทรปราการ", 28: "021234567"},
+                       3: {0: "502", 1: "นาง", 2: "สมศรี", 3: "ใจดี", 4: 3100500123457, 5: "หญิง",
+                           12: "7"}})
+    sheet.write(1, 9, datetime.date(1980, 1, 2), DATE)
+    sheet.write(3, 9, datetime.datetime(1985, 6, 30, 14, 15, 0), DATE_TIME)
+    second_sheet(book)
+    book.save(path)
+
+def import_transcripts(path):
+    """A transcript workbook: years, credits, hours, codes and grades as numbers, an empty row,
+    and a second sheet."""
+    book, sheet = import_sheet("ผลการเรียน", 14)
+    rows = {1: [2567, "ภาคเรียนที่ 1", "ท31101", "ภาษาไทย 1", 1.5, "พื้นฐาน", "ภาษาไทย",
+                "ไม่มีกลุ่มย่อย", 60, 3, 10001, 4.0],
+            3: [2567, "ภาคเรียนที่ 2", "ค31102", "คณิตศาสตร์ 2", 1.0, "พื้นฐาน", "คณิตศาสตร์",
+                "ไม่มีกลุ่มย่อย", 40, 2, "10001", 2.5]}
+    write_rows(sheet, {row: dict(enumerate(values)) for row, values in rows.items()})
+    second_sheet(book)
+    book.save(path)
+
+def national_test(path, title, first, third):
+    """A national-test workbook: rows 1 and 3 as given, row 2 empty, and a second sheet."""
+    book, sheet = import_sheet(title, len(first))
+    write_rows(sheet, {1: dict(enumerate(first)), 3: dict(enumerate(third))})
+    second_sheet(book)
+    book.save(path)
+
+def import_onet(path):
+    """O-NET scores: citizen ids and scores as numbers, a Thai word where a score is missing."""
+    national_test(path, "ผล O-NET", [1103702345678, 45.125, 2.6749999999999998, 60, "ขาดสอบ"],
+                  [1103702345679, 50])
+
+
+def import_bnet(path):
+    """B-NET scores: citizen ids and scores as numbers."""
+    national_test(path, "ผล B-NET", [1103702345678, 40, 35.5, 2.6749999999999998, 20],
+                  [1103702345679, 10])
+
 FIXTURES = {
     "import_students": import_students,
     "import_formulas": import_formulas,
+    "import_teachers": import_teachers,
+    "import_transcripts": import_transcripts,
+    "import_onet": import_onet,
+    "import_bnet": import_bnet,
     "cell_kinds": cell_kinds,
     "dates_1904": dates_1904,
     "shared_strings": shared_strings,

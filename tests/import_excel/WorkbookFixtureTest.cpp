@@ -67,6 +67,63 @@ TEST_F(WorkbookFixtureTest, AStudentWorkbookAsSchoolsTypeIt)
     EXPECT_EQ(value("SELECT FatherPID FROM RegMStudent"), "3103702345678");
 }
 
+// The other kinds' workbooks as schools type them (codes, ids, years and grades as numbers, date
+// cells, an empty row, a second sheet). A student of code 99999 and citizen id 1999999999999 is
+// known, so the second sheet's rows would be stored if it were read; the counts show the empty
+// row unread.
+TEST_F(WorkbookFixtureTest, EachKindsWorkbookAsSchoolsTypeIt)
+{
+    exec("INSERT INTO ComMPerson (PersonID, PersonTypeID, PersonCode, PID) VALUES "
+         "(91, 0, '10001', '1103702345678'), (92, 0, '99999', '1999999999999')");
+    exec("INSERT INTO RegTClassRoom (PersonID, AcademicYear, ClassID, RoomID) VALUES "
+         "(91, 2567, 13, 1), (91, 2568, 15, 1), (92, 2567, 13, 1), (92, 2568, 15, 1)");
+    const struct {
+        XlsImportKind kind;
+        const char *fixture;
+        const char *counts;
+        const char *sql;
+        const char *stored;
+    } cases[] = {
+        {XlsImportKind::Teachers, "import_teachers", "4: จัดเก็บ 2 รายการ จัดเก็บไม่ได้ 0 รายการ ไม่พบรหัส 0 รายการ",
+         "SELECT group_concat(PersonCode || ':' || PID || ':' || GenderID || ':' || date(BirthDate) || ':' "
+         "|| "
+         "RHomeNo || ':' || ifnull(RProvinceID, '-'), ' ') FROM (SELECT p.*, a.RHomeNo, a.RProvinceID FROM "
+         "ComMPerson p JOIN ComMAddress a ON a.PersonID = p.PersonID WHERE PersonTypeID = 1 ORDER BY "
+         "PersonCode)",
+         "501:3100500123456:0:1980-01-02:12/3:11 502:3100500123457:1:1985-06-30:7:-"},
+        {XlsImportKind::Transcripts, "import_transcripts",
+         "2: จัดเก็บ 2 รายการ จัดเก็บไม่ได้ 0 รายการ ไม่พบรหัส 0 รายการ",
+         "SELECT group_concat(SubjectCode || ':' || Credits || ':' || SubjectHours || ':' || AcademicYear || "
+         "':' "
+         "|| TermID || ':' || PersonID || ':' || ifnull(GradeID, '-'), ' ') FROM (SELECT s.SubjectCode, "
+         "s.Credits, s.SubjectHours, t.* FROM RegTTranscript t JOIN RegMSubject s ON s.SubjectID = "
+         "t.SubjectID "
+         "ORDER BY SubjectCode)",
+         "ค31102:1.0:40:2567:2:91:4 ท31101:1.5:60:2567:1:91:1"},
+        {XlsImportKind::ONet, "import_onet", "2: จัดเก็บ 1 รายการ จัดเก็บไม่ได้ 0 รายการ ไม่พบรหัส 1 รายการ",
+         "SELECT group_concat(PersonID || ':' || ThaiScore || ':' || MathScore || ':' || ScienceScore || ':' "
+         "|| "
+         "ifnull(SocialScore, '-') || ':' || (NationResult LIKE '%ได้ 45.13%ได้ 2.68 %'), ' ') FROM "
+         "RegTEducation",
+         "91:45.125:2.675:60.0:-:1"},
+        {XlsImportKind::BNet, "import_bnet", "2: จัดเก็บ 1 รายการ จัดเก็บไม่ได้ 0 รายการ ไม่พบรหัส 1 รายการ",
+         "SELECT group_concat(PersonID || ':' || Remark, ' ') FROM RegTEducation",
+         "91:B-NET ระดับชั้นมัธยมศึกษาปีที่ 6\nภาษาบาลี     ได้ 40     ธรรม  ได้ 2.675\n"
+         "พุทธประวัติ   ได้ 35.5     วินัย    ได้ 20\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.fixture);
+        const JobSnapshot end = run(c.kind, xlsFixture(c.fixture));
+        EXPECT_EQ(end.status, "การโอนสิ้นสุด");
+        EXPECT_EQ(end.log.last(), c.counts);
+        EXPECT_EQ(value(c.sql), c.stored);
+        const auto rows = shown->rows();
+        ASSERT_TRUE(rows);
+        ASSERT_EQ(rows->size(), 5); // titles, the empty row, three sheet rows
+        EXPECT_EQ(rows->at(3), QStringList(XlsImportKinds::columnTitles(c.kind).size()));
+    }
+}
+
 TEST_F(WorkbookFixtureTest, FormulaCellsGiveTheirComputedValues)
 {
     run(XlsImportKind::Students, xlsFixture("import_formulas"));

@@ -112,6 +112,8 @@ bool TGPAThread::openSource()
         AddLog(error.message());
         return false;
     }
+    if (!takeLinkedTables())
+        return false;
     for (const QString &table : SourceTables())
         if (!m_source->tableInfo(table)) {
             AddLog(QStringLiteral("ไม่พบตาราง %1 ในแฟ้ม %2").arg(table, QFileInfo(m_file).fileName()));

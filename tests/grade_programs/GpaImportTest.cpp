@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -246,10 +247,11 @@ struct GpaImportTest : ScreenFixture {
     }
 
     // One run on the current thread, reading the fixture without the converter.
-    JobSnapshot run(const std::function<QDateTime()> &clock = {})
+    JobSnapshot run(const std::function<QDateTime()> &clock = {}, const QString &file = {},
+                    const TGPAThread::SourceReader &reader = {})
     {
         EXPECT_EQ(source->error(), QString());
-        TGPAThread worker(dm, source->file());
+        TGPAThread worker(dm, file.isEmpty() ? source->file() : file);
         worker.PauseMs = 0;
         if (clock)
             worker.Now = clock;
@@ -258,6 +260,8 @@ struct GpaImportTest : ScreenFixture {
             result.ok = QFile::copy(file, copy);
             return result;
         };
+        if (reader)
+            worker.ReadSource = reader;
         worker.Execute();
         return worker.progress()->snapshot();
     }
@@ -471,6 +475,103 @@ TEST_F(GpaImportTest, AnAccessFileWithoutTheTablesChangesNothingAndLeavesNoCopy)
     EXPECT_EQ(done.log, QStringList{"1: ไม่พบตาราง STUDENT ในแฟ้ม GPA.MDE"});
     EXPECT_EQ(counts(), before);
     EXPECT_EQ(QDir(ownTemp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+}
+
+// A front end whose tables are links into the back-end file `backEnd` (stored
+// with a Windows path), as the converter copies its table of objects.
+QString splitFrontEnd(const QString &folder, const QStringList &linked, const QString &backEnd)
+{
+    const QString file = QDir(folder).filePath("GPA.MDE");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "front-end");
+        db.setDatabaseName(file);
+        EXPECT_TRUE(db.open());
+        QSqlQuery q(db);
+        EXPECT_TRUE(q.exec("CREATE TABLE MSysObjects (Id INT, Name VARCHAR(255), Type SMALLINT, "
+                           "Database TEXT, ForeignName VARCHAR(255), Connect TEXT)"));
+        q.prepare("INSERT INTO MSysObjects (Name, Type, Database, ForeignName) VALUES (?, ?, ?, ?)");
+        for (const QString &table : linked) {
+            q.addBindValue(table);
+            q.addBindValue(6);
+            q.addBindValue("C:\\Program Files\\GPA\\" + backEnd);
+            q.addBindValue(table.toLower());
+            EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        }
+        // a local table and a link to a database of another kind are no links to follow
+        EXPECT_TRUE(
+            q.exec("INSERT INTO MSysObjects (Name, Type, Connect) VALUES ('ODBCSTUDENT', 4, 'ODBC;DSN=x')"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("front-end");
+    return file;
+}
+
+TEST_F(GpaImportTest, ASplitFrontEndIsReadFromTheBackEndBesideIt)
+{
+    source->add("STUDENT", student("55555"));
+    grade("55555", "ท31101", "2565", "1");
+    const QString backEnd = QDir(dir.path()).filePath("GPA_BE.MDB");
+    ASSERT_TRUE(QFile::copy(source->file(), backEnd));
+    const QString frontEnd = splitFrontEnd(dir.path(), TGPAThread::SourceTables(), "gpa_be.mdb");
+
+    const JobSnapshot done = run({}, frontEnd);
+    EXPECT_EQ(done.status, TGPAThread::EndText());
+    EXPECT_EQ(done.log, QStringList());
+    EXPECT_EQ(person("FirstName", "55555").toString(), "สมชาย");
+    EXPECT_EQ(of("RegTTranscript", "COUNT(*)", "55555").toInt(), 1);
+    EXPECT_EQ(value("SELECT SchoolCode FROM ComMSchool").toString(), "1090100001");
+}
+
+TEST_F(GpaImportTest, ASplitFrontEndWithoutItsBackEndChangesNothing)
+{
+    source->add("STUDENT", student("55555"));
+    const QList<int> before = counts();
+    const QString folder = dir.filePath("front");
+    QDir().mkpath(folder);
+    const struct {
+        QString backEnd;  // the file put beside the front end, "" for none
+        QStringList omit; // tables left out of that file
+        QString line;
+    } cases[] = {
+        {"",
+         {},
+         "1: ตาราง STUDENT เชื่อมโยงกับแฟ้ม C:\\Program Files\\GPA\\gpa_be.mdb ซึ่งไม่พบในโฟลเดอร์ " + folder},
+        {"gpa_be.mdb", {"STUDENT"}, "1: ไม่พบตาราง student ในแฟ้ม gpa_be.mdb"},
+        {"gpa_be.mdb", {"broken"}, "1: ตาราง STUDENT เชื่อมโยงกับแฟ้ม gpa_be.mdb ซึ่งอ่านไม่ได้: แฟ้มเสียหาย"},
+    };
+    // the converter fails on a damaged back end
+    const auto reader = [](const QString &file, const QString &copy) {
+        AccessCopy::Result result;
+        result.ok = !file.endsWith("gpa_be.mdb") && QFile::copy(file, copy);
+        result.error = result.ok ? QString() : QStringLiteral("แฟ้มเสียหาย");
+        return result;
+    };
+    for (const auto &c : cases) {
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        if (!c.backEnd.isEmpty()) {
+            const QString backEnd = QDir(folder).filePath(c.backEnd);
+            ASSERT_TRUE(QFile::copy(source->file(), backEnd));
+            for (const QString &table : c.omit) {
+                if (table == "broken")
+                    continue;
+                QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "back-end");
+                db.setDatabaseName(backEnd);
+                ASSERT_TRUE(db.open());
+                QSqlQuery(db).exec("DROP TABLE " + table);
+                db.close();
+                db = QSqlDatabase();
+                QSqlDatabase::removeDatabase("back-end");
+            }
+        }
+        const QString frontEnd = splitFrontEnd(folder, TGPAThread::SourceTables(), "gpa_be.mdb");
+        const JobSnapshot done =
+            run({}, frontEnd, c.omit == QStringList{"broken"} ? reader : TGPAThread::SourceReader());
+        EXPECT_EQ(done.status, TGPAThread::OpenFailedText()) << c.line.toStdString();
+        ASSERT_EQ(done.log.size(), 1) << c.line.toStdString();
+        EXPECT_TRUE(done.log[0].startsWith(c.line)) << done.log[0].toStdString();
+        EXPECT_EQ(counts(), before);
+    }
 }
 
 // ---------------------------------------------------------------- the screen

@@ -168,6 +168,17 @@ Result toSqlite(const QString &accessFile, const QString &sqliteFile)
     return runConverter(converterPath(), {}, accessFile, sqliteFile, limitsFor(QFileInfo(accessFile).size()));
 }
 
+Result toSqliteWithObjects(const QString &accessFile, const QString &sqliteFile)
+{
+    return runConverter(converterPath(), {QStringLiteral("--with-objects")}, accessFile, sqliteFile,
+                        limitsFor(QFileInfo(accessFile).size()));
+}
+
+QString objectTableName()
+{
+    return QStringLiteral("MSysObjects");
+}
+
 Result runConverter(const QString &program, const QStringList &options, const QString &accessFile,
                     const QString &sqliteFile, const Limits &limits)
 {

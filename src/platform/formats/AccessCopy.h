@@ -44,6 +44,14 @@ bool isPasswordEncrypted(const QString &path);
 // source is untouched.
 Result toSqlite(const QString &accessFile, const QString &sqliteFile);
 
+// toSqlite, the copy also holding the file's table of objects (objectTableName).
+// A row of it whose Type is linkedAccessTableType is a table the file only links
+// to: Name is its name here, Database the path of the Access file that holds
+// it, as the linking file stored it, and ForeignName its name in that file.
+Result toSqliteWithObjects(const QString &accessFile, const QString &sqliteFile);
+QString objectTableName();
+constexpr int linkedAccessTableType = 6;
+
 // The converter: beside the program when it is there, else where the build
 // put it.
 QString converterPath();

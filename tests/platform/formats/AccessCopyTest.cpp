@@ -475,6 +475,40 @@ TEST_F(AccessCopyTest, TablesRowsAndTypesOfTheCopy)
     }
 }
 
+TEST_F(AccessCopyTest, TheTableOfObjectsIsCopiedOnlyWhenAsked)
+{
+    SKIP_WITHOUT_ACCESS_FILES();
+    for (const QString &name : {nwind, dates, assets}) {
+        const QString file = testFile(name);
+        const QString copyName = QStringLiteral("objects-%1.sqlite").arg(QFileInfo(file).baseName());
+        const AccessCopy::Result result = AccessCopy::toSqliteWithObjects(file, copyPath(copyName));
+        ASSERT_TRUE(result.ok) << name.toStdString() << ": " << result.error.toStdString();
+        Copy copy(copyPath(copyName));
+        const QStringList tables = copy.tables();
+        ASSERT_TRUE(tables.contains(AccessCopy::objectTableName())) << name.toStdString();
+        // Each user table is listed there as a local table (Type 1), no table as a link.
+        for (const QString &table : tables) {
+            if (table == AccessCopy::objectTableName())
+                continue;
+            EXPECT_EQ(
+                copy.column(QStringLiteral("SELECT count(*) FROM MSysObjects WHERE Type = 1 AND Name = '%1'")
+                                .arg(QString(table).replace(u'\'', QStringLiteral("''")))),
+                QStringList{QStringLiteral("1")})
+                << name.toStdString() << " " << table.toStdString();
+        }
+        EXPECT_EQ(copy.column(QStringLiteral("SELECT count(*) FROM MSysObjects WHERE Type = %1")
+                                  .arg(AccessCopy::linkedAccessTableType)),
+                  QStringList{QStringLiteral("0")});
+        QStringList columns;
+        for (const ColumnInfo &column : copy.columns(AccessCopy::objectTableName()))
+            columns << column.name;
+        for (const QString column : {"Name", "Type", "Database", "ForeignName"})
+            EXPECT_TRUE(columns.contains(column)) << column.toStdString();
+    }
+    ASSERT_TRUE(convert(testFile(nwind)).ok);
+    EXPECT_FALSE(Copy(copyPath()).tables().contains(AccessCopy::objectTableName()));
+}
+
 TEST_F(AccessCopyTest, TextOfAFileWithoutCodePageIsThai)
 {
     SKIP_WITHOUT_ACCESS_FILES();

@@ -2,7 +2,11 @@
 // into a new SQLite file. It runs as a process of its own so that a malformed
 // file that makes the reader crash cannot take the program down.
 //
-//   vorn-access-copy [--bind-size BYTES] [--] <access file> <new sqlite file>
+//   vorn-access-copy [--bind-size BYTES] [--with-objects] [--] <access file> <new sqlite file>
+//
+// With --with-objects the file's table of objects, "MSysObjects", is copied
+// too: it tells which tables are links to tables of other files (Type 6, with
+// the file in Database and the table's name there in ForeignName).
 //
 // The exit codes are those of ConverterExit.h; on failure the message is the
 // last line on stderr and no output file is left. A file is taken as
@@ -112,10 +116,9 @@ bool isUserTable(MdbCatalogEntry *entry)
     return mdb_is_user_table(entry) && std::strncmp(entry->object_name, "MSys", 4) != 0;
 }
 
-// Copies the user tables; the system tables are read through too, so that
-// damage anywhere in the file is found.
-
-void copyTables(FileReading &file, const char *target)
+// Copies the user tables, and the table of objects when asked; the system
+// tables are read through too, so that damage anywhere in the file is found.
+void copyTables(FileReading &file, const char *target, bool withObjects)
 {
     MdbHandle *mdb = file.mdb;
     // libmdb binds the objects' properties into buffers of its bind size.
@@ -126,14 +129,17 @@ void copyTables(FileReading &file, const char *target)
     SqliteCopy out(target);
     for (unsigned i = 0; i < mdb->num_catalog; ++i) {
         auto *entry = static_cast<MdbCatalogEntry *>(g_ptr_array_index(mdb->catalog, i));
-        if (entry->object_type == MDB_TABLE)
-            readTable(file, entry, isUserTable(entry) ? &out : nullptr);
+        if (entry->object_type != MDB_TABLE)
+            continue;
+        const bool copied =
+            isUserTable(entry) || (withObjects && std::strcmp(entry->object_name, "MSysObjects") == 0);
+        readTable(file, entry, copied ? &out : nullptr);
     }
     out.commit();
 }
 
 // Copies the Access file into the new SQLite file; throws Failure.
-void copyFile(const char *source, const char *target, std::size_t bindSize)
+void copyFile(const char *source, const char *target, std::size_t bindSize, bool withObjects)
 {
     // Text comes out as UTF-8 whatever the caller's environment says.
     setenv("MDB_ICONV", "UTF-8", 1);
@@ -152,7 +158,7 @@ void copyFile(const char *source, const char *target, std::size_t bindSize)
     file.bindSize = bindSize;
     useDeclaredCodePage(mdb.get());
     checkObjectTable(file);
-    copyTables(file, target);
+    copyTables(file, target, withObjects);
 }
 
 // Removes what the copy left: the file and its journal.
@@ -165,7 +171,9 @@ void removeOutput(const std::string &target)
 // Tells how the program is called; the exit code of wrong arguments.
 int usage()
 {
-    std::fputs("usage: vorn-access-copy [--bind-size BYTES] [--] <access file> <new sqlite file>\n", stderr);
+    std::fputs(
+        "usage: vorn-access-copy [--bind-size BYTES] [--with-objects] [--] <access file> <new sqlite file>\n",
+        stderr);
     return ConverterExit::usage;
 }
 
@@ -182,6 +190,7 @@ int failed(const char *target, int code, const std::string &message)
 int main(int argc, char **argv)
 {
     std::size_t bindSize = initialBindSize;
+    bool withObjects = false;
     std::vector<const char *> paths;
     bool options = true;
     for (int i = 1; i < argc; ++i) {
@@ -192,6 +201,8 @@ int main(int argc, char **argv)
             bindSize = std::strtoul(argv[++i], nullptr, 10);
             if (bindSize < 16)
                 return usage();
+        } else if (options && arg == "--with-objects") {
+            withObjects = true;
         } else if (options && arg.size() > 1 && arg[0] == '-') {
             return usage();
         } else {
@@ -205,7 +216,7 @@ int main(int argc, char **argv)
         return ConverterExit::usage;
     }
     try {
-        copyFile(paths[0], paths[1], bindSize);
+        copyFile(paths[0], paths[1], bindSize, withObjects);
     } catch (const Failure &failure) {
         return failed(paths[1], failure.code, failure.message);
     } catch (const std::bad_alloc &) {

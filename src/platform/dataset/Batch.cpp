@@ -4,6 +4,9 @@
 #include "platform/dataset/DbConnection.h"
 #include "platform/dataset/SqlDialect.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
+
 namespace
 {
 
@@ -19,12 +22,12 @@ Batch::Batch(DbConnection &connection, int rowsPerTransaction)
 
 Batch::~Batch()
 {
-    if (!m_open)
-        return;
-    try {
-        commitNow();
-    } catch (...) {
-        // the error that ended the writes is the one reported
+    if (m_open) {
+        try {
+            commitNow();
+        } catch (...) {
+            // the error that ended the writes is the one reported
+        }
     }
 }
 
@@ -33,15 +36,15 @@ bool Batch::row(const std::function<void()> &write, const std::function<void(con
     if (!m_open)
         begin();
     const SqlDialect &dialect = SqlDialect::forKind(m_connection.kind());
-    run(dialect.savepoint(RowSavepoint));
+    runRowStatement(m_savepoint, dialect.savepoint(RowSavepoint));
     bool ok = true;
     try {
         write();
-        run(dialect.releaseSavepoint(RowSavepoint));
+        runRowStatement(m_release, dialect.releaseSavepoint(RowSavepoint));
     } catch (const DatabaseError &error) {
         ok = false;
-        run(dialect.rollbackToSavepoint(RowSavepoint));
-        run(dialect.releaseSavepoint(RowSavepoint));
+        runRowStatement(m_rollback, dialect.rollbackToSavepoint(RowSavepoint));
+        runRowStatement(m_release, dialect.releaseSavepoint(RowSavepoint));
         onError(error);
     }
     if (++m_rows >= m_rowsPerTransaction) {
@@ -70,4 +73,29 @@ void Batch::run(const QString &sql)
 {
     if (!sql.isEmpty())
         m_connection.execute(sql);
+}
+
+void Batch::runRowStatement(std::unique_ptr<QSqlQuery> &statement, const QString &sql)
+{
+    if (sql.isEmpty())
+        return;
+    // SQL Server runs its transaction statements unprepared, as it always did
+    if (m_connection.kind() != DatabaseKind::SQLite) {
+        run(sql);
+        return;
+    }
+    if (!statement) {
+        statement = std::make_unique<QSqlQuery>(m_connection.database());
+        if (!statement->prepare(sql)) {
+            const QString why = statement->lastError().text();
+            statement.reset();
+            throw DatabaseError(why);
+        }
+    }
+    if (!statement->exec()) {
+        const QString why = statement->lastError().text();
+        statement->finish();
+        throw DatabaseError(why);
+    }
+    statement->finish();
 }

@@ -2,9 +2,11 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 
 class DbConnection;
 class DatabaseError;
+class QSqlQuery;
 
 // The open write transaction of a worker's connection: committed every
 // rowsPerTransaction rows, in commitNow() and when destroyed. A row is written
@@ -34,8 +36,11 @@ class Batch
   private:
     void begin();
     void run(const QString &sql);
+    // The row statements run for every row: prepared once.
+    void runRowStatement(std::unique_ptr<QSqlQuery> &statement, const QString &sql);
 
     DbConnection &m_connection;
+    std::unique_ptr<QSqlQuery> m_savepoint, m_release, m_rollback;
     int m_rowsPerTransaction;
     bool m_open = false;
     int m_rows = 0;

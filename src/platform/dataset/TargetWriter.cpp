@@ -115,36 +115,56 @@ bool TargetWriter::findRow(const QString &selection, int keyCount, const QVarian
     return found;
 }
 
-void TargetWriter::writeRow(const TargetRow &row, const QStringList &keyColumns, const QVariantList &key)
+QString TargetWriter::writeStatement(const TargetRow &row, const QStringList &keyColumns, bool update)
 {
     const TableInfo &table = *row.table;
     QStringList columns;
-    QVariantList values;
-    for (const auto &value : row.values) {
+    for (const auto &value : row.values)
         columns << quoted(value.first);
-        values << value.second;
-    }
-    QString sql;
-    if (!key.isEmpty()) {
-        if (columns.isEmpty())
-            return;
+    if (update) {
         QStringList where;
         for (const QString &name : keyColumns)
             where << quoted(name) + QStringLiteral(" = ?");
-        sql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3")
-                  .arg(quoted(table.name), columns.join(QStringLiteral(" = ?, ")),
-                       where.join(QStringLiteral(" AND ")));
-        values << key;
-    } else if (columns.isEmpty()) {
-        sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(table.name));
-    } else {
-        QStringList marks;
-        for (int i = 0; i < columns.size(); ++i)
-            marks << QStringLiteral("?");
-        sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                  .arg(quoted(table.name), columns.join(QStringLiteral(", ")),
-                       marks.join(QStringLiteral(", ")));
+        return QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3")
+            .arg(quoted(table.name), columns.join(QStringLiteral(" = ?, ")),
+                 where.join(QStringLiteral(" AND ")));
     }
+    if (columns.isEmpty())
+        return QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(table.name));
+    QStringList marks;
+    for (int i = 0; i < columns.size(); ++i)
+        marks << QStringLiteral("?");
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(quoted(table.name), columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+}
+
+void TargetWriter::writeRow(const TargetRow &row, const QStringList &keyColumns, const QVariantList &key)
+{
+    const bool update = !key.isEmpty();
+    if (update && row.values.isEmpty())
+        return;
+    // The statement's text is built once per table, columns and key: the
+    // signature joins their names with separators no name holds.
+    QString signature = row.table->name;
+    signature += update ? QChar(0x1d) : QChar(0x1e);
+    QVariantList values;
+    values.reserve(row.values.size() + key.size());
+    for (const auto &value : row.values) {
+        signature += QChar(0x1f);
+        signature += value.first;
+        values << value.second;
+    }
+    if (update) {
+        for (const QString &name : keyColumns) {
+            signature += QChar(0x1c);
+            signature += name;
+        }
+        values << key;
+    }
+    auto known = m_writeStatements.constFind(signature);
+    if (known == m_writeStatements.constEnd())
+        known = m_writeStatements.insert(signature, writeStatement(row, keyColumns, update));
+    const QString &sql = known.value();
     QSqlQuery &query = prepared(sql);
     bind(query, values);
     const bool ok = query.exec();

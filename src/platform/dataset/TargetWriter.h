@@ -63,8 +63,10 @@ class TargetWriter
 
   private:
     QSqlQuery &prepared(const QString &sql);
+    static QString writeStatement(const TargetRow &row, const QStringList &keyColumns, bool update);
     void bind(QSqlQuery &query, const QVariantList &values) const;
 
     DbConnection &m_connection;
-    QHash<QString, QSqlQuery *> m_statements; // by text
+    QHash<QString, QSqlQuery *> m_statements;  // by text
+    QHash<QString, QString> m_writeStatements; // by table, columns and key
 };

@@ -10,7 +10,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
+#include "platform/widgets/ThaiDateEdit.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -109,7 +109,7 @@ void TFrameSystemExportToGPA::buildLayout()
     Edit6Term = named(new QRadioButton(QStringLiteral("6 ภาค"), department), "Edit6Term");
     Edit5Term->setChecked(true);
     LabelPermit = named(caption(QStringLiteral("อนุมัติจบ ณ วันที่"), department), "LabelPermit");
-    EditDate = named(new QDateEdit(department), "EditDate");
+    EditDate = named(new ThaiDateEdit(department), "EditDate");
     LabelFlag = named(caption(QStringLiteral("การจบ"), department), "LabelFlag");
     EditFlag = named(new QComboBox(department), "EditFlag");
     EditFlag->addItems({QStringLiteral("จบปกติ"), QStringLiteral("จบภาคฤดูร้อน"), QStringLiteral("จบไม่พร้อมรุ่น")});
@@ -144,7 +144,7 @@ void TFrameSystemExportToGPA::buildLayout()
     auto *pl = new QHBoxLayout(pp3);
     BtnPP3 = named(new QPushButton(QStringLiteral("ส่งออก ปพ.3"), pp3), "BtnPP3");
     EditCurriculumID = named(new QComboBox(pp3), "EditCurriculumID");
-    EditPP3Date = named(new QDateEdit(pp3), "EditPP3Date");
+    EditPP3Date = named(new ThaiDateEdit(pp3), "EditPP3Date");
     pl->addWidget(BtnPP3);
     pl->addWidget(caption(QStringLiteral("หลักสูตร"), pp3));
     pl->addWidget(EditCurriculumID);

@@ -8,7 +8,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QDateEdit>
+#include "platform/widgets/ThaiDateEdit.h"
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -78,8 +78,7 @@ void TFrameSystemImportExportSchoolMIS::buildWidgets()
     options->addWidget(label(QStringLiteral("สามารถนำเข้าได้หลายไฟล์หร้อมกัน")), 2, 1, 1, 4);
 
     Label4 = label(QStringLiteral("กำหนดวันที่เข้าเรียน"));
-    EditDate = new QDateEdit(this);
-    EditDate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    EditDate = new ThaiDateEdit(this);
     Label2 = label(QStringLiteral("ปีการศึกษา"));
     EditYear = new QSpinBox(this);
     EditYear->setRange(2400, 2700);

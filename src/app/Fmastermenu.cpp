@@ -48,6 +48,10 @@ TFrameMasterMenu::TFrameMasterMenu(QWidget *owner, const QList<MenuBarDef> &bars
         auto *list = new QListWidget(OutlookBar);
         list->setObjectName(QStringLiteral("OutlookList%1").arg(b + 1));
         list->setSpacing(2);
+        // a caption longer than the panel is wide goes on to a second line
+        list->setWordWrap(true);
+        list->setResizeMode(QListView::Adjust);
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         for (int i = 0; i < m_bars[b].items.size(); ++i) {
             const MenuItemDef &def = m_bars[b].items[i];
             auto *item = new QListWidgetItem(def.text, list);

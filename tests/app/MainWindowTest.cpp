@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSqlQuery>
 #include <QToolBox>
 #include <QToolButton>
@@ -230,6 +231,31 @@ TEST_F(MainWindowFixture, TopButtonsOpenTheirMenusWithSideBarAndIntro)
         ASSERT_NE(menu->CurrentFrame, nullptr);
         EXPECT_TRUE(menu->CurrentFrame->isVisible());
         EXPECT_EQ(window->NavigatorDataSource(), nullptr);
+    }
+}
+
+TEST_F(MainWindowFixture, EveryMenuCaptionFitsTheSidePanel)
+{
+    for (QPushButton *button :
+         {window->BtnMenu1, window->BtnMenu2, window->BtnMenu3, window->BtnMenu4, window->BtnMenu5}) {
+        button->click();
+        QApplication::processEvents();
+        auto *menu = qobject_cast<TFrameMasterMenu *>(window->CurrentMenu);
+        ASSERT_NE(menu, nullptr);
+        for (int bar = 0; bar < menu->Bars().size(); ++bar) {
+            menu->OutlookBar->setCurrentIndex(bar);
+            QApplication::processEvents();
+            QListWidget *list = menu->ItemList(bar);
+            for (int i = 0; i < list->count(); ++i) {
+                const QListWidgetItem *item = list->item(i);
+                const int needed = list->fontMetrics().horizontalAdvance(item->text());
+                const QRect shown = list->visualItemRect(item);
+                // a long caption takes a second line instead of running out of the panel
+                if (needed > list->viewport()->width())
+                    EXPECT_GE(shown.height(), 2 * list->fontMetrics().height()) << item->text().toStdString();
+            }
+            EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+        }
     }
 }
 

@@ -249,6 +249,14 @@ struct GpaImportTest : ScreenFixture {
                                {"อ่านคิดวิเคราะห์", "L1"}});
     }
 
+    // Reads the fixture as the converter reads an Access file, without the converter.
+    static AccessCopy::Result copySource(const QString &file, const QString &copy)
+    {
+        AccessCopy::Result result;
+        result.ok = QFile::copy(file, copy);
+        return result;
+    }
+
     // One run on the current thread, reading the fixture without the converter.
     JobSnapshot run(const std::function<QDateTime()> &clock = {})
     {
@@ -257,13 +265,29 @@ struct GpaImportTest : ScreenFixture {
         worker.PauseMs = 0;
         if (clock)
             worker.Now = clock;
-        worker.ReadSource = [](const QString &file, const QString &copy) {
-            AccessCopy::Result result;
-            result.ok = QFile::copy(file, copy);
-            return result;
-        };
+        worker.ReadSource = &copySource;
         worker.Execute();
         return worker.progress()->snapshot();
+    }
+
+    // The screen opened from its menu item, its worker without pauses, its bars followed often.
+    TFrameSystemImportFromeGPA *openScreen()
+    {
+        auto *frame = openFrame<TFrameSystemImportFromeGPA>(QStringLiteral("นำเข้าข้อมูลจาก GPA"));
+        if (!frame)
+            return nullptr;
+        frame->PauseMs = 0;
+        frame->Timer1->setInterval(20);
+        frame->SourceReader = &copySource;
+        return frame;
+    }
+
+    void waitForTheEnd(TFrameSystemImportFromeGPA &frame)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (frame.Timer1->isActive() && clock.elapsed() < 30000)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
     }
 
     QVariant value(const QString &sql, const QVariantList &values = {})
@@ -531,15 +555,8 @@ TEST_F(GpaImportTest, AnAccessFileWithoutTheTablesChangesNothingAndLeavesNoCopy)
 TEST_F(GpaImportTest, TheScreenRunsTheImportAndReportsACancelledDialog)
 {
     source->add("STUDENT", student("99999"));
-    auto *frame = openFrame<TFrameSystemImportFromeGPA>(QStringLiteral("นำเข้าข้อมูลจาก GPA"));
+    auto *frame = openScreen();
     ASSERT_NE(frame, nullptr);
-    frame->PauseMs = 0;
-    frame->Timer1->setInterval(20);
-    frame->SourceReader = [](const QString &file, const QString &copy) {
-        AccessCopy::Result result;
-        result.ok = QFile::copy(file, copy);
-        return result;
-    };
     EXPECT_EQ(frame->ProgressBarTotal->maximum(), 200);
 
     host->Scripted.Answer(Prompt::OpenFile, QString());
@@ -548,10 +565,7 @@ TEST_F(GpaImportTest, TheScreenRunsTheImportAndReportsACancelledDialog)
 
     host->Scripted.Answer(Prompt::OpenFile, source->file());
     frame->BtnTransfer->click();
-    QElapsedTimer clock;
-    clock.start();
-    while (frame->Timer1->isActive() && clock.elapsed() < 30000)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    waitForTheEnd(*frame);
     EXPECT_EQ(frame->LabelStatus->text(), TGPAThread::EndText());
     EXPECT_EQ(person("FirstName", "99999").toString(), "สมชาย");
     EXPECT_FALSE(Worker::Busy());
@@ -581,10 +595,8 @@ TEST_F(GpaImportTest, ThePermitHidesTheScreenOrDisablesTheStart)
 TEST_F(GpaImportTest, ASecondStartDuringARunIsRefusedAndTheRunGoesOnAlone)
 {
     source->add("STUDENT", student("15151"));
-    auto *frame = openFrame<TFrameSystemImportFromeGPA>(QStringLiteral("นำเข้าข้อมูลจาก GPA"));
+    auto *frame = openScreen();
     ASSERT_NE(frame, nullptr);
-    frame->PauseMs = 0;
-    frame->Timer1->setInterval(20);
     // the first run waits in its reading of the source until the second press is done
     auto reading = std::make_shared<QSemaphore>(), goOn = std::make_shared<QSemaphore>();
     auto reads = std::make_shared<std::atomic<int>>(0);
@@ -592,9 +604,7 @@ TEST_F(GpaImportTest, ASecondStartDuringARunIsRefusedAndTheRunGoesOnAlone)
         ++*reads;
         reading->release();
         goOn->acquire();
-        AccessCopy::Result result;
-        result.ok = QFile::copy(file, copy);
-        return result;
+        return copySource(file, copy);
     };
     const auto letTheRunGoOn = qScopeGuard([goOn] { goOn->release(10); });
     host->Scripted.Answer(Prompt::OpenFile, source->file());
@@ -607,10 +617,7 @@ TEST_F(GpaImportTest, ASecondStartDuringARunIsRefusedAndTheRunGoesOnAlone)
     EXPECT_TRUE(Worker::Busy());
 
     goOn->release();
-    QElapsedTimer clock;
-    clock.start();
-    while (frame->Timer1->isActive() && clock.elapsed() < 30000)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    waitForTheEnd(*frame);
     EXPECT_EQ(frame->LabelStatus->text(), TGPAThread::EndText());
     EXPECT_EQ(reads->load(), 1) << "no second run";
     EXPECT_EQ(value("SELECT COUNT(*) FROM ComMPerson WHERE PersonCode = '15151'").toInt(), 1);

@@ -266,12 +266,23 @@ void TXLSThread::writeKeyed(const QString &tableName, const QStringList &columns
                             const std::function<void(TargetRow &, bool)> &fill, bool onlyNew)
 {
     const TableInfo *table = m_writer->table(tableName);
+    // a table the layout lacks is still selected by the names given, so that its failure is logged
+    // as any other target that cannot be opened
+    TableInfo unknown;
+    unknown.name = tableName;
+    QStringList keyColumns;
+    const QString selection = m_writer->selection(table ? *table : unknown, columns, keyColumns);
+    QVariantList key;
+    bool exists = false;
+    try {
+        exists = m_writer->findRow(selection, keyColumns.size(), values, key);
+    } catch (const DatabaseError &) {
+        // under the number of the line before it; the row's failed line follows
+        progress()->addUncountedLog(UnopenedStatementText(selection));
+        throw;
+    }
     if (!table)
         throw DatabaseError(QStringLiteral("ไม่พบตาราง %1").arg(tableName));
-    QStringList keyColumns;
-    const QString selection = m_writer->selection(*table, columns, keyColumns);
-    QVariantList key;
-    const bool exists = m_writer->findRow(selection, keyColumns.size(), values, key);
     if (exists && onlyNew)
         return;
     TargetRow target{table, {}};

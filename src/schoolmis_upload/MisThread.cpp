@@ -50,9 +50,11 @@ bool isInteger(const QString &text)
 } // namespace
 
 // A target row being written: its table, the values it will be posted with, and its values as
-// they stand (stored, then each write that the column took).
+// they stand (stored, then each write that the column took). A row whose statement could not be
+// opened takes no write, and its post fails.
 struct TMISThread::RowWrite {
     const TableInfo *table = nullptr;
+    bool opened = false;
     TargetRow row;
     QVariantMap current;
     QVariantList key; // empty for a new row
@@ -62,6 +64,8 @@ struct TMISThread::RowWrite {
     // One write on its own: a value the column cannot take is skipped.
     void set(const QString &column, const QVariant &value)
     {
+        if (!opened)
+            return;
         try {
             row.set(column, value);
             current[column] = value;
@@ -248,32 +252,46 @@ TMISThread::RowWrite TMISThread::openRow(const QString &table, const QStringList
 {
     RowWrite write;
     write.table = m_writer->table(table);
-    if (!write.table)
-        throw DatabaseError(QStringLiteral("ไม่พบตาราง %1").arg(table));
     write.row.table = write.table;
     QStringList where;
     for (const QString &column : keyColumns)
         where << TargetWriter::quoted(column) + QStringLiteral(" = ?");
-    QSqlQuery &query =
-        statement(QStringLiteral("SELECT * FROM %1 WHERE %2")
-                      .arg(TargetWriter::quoted(write.table->name), where.join(QStringLiteral(" AND "))));
-    for (int i = 0; i < key.size(); ++i)
-        query.bindValue(i, key[i]);
-    if (!query.exec())
-        throw DatabaseError(query.lastError().text());
-    if (nextRow(query)) {
-        const QSqlRecord record = query.record();
-        for (int i = 0; i < record.count(); ++i)
-            write.current.insert(record.fieldName(i), query.value(i));
-        for (const QString &column : write.table->keyColumns)
-            write.key << write.current.value(column);
+    // a table the layout lacks is still selected by its name, and fails as any other
+    const QString sql = QStringLiteral("SELECT * FROM %1 WHERE %2")
+                            .arg(TargetWriter::quoted(write.table ? write.table->name : table),
+                                 where.join(QStringLiteral(" AND ")));
+    try {
+        QSqlQuery &query = statement(sql);
+        for (int i = 0; i < key.size(); ++i)
+            query.bindValue(i, key[i]);
+        if (!query.exec())
+            throw DatabaseError(query.lastError().text());
+        const bool found = nextRow(query);
+        if (found) {
+            const QSqlRecord record = query.record();
+            for (int i = 0; i < record.count(); ++i)
+                write.current.insert(record.fieldName(i), query.value(i));
+        }
+        query.finish();
+        if (found && write.table)
+            for (const QString &column : write.table->keyColumns)
+                write.key << write.current.value(column);
+    } catch (const DatabaseError &) {
+        // the row goes on unopened: its post fails and is logged by the phase
+        AddLog(UnopenedStatementText(sql));
+        return RowWrite{};
     }
-    query.finish();
+    write.opened = write.table != nullptr;
     return write;
 }
 
 bool TMISThread::post(RowWrite &row, const QString &failureLine)
 {
+    if (!row.opened) {
+        AddLog(failureLine);
+        ++m_failures;
+        return false;
+    }
     row.set(QStringLiteral("Version"),
             QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")));
     row.set(QStringLiteral("UserID"), m_options.userId);

@@ -13,11 +13,15 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTimer>
+#include <atomic>
 #include <gtest/gtest.h>
 
 namespace
@@ -246,6 +250,14 @@ struct GpaImportTest : ScreenFixture {
                                {"อ่านคิดวิเคราะห์", "L1"}});
     }
 
+    // Reads the fixture as the converter reads an Access file, without the converter.
+    static AccessCopy::Result copySource(const QString &file, const QString &copy)
+    {
+        AccessCopy::Result result;
+        result.ok = QFile::copy(file, copy);
+        return result;
+    }
+
     // One run on the current thread, reading the fixture without the converter.
     JobSnapshot run(const std::function<QDateTime()> &clock = {}, const QString &file = {},
                     const TGPAThread::SourceReader &reader = {})
@@ -255,15 +267,29 @@ struct GpaImportTest : ScreenFixture {
         worker.PauseMs = 0;
         if (clock)
             worker.Now = clock;
-        worker.ReadSource = [](const QString &file, const QString &copy) {
-            AccessCopy::Result result;
-            result.ok = QFile::copy(file, copy);
-            return result;
-        };
-        if (reader)
-            worker.ReadSource = reader;
+        worker.ReadSource = reader ? reader : TGPAThread::SourceReader(&copySource);
         worker.Execute();
         return worker.progress()->snapshot();
+    }
+
+    // The screen opened from its menu item, its worker without pauses, its bars followed often.
+    TFrameSystemImportFromeGPA *openScreen()
+    {
+        auto *frame = openFrame<TFrameSystemImportFromeGPA>(QStringLiteral("นำเข้าข้อมูลจาก GPA"));
+        if (!frame)
+            return nullptr;
+        frame->PauseMs = 0;
+        frame->Timer1->setInterval(20);
+        frame->SourceReader = &copySource;
+        return frame;
+    }
+
+    void waitForTheEnd(TFrameSystemImportFromeGPA &frame)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (frame.Timer1->isActive() && clock.elapsed() < 30000)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
     }
 
     QVariant value(const QString &sql, const QVariantList &values = {})
@@ -456,6 +482,55 @@ TEST_F(GpaImportTest, AFailedPhaseLeavesItsLineAndItsEarlierRows)
         << "the school phase never ran";
 }
 
+TEST_F(GpaImportTest, AnExistingSubjectIsLeftAsItWasAndTakesTheGrades)
+{
+    exec("INSERT INTO RegMSubject (CurriculumID, AcademicYear, SubjectCode, ReportSubjectCode, SubjectName, "
+         "Credits, SubjectHours, WeekHours, SubjectTypeID, SubjectGroupID, SubjectSubGroupID, Version, "
+         "UserID) "
+         "VALUES (3, 2565, 'ท31101', 'ท31101', 'ภาษาไทยของโรงเรียน', 1.5, 60, '3', 1, 1, '11', "
+         "'20220101000000', 7)");
+    const auto subjectRow = [this] {
+        QSqlQuery q(dm.DBConnection->database());
+        EXPECT_TRUE(q.exec("SELECT * FROM RegMSubject WHERE SubjectCode = 'ท31101'"));
+        QStringList rows;
+        while (q.next()) {
+            QStringList values;
+            for (int i = 0; i < q.record().count(); ++i)
+                values << q.record().fieldName(i) + "=" + q.value(i).toString();
+            rows << values.join(", ");
+        }
+        return rows;
+    };
+    const QStringList before = subjectRow();
+    source->add("STUDENT", student("13131"));
+    grade("13131", "ท31101", "2565", "1", "3");
+    const JobSnapshot done = run();
+    EXPECT_EQ(done.log, QStringList());
+    EXPECT_EQ(subjectRow(), before) << "name, credits, hours, type, group and stamp all kept";
+    EXPECT_EQ(of("RegTTranscript", "SubjectID", "13131").toInt(),
+              value("SELECT SubjectID FROM RegMSubject WHERE SubjectCode = 'ท31101'").toInt());
+}
+
+TEST_F(GpaImportTest, AProgrammeAndACauseWithAnApostropheAreAddedOnceAndFoundAgain)
+{
+    const QString programme = "English 'Plus'";
+    const QString cause = "ย้ายไป 'ต่างประเทศ'";
+    source->add("SBRANCH",
+                {{"COURSE_ID", "02"}, {"BRANCH_ID", "01"}, {"SBRANCH_ID", "02"}, {"NAME", programme}});
+    source->add("STUDENT", student("14141", {{"SBRANCH_ID", "02"}, {"RESON_OUT", cause}}));
+    for (int pass = 1; pass <= 2; ++pass) {
+        SCOPED_TRACE(pass);
+        const JobSnapshot done = run();
+        EXPECT_EQ(done.log, QStringList());
+        EXPECT_EQ(value("SELECT COUNT(*) FROM RegBMajor WHERE MajorName = ?", {programme}).toInt(), 1);
+        EXPECT_EQ(value("SELECT COUNT(*) FROM RegBCause WHERE CauseName = ?", {cause}).toInt(), 1);
+        EXPECT_EQ(of("RegTEducation", "MajorID", "14141"),
+                  value("SELECT MajorID FROM RegBMajor WHERE MajorName = ?", {programme}));
+        EXPECT_EQ(of("RegTEducation", "CauseID", "14141"),
+                  value("SELECT CauseID FROM RegBCause WHERE CauseName = ?", {cause}));
+    }
+}
+
 TEST_F(GpaImportTest, AnAccessFileWithoutTheTablesChangesNothingAndLeavesNoCopy)
 {
     const QString file = dir.filePath("GPA.MDE");
@@ -579,15 +654,8 @@ TEST_F(GpaImportTest, ASplitFrontEndWithoutItsBackEndChangesNothing)
 TEST_F(GpaImportTest, TheScreenRunsTheImportAndReportsACancelledDialog)
 {
     source->add("STUDENT", student("99999"));
-    auto *frame = openFrame<TFrameSystemImportFromeGPA>(QStringLiteral("นำเข้าข้อมูลจาก GPA"));
+    auto *frame = openScreen();
     ASSERT_NE(frame, nullptr);
-    frame->PauseMs = 0;
-    frame->Timer1->setInterval(20);
-    frame->SourceReader = [](const QString &file, const QString &copy) {
-        AccessCopy::Result result;
-        result.ok = QFile::copy(file, copy);
-        return result;
-    };
     EXPECT_EQ(frame->ProgressBarTotal->maximum(), 200);
 
     host->Scripted.Answer(Prompt::OpenFile, QString());
@@ -596,12 +664,62 @@ TEST_F(GpaImportTest, TheScreenRunsTheImportAndReportsACancelledDialog)
 
     host->Scripted.Answer(Prompt::OpenFile, source->file());
     frame->BtnTransfer->click();
-    QElapsedTimer clock;
-    clock.start();
-    while (frame->Timer1->isActive() && clock.elapsed() < 30000)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    waitForTheEnd(*frame);
     EXPECT_EQ(frame->LabelStatus->text(), TGPAThread::EndText());
     EXPECT_EQ(person("FirstName", "99999").toString(), "สมชาย");
+    EXPECT_FALSE(Worker::Busy());
+}
+
+TEST_F(GpaImportTest, ThePermitHidesTheScreenOrDisablesTheStart)
+{
+    const struct {
+        int permit;
+        bool shown, startEnabled;
+    } cases[] = {{0, false, true}, {1, true, false}, {2, true, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.permit);
+        auto *frame = qobject_cast<TFrameSystemImportFromeGPA *>(host->Open(
+            QStringLiteral("นำเข้าข้อมูลจาก GPA"),
+            [](QWidget *owner) -> TFrameMasterFrame * { return new TFrameSystemImportFromeGPA(owner); },
+            c.permit));
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->isVisible(), c.shown);
+        EXPECT_EQ(host->Caption->text() == QStringLiteral("ท่านไม่ได้รับสิทธิ์ในการเข้าใช้ระบบ"), !c.shown);
+        if (c.shown)
+            EXPECT_EQ(frame->BtnTransfer->isEnabled(), c.startEnabled);
+        host->CloseFrame();
+    }
+}
+
+TEST_F(GpaImportTest, ASecondStartDuringARunIsRefusedAndTheRunGoesOnAlone)
+{
+    source->add("STUDENT", student("15151"));
+    auto *frame = openScreen();
+    ASSERT_NE(frame, nullptr);
+    // the first run waits in its reading of the source until the second press is done
+    auto reading = std::make_shared<QSemaphore>(), goOn = std::make_shared<QSemaphore>();
+    auto reads = std::make_shared<std::atomic<int>>(0);
+    frame->SourceReader = [reading, goOn, reads](const QString &file, const QString &copy) {
+        ++*reads;
+        reading->release();
+        goOn->acquire();
+        return copySource(file, copy);
+    };
+    const auto letTheRunGoOn = qScopeGuard([goOn] { goOn->release(10); });
+    host->Scripted.Answer(Prompt::OpenFile, source->file());
+    frame->BtnTransfer->click();
+    ASSERT_TRUE(reading->tryAcquire(1, 10000));
+
+    frame->BtnTransfer->click();
+    EXPECT_EQ(host->Scripted.Count(Prompt::OpenFile), 2);
+    EXPECT_EQ(host->Scripted.Texts(Prompt::Notice), QStringList{Worker::BusyMessage()});
+    EXPECT_TRUE(Worker::Busy());
+
+    goOn->release();
+    waitForTheEnd(*frame);
+    EXPECT_EQ(frame->LabelStatus->text(), TGPAThread::EndText());
+    EXPECT_EQ(reads->load(), 1) << "no second run";
+    EXPECT_EQ(value("SELECT COUNT(*) FROM ComMPerson WHERE PersonCode = '15151'").toInt(), 1);
     EXPECT_FALSE(Worker::Busy());
 }
 

@@ -127,6 +127,53 @@ TEST_F(XlsThreadTest, ARefusedRowIsLoggedWithTheDatabasesMessageAndTheOthersAreS
     EXPECT_EQ(value("SELECT COUNT(*) FROM ComMAddress"), "299");
 }
 
+TEST_F(XlsThreadTest, ATargetTableThatCannotBeSelectedLogsItsStatementAndTheRowsFailedLine)
+{
+    const QString file = workbook(XlsImportKind::Teachers, {row(XlsImportKind::Teachers, {{0, "T1"}}),
+                                                            row(XlsImportKind::Teachers, {{0, "T2"}})});
+    const QString unopened =
+        "3: ไม่สามารถเป็นตารางข้อมูล SELECT \"PersonID\" FROM \"ComMAddress\" WHERE \"PersonID\" = ?";
+    const struct {
+        const char *name;
+        int renamedBeforeRow; // of the address phase; 0: before the run
+        QString failedCode;
+        int stored;
+    } cases[] = {
+        {"renamed after the first address", 3, "T2", 1},
+        {"renamed before the run", 0, "T1", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto rename = [this] { exec("ALTER TABLE ComMAddress RENAME TO ComMAddressAside"); };
+        if (c.renamedBeforeRow == 0)
+            rename();
+        TXLSThread worker({XlsImportKind::Teachers, 2568, file}, dm);
+        worker.PauseMs = 0;
+        worker.BeforeRow = [&](int r) {
+            if (r != c.renamedBeforeRow || worker.progress()->snapshot().status != "กำลังโอนแฟ้มที่อยู่")
+                return;
+            worker.CommitHook(); // as before a question to the user: nothing stays locked
+            rename();
+        };
+        worker.Execute();
+        const JobSnapshot end = worker.progress()->snapshot();
+        exec("ALTER TABLE ComMAddressAside RENAME TO ComMAddress");
+
+        ASSERT_GE(end.log.size(), 6) << end.log.join("\n").toStdString();
+        EXPECT_EQ(end.log[2], "3: กำลังโอนแฟ้มที่อยู่");
+        EXPECT_EQ(end.log[3], unopened);
+        EXPECT_EQ(end.log[4], "4: รหัส" + c.failedCode + " จัดเก็บไม่ได้");
+        EXPECT_TRUE(end.log[5].startsWith("  ")) << end.log[5].toStdString();
+        EXPECT_EQ(end.log.last(), QString("%1: จัดเก็บ %2 รายการ จัดเก็บไม่ได้ %3 รายการ ไม่พบรหัส 0 รายการ")
+                                      .arg(c.renamedBeforeRow == 0 ? 6 : 5)
+                                      .arg(c.stored)
+                                      .arg(2 - c.stored));
+        EXPECT_EQ(end.outcome, JobOutcome::Done);
+        EXPECT_EQ(persons(1), 2);
+    }
+    EXPECT_EQ(value("SELECT COUNT(*) FROM ComMAddress"), "1");
+}
+
 TEST_F(XlsThreadTest, AKeyTooLongForItsColumnRefusesTheRowOnEveryRun)
 {
     exec("INSERT INTO ComMPerson (PersonID, PersonTypeID, PersonCode) VALUES (81, 0, 'A')");

@@ -284,6 +284,52 @@ TEST_F(MisImportTest, SkipsAFileThatCannotBeReadAndSaysTheRunHadFailures)
     EXPECT_EQ(end.totalMax, 300);
 }
 
+TEST_F(MisImportTest, ATargetTableThatCannotBeSelectedLogsItsStatementAndTheRowFailsAlone)
+{
+    const QString first = studentFile("first.csv", {fullStudent("201", "ม.1")});
+    const QString second = studentFile("second.csv", {fullStudent("202", "ม.1")});
+    const QString unopened = "ไม่สามารถเป็นตารางข้อมูล SELECT * FROM \"RegTEducation\" WHERE \"PersonID\" = ? "
+                             "AND \"CurriculumID\" = ?";
+    const auto rename = [this] { exec("ALTER TABLE RegTEducation RENAME TO RegTEducationAside"); };
+    const struct {
+        const char *name;
+        bool beforeTheRun; // else between the two files
+        QStringList expected;
+    } cases[] = {
+        {"renamed between the files",
+         false,
+         {"6: กำลังโอนแฟ้มประวัติ", "7: กำลังโอนแฟ้มที่อยู่", "8: กำลังโอนแฟ้มการศึกษา", "9: " + unopened,
+          "10: รหัส202 จัดเก็บไม่ได้", "11: กำลังโอนแฟ้มห้องเรียน"}},
+        {"renamed before the run",
+         true,
+         {"3: กำลังโอนแฟ้มการศึกษา", "4: " + unopened, "5: รหัส201 จัดเก็บไม่ได้", "6: กำลังโอนแฟ้มห้องเรียน"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.beforeTheRun)
+            rename();
+        const JobSnapshot end = run(options(MisJob::Students, {first, second}), [&](TMISThread &worker) {
+            QObject::connect(&worker, &TMISThread::tableLoaded, [&](const QVector<QStringList> &rows) {
+                if (!c.beforeTheRun && rows.value(1).value(1) == "202")
+                    rename();
+            });
+        });
+        exec("ALTER TABLE RegTEducationAside RENAME TO RegTEducation");
+
+        const int at = int(end.log.indexOf(c.expected.first()));
+        ASSERT_GE(at, 0) << end.log.join("\n").toStdString();
+        EXPECT_EQ(end.log.mid(at, c.expected.size()), c.expected) << end.log.join("\n").toStdString();
+        // the phases go on: the class rooms of both students are stored
+        EXPECT_EQ(value("SELECT COUNT(*) FROM RegTClassRoom WHERE PersonID IN (?, ?)",
+                        {personOf("00201"), personOf("00202")})
+                      .toInt(),
+                  2);
+        EXPECT_EQ(end.outcome, JobOutcome::Done);
+        EXPECT_EQ(end.status, TMISThread::EndTextWithFailures(c.beforeTheRun ? 2 : 1));
+        EXPECT_EQ(count("RegTEducation"), 1); // the first student's, from the first run
+    }
+}
+
 struct MisResultsTest : MisImportTest {
     int student = 0;
     void SetUp() override

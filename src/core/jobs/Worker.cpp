@@ -147,6 +147,11 @@ void Worker::AddLog(const QString &text)
     m_progress->addLog(text);
 }
 
+QString Worker::UnopenedStatementText(const QString &statement)
+{
+    return QStringLiteral("ไม่สามารถเป็นตารางข้อมูล ") + statement;
+}
+
 void Worker::setStatus(int totalPosition, const QString &text)
 {
     m_progress->setStatus(totalPosition, text);

@@ -75,6 +75,9 @@ class Worker : public QThread
     // --- the log protocol (inside Work)
     // Appends "<count+1>: text" to the log and counts it.
     void AddLog(const QString &text);
+    // The text of the line of a target statement that cannot be opened (its words as the log has
+    // always read them).
+    static QString UnopenedStatementText(const QString &statement);
 
   protected:
     virtual void Work() = 0;

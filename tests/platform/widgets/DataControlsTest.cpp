@@ -2,6 +2,7 @@
 // in an editor reaches the row (and the file after a post), and what happens
 // to the row shows in the editor.
 
+#include "support/KeyInput.h"
 #include "support/LayerFixture.h"
 
 #include "platform/dataset/DataSource.h"
@@ -32,34 +33,6 @@ using namespace layer_test;
 
 namespace
 {
-
-void sendKey(QWidget *widget, int key, const QString &text = {},
-             Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
-    QCoreApplication::sendEvent(widget, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
-    QCoreApplication::sendEvent(widget, &release);
-}
-
-// Types each character as a key press, as the keyboard would.
-void typeText(QWidget *widget, const QString &text)
-{
-    for (QChar c : text) {
-        int key = Qt::Key_unknown;
-        if (c.unicode() < 128 && c.isLetterOrNumber())
-            key = c.toUpper().unicode();
-        else if (c == QLatin1Char('/'))
-            key = Qt::Key_Slash;
-        sendKey(widget, key, QString(c));
-    }
-}
-
-void focusOut(QWidget *widget)
-{
-    QFocusEvent event(QEvent::FocusOut, Qt::TabFocusReason);
-    QCoreApplication::sendEvent(widget, &event);
-}
 
 QByteArray jpeg(int width, int height)
 {

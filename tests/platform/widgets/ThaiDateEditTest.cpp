@@ -3,28 +3,13 @@
 
 #include "platform/widgets/ThaiDateEdit.h"
 
-#include <QCoreApplication>
-#include <QKeyEvent>
+#include "support/KeyInput.h"
+
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
 namespace
 {
-
-void sendKey(QWidget *widget, int key, const QString &text = {},
-             Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
-    QCoreApplication::sendEvent(widget, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
-    QCoreApplication::sendEvent(widget, &release);
-}
-
-void typeText(QWidget *widget, const QString &text)
-{
-    for (const QChar c : text)
-        sendKey(widget, c.isDigit() ? Qt::Key_0 + c.digitValue() : c == u'/' ? Qt::Key_Slash : Qt::Key_A, c);
-}
 
 struct ThaiDateEditTest : ::testing::Test {
     ThaiDateEdit edit;
@@ -44,8 +29,7 @@ struct ThaiDateEditTest : ::testing::Test {
         sendKey(&edit, Qt::Key_Backspace);
         typeText(&edit, text);
         sendKey(&edit, Qt::Key_Return);
-        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-        QCoreApplication::sendEvent(&edit, &out);
+        focusOut(&edit);
     }
 };
 

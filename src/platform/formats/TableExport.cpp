@@ -59,6 +59,11 @@ QByteArray spreadsheetXml(const CellTable &table, const QString &sheetName)
     xml.writeEmptyElement(QStringLiteral("Font"));
     attribute("Bold", QStringLiteral("1"));
     xml.writeEndElement(); // Style
+    xml.writeStartElement(QStringLiteral("Style"));
+    attribute("ID", QStringLiteral("Grouped"));
+    xml.writeEmptyElement(QStringLiteral("NumberFormat"));
+    attribute("Format", QStringLiteral("#,##0"));
+    xml.writeEndElement(); // Style
     xml.writeEndElement(); // Styles
     xml.writeStartElement(QStringLiteral("Worksheet"));
     attribute("Name", sheetNameOf(sheetName));
@@ -79,6 +84,8 @@ QByteArray spreadsheetXml(const CellTable &table, const QString &sheetName)
                 attribute("MergeDown", QString::number(cell.rowSpan - 1));
             if (cell.header)
                 attribute("StyleID", QStringLiteral("Header"));
+            else if (cell.isNumber && cell.grouped)
+                attribute("StyleID", QStringLiteral("Grouped"));
             if (!cell.text.isEmpty()) {
                 xml.writeStartElement(QStringLiteral("Data"));
                 attribute("Type", cell.isNumber ? QStringLiteral("Number") : QStringLiteral("String"));
@@ -135,7 +142,11 @@ XlsWriter workbook(const CellTable &table, const QString &sheetName)
             if (cell.covered || cell.text.isEmpty())
                 continue;
             headersOnly = headersOnly && cell.header;
-            cells[column] = cell.isNumber ? XlsCell::fromNumber(cell.number) : XlsCell::fromText(cell.text);
+            if (!cell.isNumber)
+                cells[column] = XlsCell::fromText(cell.text);
+            else
+                cells[column] =
+                    cell.grouped ? XlsCell::fromGroupedNumber(cell.number) : XlsCell::fromNumber(cell.number);
         }
         writer.appendRow(cells, headersOnly ? XlsWriter::RowStyle::Bold : XlsWriter::RowStyle::Plain);
     }

@@ -18,15 +18,17 @@ namespace TableExport
 QByteArray text(const CellTable &table);
 
 // An Excel 2003 XML spreadsheet (SpreadsheetML) of one sheet: number cells of type Number, the
-// others of type String, empty cells left out, spans merged, header cells bold.
+// others of type String, empty cells left out, spans merged, header cells bold, grouped numbers in
+// the number format #,##0.
 QByteArray spreadsheetXml(const CellTable &table, const QString &sheetName);
 
 // An HTML page with the table: header cells as th, spans as rowspan and colspan.
 QByteArray html(const CellTable &table, const QString &title);
 
-// An Excel 97-2003 workbook of one sheet: number cells as numbers, the others as texts, the cells
-// that a spanning cell covers empty, a row of header cells only in bold. Its save refuses a table
-// past the format's 65,536 rows or 256 columns with a message naming the limit.
+// An Excel 97-2003 workbook of one sheet: number cells as numbers (grouped ones in the number
+// format #,##0), the others as texts, the cells that a spanning cell covers empty, a row of header
+// cells only in bold. Its save refuses a table past the format's 65,536 rows or 256 columns with a
+// message naming the limit.
 XlsWriter workbook(const CellTable &table, const QString &sheetName);
 
 enum class Format { Text, Xml, Html, Xls };

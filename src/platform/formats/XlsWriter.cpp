@@ -29,6 +29,13 @@ XlsCell XlsCell::fromNumber(double number)
     return cell;
 }
 
+XlsCell XlsCell::fromGroupedNumber(double number)
+{
+    XlsCell cell = fromNumber(number);
+    cell.grouped = true;
+    return cell;
+}
+
 XlsCell XlsCell::fromDate(const QDate &date)
 {
     XlsCell cell;
@@ -53,11 +60,13 @@ const quint16 FirstCellFormat = 15;
 enum class NumberShape : quint16 {
     General,
     Date,
-    Whole // Excel's General shows a number of more than 11 digits with an exponent
+    Whole, // Excel's General shows a number of more than 11 digits with an exponent
+    Grouped
 };
-const int NumberShapes = 3;
-const quint16 DateFormatId = 164; // the first id of a format of the workbook's own
-const quint16 WholeFormatId = 1;  // built in: "0"
+const int NumberShapes = 4;
+const quint16 DateFormatId = 164;  // the first id of a format of the workbook's own
+const quint16 WholeFormatId = 1;   // built in: "0"
+const quint16 GroupedFormatId = 3; // built in: "#,##0"
 
 quint16 cellFormat(XlsWriter::RowStyle style, NumberShape shape)
 {
@@ -68,6 +77,8 @@ NumberShape shapeOf(const XlsCell &cell)
 {
     if (cell.kind == XlsCell::Kind::Date)
         return NumberShape::Date;
+    if (cell.kind == XlsCell::Kind::Number && cell.grouped)
+        return NumberShape::Grouped;
     if (cell.kind == XlsCell::Kind::Number && std::abs(cell.number) >= 1e11 && std::abs(cell.number) < 1e15 &&
         cell.number == std::floor(cell.number))
         return NumberShape::Whole;
@@ -332,8 +343,13 @@ int displayWidth(const XlsCell &cell)
     switch (cell.kind) {
     case XlsCell::Kind::Text:
         return displayWidth(cell.text);
-    case XlsCell::Kind::Number:
-        return int(NumberText::plain(cell.number).size());
+    case XlsCell::Kind::Number: {
+        const QString plain = NumberText::plain(cell.number);
+        if (!cell.grouped)
+            return int(plain.size());
+        const int digits = int(plain.size()) - (plain.startsWith(u'-') ? 1 : 0);
+        return int(plain.size()) + (digits - 1) / 3; // a separator every three digits
+    }
     case XlsCell::Kind::Date:
         return 10;
     case XlsCell::Kind::Empty:
@@ -467,6 +483,7 @@ QByteArray XlsWriter::workbookFile(QString &error) const
         globals.add(Biff8::Xf, xf(bold ? 1 : 0, 0, false, font));
         globals.add(Biff8::Xf, xf(bold ? 1 : 0, DateFormatId, false, font | 0x04));
         globals.add(Biff8::Xf, xf(bold ? 1 : 0, WholeFormatId, false, font | 0x04));
+        globals.add(Biff8::Xf, xf(bold ? 1 : 0, GroupedFormatId, false, font | 0x04));
     }
     globals.add(Biff8::Style, styleNormal());
     const int sheetOffsetAt = globals.size() + 4;

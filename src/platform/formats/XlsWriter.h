@@ -14,11 +14,13 @@ struct XlsCell {
     Kind kind = Kind::Empty;
     QString text;
     double number = 0;
+    bool grouped = false; // a number shown with thousands separators and no decimals
     QDate date;
 
     static XlsCell fromText(const QString &text);
     static XlsCell fromNumber(double number);
-    static XlsCell fromDate(const QDate &date); // shown as d/M/yyyy
+    static XlsCell fromGroupedNumber(double number); // shown as #,##0
+    static XlsCell fromDate(const QDate &date);      // shown as d/M/yyyy
     static XlsCell blank();
 };
 

@@ -443,7 +443,7 @@ PivotResult PivotTable::compute(Groups groups) const
                     cells.setNumber(result.headerRows + rowLine,
                                     result.headerColumns + columnLine * perColumn + d,
                                     PivotValue::shownNumber(*value, field.wholeNumbers),
-                                    PivotValue::formatted(*value, field.wholeNumbers));
+                                    PivotValue::formatted(*value, field.wholeNumbers), field.wholeNumbers);
             }
         }
     return result;

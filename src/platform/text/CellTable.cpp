@@ -9,15 +9,17 @@ void CellTable::setText(int row, int column, const QString &text, bool header)
     TableCell &c = at(row, column);
     c.text = text;
     c.isNumber = false;
+    c.grouped = false;
     c.header = header;
 }
 
-void CellTable::setNumber(int row, int column, double number, const QString &text)
+void CellTable::setNumber(int row, int column, double number, const QString &text, bool grouped)
 {
     TableCell &c = at(row, column);
     c.text = text;
     c.isNumber = true;
     c.number = number;
+    c.grouped = grouped;
     c.header = false;
 }
 

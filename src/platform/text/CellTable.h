@@ -10,6 +10,9 @@ struct TableCell {
     QString text;
     bool isNumber = false;
     double number = 0;
+    // The number is shown as a whole number with thousands separators ("1,234"): a workbook gives
+    // the cell that number format, so that it reads there as it does on screen.
+    bool grouped = false;
     bool header = false;
     int rowSpan = 1;
     int columnSpan = 1;
@@ -29,7 +32,7 @@ class CellTable
     const TableCell &cell(int row, int column) const { return m_cells[row * m_columns + column]; }
 
     void setText(int row, int column, const QString &text, bool header = false);
-    void setNumber(int row, int column, double number, const QString &text);
+    void setNumber(int row, int column, double number, const QString &text, bool grouped = false);
     // Makes the cell span rows x columns (cut at the table's edge) and marks the cells it covers.
     void setSpan(int row, int column, int rows, int columns);
 

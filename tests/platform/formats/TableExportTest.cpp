@@ -171,6 +171,59 @@ print(json.dumps(rows, ensure_ascii=False))
                                                 .toStdString());
 }
 
+// A pivot's counts show "1,500" on screen; the workbooks carry that as the cells' number format, a
+// value without the display format stays General.
+TEST(TableExportTest, GroupedNumbersKeepTheirThousandsSeparatorsInTheWorkbooks)
+{
+    CellTable table(2, 3);
+    table.setText(0, 0, "ชาย", true);
+    table.setText(0, 1, "รวมทั้งสิ้น", true);
+    table.setText(0, 2, "ผลรวมคะแนน", true);
+    table.setNumber(1, 0, 1500, "1,500", true);
+    table.setNumber(1, 1, 1234567, "1,234,567", true);
+    table.setNumber(1, 2, 1500.5, "1500.5");
+    QTemporaryDir dir;
+    const QString xls = dir.filePath("pivot.xls");
+    ASSERT_EQ(TableExport::write(xls, table, TableExport::Format::Xls, "ตาราง"), QString());
+    const QJsonArray formats = xlrdRead(xls, R"(
+import json, sys, xlrd
+book = xlrd.open_workbook(sys.argv[1], formatting_info=True)
+sheet = book.sheet_by_index(0)
+print(json.dumps([[c.value, book.format_map[book.xf_list[c.xf_index].format_key].format_str]
+                  for c in sheet.row(1)]))
+)")
+                                   .array();
+    EXPECT_EQ(QJsonDocument(formats).toJson(QJsonDocument::Compact).toStdString(),
+              R"([[1500,"#,##0"],[1234567,"#,##0"],[1500.5,"General"]])");
+    // Gnumeric's text export with the cells as they are shown.
+    const QString shown = dir.filePath("pivot.txt");
+    runTool(QStringLiteral("ssconvert"), {"-T", "Gnumeric_stf:stf_assistant", "-O",
+                                          "format=preserve separator=; quoting-mode=never", xls, shown});
+    EXPECT_EQ(fileBytes(shown).toStdString(), QStringLiteral("ชาย;รวมทั้งสิ้น;ผลรวมคะแนน\n"
+                                                             "1,500;1,234,567;1500.5\n")
+                                                  .toStdString());
+
+    const QString xml = dir.filePath("pivot.xml");
+    ASSERT_EQ(TableExport::write(xml, table, TableExport::Format::Xml, "ตาราง"), QString());
+    const PythonRun read = runPython(R"(
+import json, sys, xml.etree.ElementTree as ET
+ns = {'ss': 'urn:schemas-microsoft-com:office:spreadsheet'}
+S = '{urn:schemas-microsoft-com:office:spreadsheet}'
+root = ET.parse(sys.argv[1]).getroot()
+formats = {}
+for style in root.find('ss:Styles', ns).findall('ss:Style', ns):
+    number = style.find('ss:NumberFormat', ns)
+    formats[style.get(S + 'ID')] = number.get(S + 'Format') if number is not None else None
+row = root.find('ss:Worksheet/ss:Table', ns).findall('ss:Row', ns)[1]
+print(json.dumps([[c.find('ss:Data', ns).text, formats.get(c.get(S + 'StyleID'))]
+                  for c in row.findall('ss:Cell', ns)]))
+)",
+                                     {xml});
+    ASSERT_TRUE(read.ok) << read.errors.constData();
+    EXPECT_EQ(QJsonDocument::fromJson(read.output).toJson(QJsonDocument::Compact).toStdString(),
+              R"([["1500","#,##0"],["1234567","#,##0"],["1500.5",null]])");
+}
+
 TEST(TableExportTest, XlsPastTheFormatsLimitsIsRefusedNamingTheLimitAndTheFileKept)
 {
     QTemporaryDir dir;

@@ -283,6 +283,30 @@ TEST(PivotTableTest, FormatsSummariesAsWholeNumbersWithThousands)
         EXPECT_EQ(PivotValue::formatted(c.number, c.wholeNumbers), c.text) << c.number;
 }
 
+// The exports give a workbook cell the number format it shows on screen: "1,234" for a field with
+// the display format, the plain number for one without.
+TEST(PivotTableTest, MarksTheSummariesOfTheDisplayFormatAsGrouped)
+{
+    PivotTable table = fixture();
+    table.moveField(Class, PivotArea::Row);
+    table.moveField(Name, PivotArea::Data);
+    table.moveField(Score, PivotArea::Data);
+    const PivotResult result = table.compute();
+    const CellTable &cells = result.cells;
+    ASSERT_EQ(textsOf(cells)[result.headerRows - 1], (QStringList{"ชั้น", "จำนวนชื่อ", "ผลรวมคะแนน"}));
+    int numbers[3] = {};
+    for (int row = result.headerRows; row < cells.rowCount(); ++row)
+        for (int column = 1; column < 3; ++column) {
+            const TableCell &cell = cells.cell(row, column);
+            if (!cell.isNumber)
+                continue;
+            ++numbers[column];
+            EXPECT_EQ(cell.grouped, column == 1) << row << "," << column;
+        }
+    EXPECT_GT(numbers[1], 0);
+    EXPECT_GT(numbers[2], 0);
+}
+
 TEST(PivotModelTest, ShowsTheCellsAndTogglesAGroupByItsHeader)
 {
     PivotTable table = fixture();

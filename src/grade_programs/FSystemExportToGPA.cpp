@@ -323,15 +323,17 @@ QString TFrameSystemExportToGPA::askOutput()
     const GradeExportTarget t = target();
     if (t == GradeExportTarget::GpaProgram || t == GradeExportTarget::Opec)
         return Prompts().ChooseFolder();
-    // The dialog proposes the school code as the file's name.
+    // The dialog proposes the school code as the file's name. It does not ask before taking an
+    // existing file: a workbook is updated (its header row and other sheets kept), not replaced.
     const QString proposed = DM->SchoolCode.isEmpty() ? QStringLiteral("0000000000") : DM->SchoolCode;
-    if (t == GradeExportTarget::ParentAgency)
-        return Prompts().SaveFile(FileQuestion(QStringLiteral("เลือกแฟ้มข้อมูลส่งออก GPA"),
-                                               {QStringLiteral("Text Documents (*.txt)")}, proposed,
-                                               QStringLiteral("txt")));
-    return Prompts().SaveFile(FileQuestion(QStringLiteral("เลือกแฟ้มข้อมูลส่งออก สพฐ."),
-                                           {QStringLiteral("Excel Workbook (*.xlsx)")}, proposed,
-                                           QStringLiteral("xlsx")));
+    FileQuestion question =
+        t == GradeExportTarget::ParentAgency
+            ? FileQuestion(QStringLiteral("เลือกแฟ้มข้อมูลส่งออก GPA"), {QStringLiteral("Text Documents (*.txt)")},
+                           proposed, QStringLiteral("txt"))
+            : FileQuestion(QStringLiteral("เลือกแฟ้มข้อมูลส่งออก สพฐ."),
+                           {QStringLiteral("Excel Workbook (*.xlsx)")}, proposed, QStringLiteral("xlsx"));
+    question.confirmOverwrite = false;
+    return Prompts().SaveFile(question);
 }
 
 void TFrameSystemExportToGPA::BtnGPAClick()

@@ -387,6 +387,28 @@ TEST_F(ParentAgencyExportTest, WritesOneLineAGraduateWithItsRank)
     EXPECT_EQ(graduates[1].mid(111, 2), " 2");
 }
 
+TEST_F(ParentAgencyExportTest, TheSaveDialogsTakeAnExistingFileWithoutAsking)
+{
+    auto *frame = open();
+    const struct {
+        QRadioButton *target;
+        QAbstractButton *start;
+        const char *caption;
+    } cases[] = {{frame->EditDepartment, frame->BtnDepartment, "เลือกแฟ้มข้อมูลส่งออก GPA"},
+                 {frame->EditOBEC, frame->BtnDepartment, "เลือกแฟ้มข้อมูลส่งออก สพฐ."},
+                 {frame->EditPP3, frame->BtnPP3, "เลือกแฟ้มข้อมูลส่งออก สพฐ."}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.caption);
+        host->Scripted.Asked.clear();
+        c.target->click();
+        c.start->click(); // the dialog is cancelled
+        ASSERT_EQ(host->Scripted.Count(Prompt::SaveFile), 1);
+        const FileQuestion &question = host->Scripted.Asked.last().file;
+        EXPECT_EQ(question.caption, QString::fromUtf8(c.caption));
+        EXPECT_FALSE(question.confirmOverwrite);
+    }
+}
+
 TEST_F(ParentAgencyExportTest, WithoutGraduatesAnExistingFileStaysAsItWas)
 {
     const QString file = out.filePath("1010720001.txt");

@@ -42,6 +42,15 @@ QLabel *caption(const QString &text, QWidget *parent)
     return label;
 }
 
+// Day, month and year in digits, as the program's other date editors show them, whatever language
+// the system is set to (without one, Qt names the month in English).
+QDateEdit *dateEdit(QWidget *parent, const char *name)
+{
+    auto *edit = named(new QDateEdit(parent), name);
+    edit->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    return edit;
+}
+
 const QString PerformingArtsInstitute = QStringLiteral("สถาบันบัณฑิตพัฒนศิลป์");
 
 } // namespace
@@ -109,7 +118,7 @@ void TFrameSystemExportToGPA::buildLayout()
     Edit6Term = named(new QRadioButton(QStringLiteral("6 ภาค"), department), "Edit6Term");
     Edit5Term->setChecked(true);
     LabelPermit = named(caption(QStringLiteral("อนุมัติจบ ณ วันที่"), department), "LabelPermit");
-    EditDate = named(new QDateEdit(department), "EditDate");
+    EditDate = dateEdit(department, "EditDate");
     LabelFlag = named(caption(QStringLiteral("การจบ"), department), "LabelFlag");
     EditFlag = named(new QComboBox(department), "EditFlag");
     EditFlag->addItems({QStringLiteral("จบปกติ"), QStringLiteral("จบภาคฤดูร้อน"), QStringLiteral("จบไม่พร้อมรุ่น")});
@@ -144,7 +153,7 @@ void TFrameSystemExportToGPA::buildLayout()
     auto *pl = new QHBoxLayout(pp3);
     BtnPP3 = named(new QPushButton(QStringLiteral("ส่งออก ปพ.3"), pp3), "BtnPP3");
     EditCurriculumID = named(new QComboBox(pp3), "EditCurriculumID");
-    EditPP3Date = named(new QDateEdit(pp3), "EditPP3Date");
+    EditPP3Date = dateEdit(pp3, "EditPP3Date");
     pl->addWidget(BtnPP3);
     pl->addWidget(caption(QStringLiteral("หลักสูตร"), pp3));
     pl->addWidget(EditCurriculumID);

@@ -409,6 +409,15 @@ TEST_F(ParentAgencyExportTest, TheSaveDialogsTakeAnExistingFileWithoutAsking)
     }
 }
 
+TEST_F(ParentAgencyExportTest, TheDatesShowDigitsOnly)
+{
+    auto *frame = open();
+    for (QDateEdit *edit : {frame->EditDate, frame->EditPP3Date}) {
+        edit->setDate(QDate(2024, 3, 31));
+        EXPECT_EQ(edit->text(), QStringLiteral("31/03/2024")) << edit->objectName().toStdString();
+    }
+}
+
 TEST_F(ParentAgencyExportTest, WithoutGraduatesAnExistingFileStaysAsItWas)
 {
     const QString file = out.filePath("1010720001.txt");

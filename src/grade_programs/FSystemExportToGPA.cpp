@@ -7,10 +7,10 @@
 #include "platform/dataset/SqlRows.h"
 #include "platform/widgets/Look.h"
 
+#include "platform/widgets/ThaiDateEdit.h"
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include "platform/widgets/ThaiDateEdit.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -42,6 +42,8 @@ QLabel *caption(const QString &text, QWidget *parent)
     return label;
 }
 
+// Day, month and year in digits, as the program's other date editors show them, whatever language
+// the system is set to (without one, Qt names the month in English).
 const QString PerformingArtsInstitute = QStringLiteral("สถาบันบัณฑิตพัฒนศิลป์");
 
 } // namespace
@@ -323,15 +325,17 @@ QString TFrameSystemExportToGPA::askOutput()
     const GradeExportTarget t = target();
     if (t == GradeExportTarget::GpaProgram || t == GradeExportTarget::Opec)
         return Prompts().ChooseFolder();
-    // The dialog proposes the school code as the file's name.
+    // The dialog proposes the school code as the file's name. It does not ask before taking an
+    // existing file: a workbook is updated (its header row and other sheets kept), not replaced.
     const QString proposed = DM->SchoolCode.isEmpty() ? QStringLiteral("0000000000") : DM->SchoolCode;
-    if (t == GradeExportTarget::ParentAgency)
-        return Prompts().SaveFile(FileQuestion(QStringLiteral("เลือกแฟ้มข้อมูลส่งออก GPA"),
-                                               {QStringLiteral("Text Documents (*.txt)")}, proposed,
-                                               QStringLiteral("txt")));
-    return Prompts().SaveFile(FileQuestion(QStringLiteral("เลือกแฟ้มข้อมูลส่งออก สพฐ."),
-                                           {QStringLiteral("Excel Workbook (*.xlsx)")}, proposed,
-                                           QStringLiteral("xlsx")));
+    FileQuestion question =
+        t == GradeExportTarget::ParentAgency
+            ? FileQuestion(QStringLiteral("เลือกแฟ้มข้อมูลส่งออก GPA"), {QStringLiteral("Text Documents (*.txt)")},
+                           proposed, QStringLiteral("txt"))
+            : FileQuestion(QStringLiteral("เลือกแฟ้มข้อมูลส่งออก สพฐ."),
+                           {QStringLiteral("Excel Workbook (*.xlsx)")}, proposed, QStringLiteral("xlsx"));
+    question.confirmOverwrite = false;
+    return Prompts().SaveFile(question);
 }
 
 void TFrameSystemExportToGPA::BtnGPAClick()

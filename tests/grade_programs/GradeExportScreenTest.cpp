@@ -387,6 +387,37 @@ TEST_F(ParentAgencyExportTest, WritesOneLineAGraduateWithItsRank)
     EXPECT_EQ(graduates[1].mid(111, 2), " 2");
 }
 
+TEST_F(ParentAgencyExportTest, TheSaveDialogsTakeAnExistingFileWithoutAsking)
+{
+    auto *frame = open();
+    const struct {
+        QRadioButton *target;
+        QAbstractButton *start;
+        const char *caption;
+    } cases[] = {{frame->EditDepartment, frame->BtnDepartment, "เลือกแฟ้มข้อมูลส่งออก GPA"},
+                 {frame->EditOBEC, frame->BtnDepartment, "เลือกแฟ้มข้อมูลส่งออก สพฐ."},
+                 {frame->EditPP3, frame->BtnPP3, "เลือกแฟ้มข้อมูลส่งออก สพฐ."}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.caption);
+        host->Scripted.Asked.clear();
+        c.target->click();
+        c.start->click(); // the dialog is cancelled
+        ASSERT_EQ(host->Scripted.Count(Prompt::SaveFile), 1);
+        const FileQuestion &question = host->Scripted.Asked.last().file;
+        EXPECT_EQ(question.caption, QString::fromUtf8(c.caption));
+        EXPECT_FALSE(question.confirmOverwrite);
+    }
+}
+
+TEST_F(ParentAgencyExportTest, TheDatesShowDigitsAndTheBuddhistYear)
+{
+    auto *frame = open();
+    for (QDateEdit *edit : {frame->EditDate, frame->EditPP3Date}) {
+        edit->setDate(QDate(2024, 3, 31));
+        EXPECT_EQ(edit->text(), QStringLiteral("31/03/2567")) << edit->objectName().toStdString();
+    }
+}
+
 TEST_F(ParentAgencyExportTest, WithoutGraduatesAnExistingFileStaysAsItWas)
 {
     const QString file = out.filePath("1010720001.txt");

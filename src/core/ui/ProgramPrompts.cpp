@@ -23,6 +23,7 @@ QStringList askFiles(QWidget *owner, const FileQuestion &question, QFileDialog::
     if (!question.filters.isEmpty())
         dialog.setNameFilters(question.filters);
     dialog.setDefaultSuffix(question.defaultSuffix);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !question.confirmOverwrite);
     if (dialog.exec() != QDialog::Accepted)
         return {};
     return dialog.selectedFiles();

@@ -7,7 +7,8 @@ class pa__TPersonStructArray;
 
 // A file to ask for: the dialog's caption, its name filters ("Name (*.ext)",
 // the first one chosen), the folder it opens in (empty: the current one) and
-// the suffix a name typed without one receives.
+// the suffix a name typed without one receives. A file to write that exists
+// already is offered for replacing unless confirmOverwrite is false.
 struct FileQuestion {
     FileQuestion(const QString &caption, const QStringList &filters, const QString &folder = {},
                  const QString &defaultSuffix = {})
@@ -19,6 +20,7 @@ struct FileQuestion {
     QStringList filters;
     QString folder;
     QString defaultSuffix;
+    bool confirmOverwrite = true;
 };
 
 // The four settings of an SQL Server database to read from.
@@ -46,7 +48,7 @@ class UserPrompts
     // The chosen file(s); empty when the user cancels.
     virtual QString OpenFile(const FileQuestion &question) = 0;
     virtual QStringList OpenFiles(const FileQuestion &question) = 0;
-    // A file to write; an existing one is offered for replacing.
+    // A file to write; an existing one is offered for replacing (FileQuestion).
     virtual QString SaveFile(const FileQuestion &question) = 0;
     // A folder on disk; empty when the user cancels.
     virtual QString ChooseFolder() = 0;

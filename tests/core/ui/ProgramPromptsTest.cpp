@@ -3,11 +3,14 @@
 #include "platform/widgets/ThaiStandardTexts.h"
 #include "support/ModalDriver.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace
@@ -99,5 +102,39 @@ TEST_F(ProgramPromptsTest, SaveFileOffersTheFiltersAndAddsTheSuffix)
                                     QStringLiteral("csv")}),
                   c.chosen);
         EXPECT_TRUE(driver.done());
+    }
+}
+
+TEST_F(ProgramPromptsTest, SaveFileAsksInThaiBeforeTakingAnExistingFileUnlessToldNot)
+{
+    QTemporaryDir dir;
+    const QString existing = dir.filePath(QStringLiteral("roster.xlsx"));
+    QFile file(existing);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    for (const bool confirm : {true, false}) {
+        SCOPED_TRACE(confirm);
+        QStringList asked; // the texts of the message boxes over the dialog, each answered yes
+        QTimer answer;
+        answer.setInterval(5);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                asked << box->text();
+                box->button(QMessageBox::Yes)->click();
+            }
+        });
+        answer.start();
+        ModalDriver driver;
+        driver.on<QFileDialog>([&](QFileDialog *dialog) {
+            dialog->selectFile(existing);
+            static_cast<QDialog *>(dialog)->accept();
+        });
+        FileQuestion question(QStringLiteral("ส่งออก ปพ.3"), {QStringLiteral("Excel Workbook (*.xlsx)")},
+                              dir.path(), QStringLiteral("xlsx"));
+        question.confirmOverwrite = confirm;
+        EXPECT_EQ(prompts.SaveFile(question), existing);
+        EXPECT_TRUE(driver.done());
+        EXPECT_EQ(asked, confirm ? QStringList{QStringLiteral("roster.xlsx มีอยู่แล้ว\nต้องการแทนที่หรือไม่?")}
+                                 : QStringList());
     }
 }

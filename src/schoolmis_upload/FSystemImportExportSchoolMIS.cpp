@@ -6,9 +6,9 @@
 #include "platform/widgets/Look.h"
 #include "schoolmis_upload/MisThread.h"
 
+#include "platform/widgets/ThaiDateEdit.h"
 #include <QButtonGroup>
 #include <QCheckBox>
-#include "platform/widgets/ThaiDateEdit.h"
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>

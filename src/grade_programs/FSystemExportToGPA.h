@@ -10,7 +10,7 @@
 class ProgressPanel;
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
+class ThaiDateEdit;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -63,11 +63,11 @@ class TFrameSystemExportToGPA : public TFrameMasterFrame
     QPushButton *BtnDepartment, *BtnGPA, *BtnPP3;
     QRadioButton *Edit5Term, *Edit6Term;
     QLabel *LabelPermit, *LabelFlag;
-    QDateEdit *EditDate;
+    ThaiDateEdit *EditDate;
     QComboBox *EditFlag;
     QCheckBox *EditExportM6;
     QComboBox *EditClassEx;
-    QDateEdit *EditPP3Date;
+    ThaiDateEdit *EditPP3Date;
     QComboBox *EditCurriculumID;
     QLabel *Label1, *Label4, *Label6;
     QTimer *Timer1;

@@ -8,7 +8,7 @@
 
 class ProgressPanel;
 class QCheckBox;
-class QDateEdit;
+class ThaiDateEdit;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -48,7 +48,7 @@ class TFrameSystemImportExportSchoolMIS : public TFrameMasterFrame
     QLabel *LabelStatus;
     QPushButton *BtnTransfer;
     QRadioButton *EditStudent, *EditRegister, *EditTranscriptInport, *EditTranscriptExport;
-    QDateEdit *EditDate;
+    ThaiDateEdit *EditDate;
     QSpinBox *EditYear;
     QCheckBox *EditZero;
     QSpinBox *EditZeroCnt;

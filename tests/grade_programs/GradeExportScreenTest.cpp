@@ -10,11 +10,11 @@
 #include "support/Python.h"
 #include "support/ScreenFixture.h"
 
+#include "platform/widgets/ThaiDateEdit.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCryptographicHash>
-#include <QDateEdit>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -412,7 +412,7 @@ TEST_F(ParentAgencyExportTest, TheSaveDialogsTakeAnExistingFileWithoutAsking)
 TEST_F(ParentAgencyExportTest, TheDatesShowDigitsAndTheBuddhistYear)
 {
     auto *frame = open();
-    for (QDateEdit *edit : {frame->EditDate, frame->EditPP3Date}) {
+    for (ThaiDateEdit *edit : {frame->EditDate, frame->EditPP3Date}) {
         edit->setDate(QDate(2024, 3, 31));
         EXPECT_EQ(edit->text(), QStringLiteral("31/03/2567")) << edit->objectName().toStdString();
     }

@@ -6,9 +6,9 @@
 #include "schoolmis_upload/MisThread.h"
 #include "support/ScreenFixture.h"
 
+#include "platform/widgets/ThaiDateEdit.h"
 #include <QApplication>
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>

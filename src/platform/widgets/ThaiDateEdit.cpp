@@ -2,45 +2,35 @@
 
 #include "platform/widgets/DBDateEdit.h"
 
-ThaiDateEdit::ThaiDateEdit(QWidget *parent) : QDateEdit(parent)
+ThaiDateEdit::ThaiDateEdit(QWidget *parent) : QLineEdit(parent)
 {
-    // the sections lie where the Thai text has them: day, month, four-digit year
-    setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    setInputMask(QStringLiteral("99/99/9999;_"));
+    // laid out as a date edit: as wide as the layout gives, not pushing its neighbours
+    setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+    connect(this, &QLineEdit::editingFinished, this, &ThaiDateEdit::takeText);
 }
 
-QString ThaiDateEdit::textFromDateTime(const QDateTime &dateTime) const
-{
-    return DBDateEdit::toThaiText(dateTime.date());
-}
-
-QDateTime ThaiDateEdit::dateTimeFromText(const QString &text) const
+QDate ThaiDateEdit::date() const
 {
     bool ok = false;
-    const QDate date = DBDateEdit::fromThaiText(text, &ok);
-    if (!ok || !date.isValid())
-        return dateTime();
-    return QDateTime(date, QTime(0, 0));
+    const QDate typed = DBDateEdit::fromThaiText(text(), &ok);
+    return ok && typed.isValid() ? typed : m_date;
 }
 
-QValidator::State ThaiDateEdit::validate(QString &input, int &) const
+void ThaiDateEdit::setDate(const QDate &date)
 {
-    bool ok = false;
-    const QDate date = DBDateEdit::fromThaiText(input, &ok);
-    if (ok && date.isValid())
-        return date >= minimumDate() && date <= maximumDate() ? QValidator::Acceptable
-                                                              : QValidator::Intermediate;
-    // a text being typed: digits and slashes only, as long as a date
-    for (const QChar c : input)
-        if (!c.isDigit() && c != QLatin1Char('/'))
-            return QValidator::Invalid;
-    return input.size() <= 10 ? QValidator::Intermediate : QValidator::Invalid;
+    m_date = date;
+    setText(DBDateEdit::toThaiText(date));
 }
 
-void ThaiDateEdit::fixup(QString &input) const
+void ThaiDateEdit::focusOutEvent(QFocusEvent *event)
 {
-    // a text that is no date gives back the date shown before
-    bool ok = false;
-    const QDate date = DBDateEdit::fromThaiText(input, &ok);
-    if (!ok || !date.isValid())
-        input = textFromDateTime(dateTime());
+    QLineEdit::focusOutEvent(event);
+    // a masked text left unfinished gives no editingFinished
+    takeText();
+}
+
+void ThaiDateEdit::takeText()
+{
+    setDate(date());
 }

@@ -1,21 +1,28 @@
 #pragma once
 
-#include <QDateEdit>
+#include <QDate>
+#include <QLineEdit>
 
-// A date editor not bound to a field that shows and reads its date as Thai
-// users write it: dd/mm/yyyy with the Buddhist year (a year typed below 2400
-// is taken as Gregorian), as DBDateEdit does. The arrows and keys step the
-// section under the cursor as in any date edit.
-class ThaiDateEdit : public QDateEdit
+// A date entry not bound to a field, as Thai users write dates: the mask
+// dd/mm/yyyy with the Buddhist year (a year typed below 2400 is taken as
+// Gregorian), as DBDateEdit does. A text that is no date gives back the date
+// shown before when the entry is left.
+class ThaiDateEdit : public QLineEdit
 {
     Q_OBJECT
 
   public:
     explicit ThaiDateEdit(QWidget *parent = nullptr);
 
+    // The date typed, or the last one taken while the text is no date.
+    QDate date() const;
+    void setDate(const QDate &date);
+
   protected:
-    QString textFromDateTime(const QDateTime &dateTime) const override;
-    QDateTime dateTimeFromText(const QString &text) const override;
-    QValidator::State validate(QString &input, int &pos) const override;
-    void fixup(QString &input) const override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+  private:
+    void takeText();
+
+    QDate m_date;
 };

@@ -2,6 +2,8 @@
 
 #include "platform/widgets/DBDateEdit.h"
 
+#include <QKeyEvent>
+
 ThaiDateEdit::ThaiDateEdit(QWidget *parent) : QLineEdit(parent)
 {
     setInputMask(QStringLiteral("99/99/9999;_"));
@@ -28,6 +30,23 @@ void ThaiDateEdit::focusOutEvent(QFocusEvent *event)
     QLineEdit::focusOutEvent(event);
     // a masked text left unfinished gives no editingFinished
     takeText();
+}
+
+void ThaiDateEdit::keyPressEvent(QKeyEvent *event)
+{
+    const int step = event->key() == Qt::Key_Up ? 1 : event->key() == Qt::Key_Down ? -1 : 0;
+    const QDate shown = date();
+    if (step == 0 || !shown.isValid()) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    // dd/mm/yyyy: the day before the first slash, the month before the second, then the year
+    const int cursor = cursorPosition();
+    const QDate stepped = cursor <= 2   ? shown.addDays(step)
+                          : cursor <= 5 ? shown.addMonths(step)
+                                        : shown.addYears(step);
+    setDate(stepped);
+    setCursorPosition(cursor);
 }
 
 void ThaiDateEdit::takeText()

@@ -1,4 +1,5 @@
 #include "grade_programs/GpaImport.h"
+#include "grade_programs/GpaLinkedTables.h"
 
 #include "core/data/DataModule.h"
 #include "grade_programs/GpaSourceRow.h"
@@ -120,6 +121,13 @@ bool TGPAThread::openSource()
             return false;
         }
     return true;
+}
+
+bool TGPAThread::takeLinkedTables()
+{
+    GpaLinkedTables linked(*m_source, m_file, m_copyDir->path(), ReadSource,
+                           [this](const QString &line) { AddLog(line); });
+    return linked.take(SourceTables());
 }
 
 void TGPAThread::runPhases()

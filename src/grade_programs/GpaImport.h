@@ -55,7 +55,9 @@ class TGPAThread : public Worker
     // How the chosen file, and a file it links tables from, becomes a SQLite
     // copy: the converter, the copy holding the file's table of objects. Tests
     // give a reader of a ready SQLite file instead.
-    SourceReader ReadSource = &AccessCopy::toSqliteWithObjects;
+    SourceReader ReadSource = [](const QString &file, const QString &sqliteFile) {
+        return AccessCopy::toSqliteWithObjects(file, sqliteFile, SourceTables());
+    };
     // The clock of the generated citizen ids and of the row stamp.
     std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };
     // Rows written per transaction.
@@ -103,15 +105,9 @@ class TGPAThread : public Worker
     void runPhases();
     // A split front end only links its tables to a back-end file: each needed
     // table that is such a link is copied into the source copy from that
-    // file, found by its name in the chosen file's folder. False, with the
-    // log line, when a linked table cannot be had.
+    // file (GpaLinkedTables). False, with the log line, when a linked table
+    // cannot be had.
     bool takeLinkedTables();
-    struct Link {
-        QString table, database, foreignName;
-    };
-    QList<Link> linkedTables() const;
-    bool copyLinkedTable(const Link &link, QHash<QString, QString> &linkedCopies);
-    QString linkedFileCopy(const Link &link, QHash<QString, QString> &linkedCopies);
 
     // the phases
     void ImportStudents();

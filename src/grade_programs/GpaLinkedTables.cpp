@@ -1,7 +1,4 @@
-// The tables of a split front end: the chosen file only links them, the
-// back-end file beside it holds them.
-
-#include "grade_programs/GpaImport.h"
+#include "grade_programs/GpaLinkedTables.h"
 
 #include "platform/dataset/DatabaseError.h"
 #include "platform/dataset/DbConnection.h"
@@ -24,38 +21,44 @@ QString fileNameOf(const QString &storedPath)
 
 } // namespace
 
-bool TGPAThread::takeLinkedTables()
+GpaLinkedTables::GpaLinkedTables(DbConnection &source, const QString &chosenFile, const QString &copyFolder,
+                                 Reader reader, Log log)
+    : m_source(source), m_chosenFile(chosenFile), m_copyFolder(copyFolder), m_reader(std::move(reader)),
+      m_log(std::move(log))
 {
-    const QList<Link> links = linkedTables();
-    if (links.isEmpty())
+}
+
+bool GpaLinkedTables::take(const QStringList &tables)
+{
+    const QList<Link> known = links();
+    if (known.isEmpty())
         return true;
-    QHash<QString, QString> linkedCopies; // the linked file's path -> its copy
     bool copied = false;
-    for (const QString &table : SourceTables()) {
-        if (m_source->tableInfo(table))
+    for (const QString &table : tables) {
+        if (m_source.tableInfo(table))
             continue;
-        for (const Link &link : links) {
+        for (const Link &link : known) {
             if (link.table.compare(table, Qt::CaseInsensitive) != 0)
                 continue;
-            if (!copyLinkedTable(link, linkedCopies))
+            if (!copyLinkedTable(link))
                 return false;
             copied = true;
             break;
         }
     }
     if (copied)
-        m_source->forgetLayout();
+        m_source.forgetLayout();
     return true;
 }
 
-QList<TGPAThread::Link> TGPAThread::linkedTables() const
+QList<GpaLinkedTables::Link> GpaLinkedTables::links() const
 {
     QList<Link> links;
-    if (!m_source->tableInfo(AccessCopy::objectTableName()))
+    if (!m_source.tableInfo(AccessCopy::objectTableName()))
         return links;
     try {
         QSqlQuery q =
-            m_source->exec(QStringLiteral("SELECT Name, Database, ForeignName FROM %1 WHERE Type = :type")
+            m_source.exec(QStringLiteral("SELECT Name, Database, ForeignName FROM %1 WHERE Type = :type")
                                .arg(TargetWriter::quoted(AccessCopy::objectTableName())),
                            {{QStringLiteral("type"), AccessCopy::linkedAccessTableType}});
         while (nextRow(q))
@@ -66,41 +69,41 @@ QList<TGPAThread::Link> TGPAThread::linkedTables() const
     return links;
 }
 
-bool TGPAThread::copyLinkedTable(const Link &link, QHash<QString, QString> &linkedCopies)
+bool GpaLinkedTables::copyLinkedTable(const Link &link)
 {
-    const QString copy = linkedFileCopy(link, linkedCopies);
+    const QString copy = linkedFileCopy(link);
     if (copy.isEmpty())
         return false;
     QString foundName;
     try {
-        m_source->exec(QStringLiteral("ATTACH DATABASE :file AS linked"), {{QStringLiteral("file"), copy}});
+        m_source.exec(QStringLiteral("ATTACH DATABASE :file AS linked"), {{QStringLiteral("file"), copy}});
         {
             QSqlQuery q =
-                m_source->exec(QStringLiteral("SELECT name FROM linked.sqlite_master "
+                m_source.exec(QStringLiteral("SELECT name FROM linked.sqlite_master "
                                               "WHERE type = 'table' AND name = :name COLLATE NOCASE"),
                                {{QStringLiteral("name"), link.foreignName}});
             if (nextRow(q))
                 foundName = q.value(0).toString();
         }
         if (!foundName.isEmpty())
-            m_source->execute(QStringLiteral("CREATE TABLE main.%1 AS SELECT * FROM linked.%2")
+            m_source.execute(QStringLiteral("CREATE TABLE main.%1 AS SELECT * FROM linked.%2")
                                   .arg(TargetWriter::quoted(link.table), TargetWriter::quoted(foundName)));
-        m_source->execute(QStringLiteral("DETACH DATABASE linked"));
+        m_source.execute(QStringLiteral("DETACH DATABASE linked"));
     } catch (const DatabaseError &error) {
-        AddLog(error.message());
+        m_log(error.message());
         return false;
     }
     if (foundName.isEmpty()) {
-        AddLog(QStringLiteral("ไม่พบตาราง %1 ในแฟ้ม %2").arg(link.foreignName, fileNameOf(link.database)));
+        m_log(QStringLiteral("ไม่พบตาราง %1 ในแฟ้ม %2").arg(link.foreignName, fileNameOf(link.database)));
         return false;
     }
     return true;
 }
 
-QString TGPAThread::linkedFileCopy(const Link &link, QHash<QString, QString> &linkedCopies)
+QString GpaLinkedTables::linkedFileCopy(const Link &link)
 {
     const QString name = fileNameOf(link.database);
-    const QDir folder = QFileInfo(m_file).absoluteDir();
+    const QDir folder = QFileInfo(m_chosenFile).absoluteDir();
     // The name as stored first; else in any letter case, as Windows finds it.
     QString linkedFile;
     if (!name.isEmpty() && QFileInfo(folder.filePath(name)).isFile())
@@ -110,20 +113,20 @@ QString TGPAThread::linkedFileCopy(const Link &link, QHash<QString, QString> &li
             entry.fileName().compare(name, Qt::CaseInsensitive) == 0)
             linkedFile = entry.absoluteFilePath();
     if (linkedFile.isEmpty()) {
-        AddLog(QStringLiteral("ตาราง %1 เชื่อมโยงกับแฟ้ม %2 ซึ่งไม่พบในโฟลเดอร์ %3")
+        m_log(QStringLiteral("ตาราง %1 เชื่อมโยงกับแฟ้ม %2 ซึ่งไม่พบในโฟลเดอร์ %3")
                    .arg(link.table, link.database, QDir::toNativeSeparators(folder.path())));
         return {};
     }
-    if (const auto known = linkedCopies.constFind(linkedFile); known != linkedCopies.constEnd())
+    if (const auto known = m_linkedCopies.constFind(linkedFile); known != m_linkedCopies.constEnd())
         return known.value();
-    const QString copy = m_copyDir->filePath(QStringLiteral("linked%1.db").arg(linkedCopies.size() + 1));
-    const AccessCopy::Result result = ReadSource(linkedFile, copy);
+    const QString copy = QDir(m_copyFolder).filePath(QStringLiteral("linked%1.db").arg(m_linkedCopies.size() + 1));
+    const AccessCopy::Result result = m_reader(linkedFile, copy);
     if (!result.ok) {
-        AddLog(QStringLiteral("ตาราง %1 เชื่อมโยงกับแฟ้ม %2 ซึ่งอ่านไม่ได้: %3")
+        m_log(QStringLiteral("ตาราง %1 เชื่อมโยงกับแฟ้ม %2 ซึ่งอ่านไม่ได้: %3")
                    .arg(link.table, QFileInfo(linkedFile).fileName(),
                         result.encrypted ? QStringLiteral("แฟ้มนี้มีรหัสผ่าน (encrypted)") : result.error));
         return {};
     }
-    linkedCopies.insert(linkedFile, copy);
+    m_linkedCopies.insert(linkedFile, copy);
     return copy;
 }

@@ -119,9 +119,25 @@ Result outcome(const QProcess &process, bool finished, const QString &detail, co
     }
     case ConverterExit::damaged:
         return damage(detail);
+    case ConverterExit::unreadable:
+        return failure(detail);
+    case ConverterExit::notAccess: {
+        Result result = failure(detail);
+        result.notAccess = true;
+        return result;
+    }
     default:
         return failure(QStringLiteral("อ่านแฟ้ม Access ไม่สำเร็จ: %1").arg(detail));
     }
+}
+
+// The converter's options that name the needed tables.
+QStringList tableOptions(const QStringList &neededTables)
+{
+    QStringList options;
+    for (const QString &table : neededTables)
+        options << QStringLiteral("--table") << table;
+    return options;
 }
 
 } // namespace
@@ -139,9 +155,9 @@ bool isAccessFile(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray head = file.read(32);
-    const QByteArray signature = head.mid(4, 15);
-    return signature == "Standard Jet DB" || signature == "Standard ACE DB";
+    const QByteArray head = file.read(AccessHeader::signatureSize);
+    return AccessHeader::hasAccessSignature(reinterpret_cast<const unsigned char *>(head.constData()),
+                                            std::size_t(head.size()));
 }
 
 bool isPasswordEncrypted(const QString &path)
@@ -163,15 +179,16 @@ QString converterPath()
     return QStringLiteral(VORN_ACCESS_COPY_BUILD_PATH);
 }
 
-Result toSqlite(const QString &accessFile, const QString &sqliteFile)
+Result toSqlite(const QString &accessFile, const QString &sqliteFile, const QStringList &neededTables)
 {
-    return runConverter(converterPath(), {}, accessFile, sqliteFile, limitsFor(QFileInfo(accessFile).size()));
+    return runConverter(converterPath(), tableOptions(neededTables), accessFile, sqliteFile,
+                        limitsFor(QFileInfo(accessFile).size()));
 }
 
-Result toSqliteWithObjects(const QString &accessFile, const QString &sqliteFile)
+Result toSqliteWithObjects(const QString &accessFile, const QString &sqliteFile, const QStringList &neededTables)
 {
-    return runConverter(converterPath(), {QStringLiteral("--with-objects")}, accessFile, sqliteFile,
-                        limitsFor(QFileInfo(accessFile).size()));
+    return runConverter(converterPath(), QStringList{QStringLiteral("--with-objects")} + tableOptions(neededTables),
+                        accessFile, sqliteFile, limitsFor(QFileInfo(accessFile).size()));
 }
 
 QString objectTableName()

@@ -16,6 +16,7 @@ struct Result {
     // A damaged file: a part of it could not be read whole, or the converter
     // crashed, ran out of time or outgrew its memory limit on it.
     bool damaged = false;
+    bool notAccess = false; // the file is not an Access file at all
     QString error; // why it failed, for the log; empty when ok
 };
 
@@ -36,19 +37,24 @@ bool isAccessFile(const QString &path);
 // says so; a damaged header is not taken for one).
 bool isPasswordEncrypted(const QString &path);
 
-// Writes every table of accessFile into sqliteFile, which must not exist yet.
+// Writes every user table of accessFile into sqliteFile, which must not exist
+// yet. A table with a column of a kind the reader cannot read refuses the
+// file, with a reason naming the table and column, when it is needed: any
+// table when neededTables is empty, else a table named there (in any letter
+// case); a table that is not needed is then left out of the copy.
 // Waits for the converter (within limitsFor the file's size): call it from a
 // worker thread. The copy has the file's own table and column names in their
 // order, types the data-set layer reads (dates as "YYYY-MM-DD HH:MM:SS", text
 // in UTF-8, OLE pictures as blobs); on failure no sqliteFile is left and the
 // source is untouched.
-Result toSqlite(const QString &accessFile, const QString &sqliteFile);
+Result toSqlite(const QString &accessFile, const QString &sqliteFile, const QStringList &neededTables = {});
 
 // toSqlite, the copy also holding the file's table of objects (objectTableName).
 // A row of it whose Type is linkedAccessTableType is a table the file only links
 // to: Name is its name here, Database the path of the Access file that holds
 // it, as the linking file stored it, and ForeignName its name in that file.
-Result toSqliteWithObjects(const QString &accessFile, const QString &sqliteFile);
+Result toSqliteWithObjects(const QString &accessFile, const QString &sqliteFile,
+                           const QStringList &neededTables = {});
 QString objectTableName();
 constexpr int linkedAccessTableType = 6;
 

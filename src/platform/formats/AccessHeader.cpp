@@ -1,6 +1,7 @@
 #include "platform/formats/AccessHeader.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace AccessHeader
 {
@@ -37,6 +38,14 @@ bool isKnownScheme(std::uint32_t major, std::uint32_t minor)
 }
 
 } // namespace
+
+bool hasAccessSignature(const unsigned char *page, std::size_t size)
+{
+    if (size < signatureSize)
+        return false;
+    const char *name = reinterpret_cast<const char *>(page) + 4;
+    return std::memcmp(name, "Standard Jet DB", 15) == 0 || std::memcmp(name, "Standard ACE DB", 15) == 0;
+}
 
 bool isPasswordEncrypted(const unsigned char *page, std::size_t size)
 {

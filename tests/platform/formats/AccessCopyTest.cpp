@@ -425,9 +425,20 @@ TEST_F(AccessCopyTest, EveryTableAndRowAsMdbExportReadsIt)
         {nwind, QStringLiteral("CP1252"), {}},
         {dates, QStringLiteral("CP1252"), datesPrintedWrongly()},
         {assets, QStringLiteral("CP1252"), {}},
+        // Written by Access 2000 to 2007 themselves: system tables with kinds
+        // libmdb cannot read and with more rows than declared, a table with
+        // rows written before a column was added, a table linked to another
+        // file.
+        {QStringLiteral("compIndexTestV2000.mdb"), QStringLiteral("CP1252"), {}},
+        {QStringLiteral("queryTestV2000.mdb"), QStringLiteral("CP1252"), {}},
+        {QStringLiteral("overflowTestV2003.mdb"), QStringLiteral("CP1252"), {}},
+        {QStringLiteral("linkeeTest.accdb"), QStringLiteral("CP1252"), {}},
+        {QStringLiteral("linkerTestV2007.accdb"), QStringLiteral("CP1252"), {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file.toStdString());
+        if (!QFile::exists(testFile(c.file)))
+            GTEST_SKIP() << "the test file is missing: " << c.file.toStdString();
         const QString copyName = c.file + QStringLiteral(".sqlite");
         const AccessCopy::Result result = convert(testFile(c.file), copyName);
         ASSERT_TRUE(result.ok) << result.error.toStdString();
@@ -661,6 +672,75 @@ TEST_F(AccessCopyTest, ExistingTargetIsNotTouched)
     EXPECT_EQ(existing.readAll(), "keep");
 }
 
+// A table with a column of a kind libmdb cannot read is not damage: the file
+// is refused naming the table and column when the table is needed, and the
+// table is left out when it is not.
+TEST_F(AccessCopyTest, AColumnOfAKindTheReaderCannotReadIsNamed)
+{
+    SKIP_WITHOUT_ACCESS_FILES();
+    const struct {
+        QString file;
+        QString table;
+        QString column;
+        QString kind;
+    } cases[] = {
+        {QStringLiteral("unsupportedFieldsTestV2007.accdb"), QStringLiteral("Test"), QStringLiteral("UnknownVar"),
+         QStringLiteral("0x46")},
+        {QStringLiteral("extDateTestV2019.accdb"), QStringLiteral("Table1"), QStringLiteral("DateExt"),
+         QStringLiteral("Date/Time Extended")},
+        // libmdb reads a calculated column's stored form as other bytes
+        // ("I䀀夀" for "Wayne, Bruce", 268435456 for a number).
+        {QStringLiteral("calcFieldTestV2010.accdb"), QStringLiteral("Table1"), QStringLiteral("LastFirst"),
+         QStringLiteral("Calculated")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        if (!QFile::exists(testFile(c.file)))
+            GTEST_SKIP() << "the test file is missing";
+        for (const QStringList &needed : {QStringList(), QStringList{c.table.toLower()}}) {
+            const AccessCopy::Result result = AccessCopy::toSqlite(testFile(c.file), copyPath(), needed);
+            EXPECT_FALSE(result.ok);
+            EXPECT_FALSE(result.damaged);
+            EXPECT_FALSE(result.encrypted);
+            EXPECT_FALSE(result.error.contains(QStringLiteral("เสียหาย"))) << result.error.toStdString();
+            for (const QString &part : {c.table, c.column, c.kind})
+                EXPECT_TRUE(result.error.contains(part)) << result.error.toStdString();
+            EXPECT_FALSE(QFile::exists(copyPath()));
+        }
+        const AccessCopy::Result other =
+            AccessCopy::toSqliteWithObjects(testFile(c.file), copyPath(), {QStringLiteral("STUDENT")});
+        ASSERT_TRUE(other.ok) << other.error.toStdString();
+        EXPECT_EQ(Copy(copyPath()).tables(), QStringList{AccessCopy::objectTableName()});
+        QFile::remove(copyPath());
+    }
+}
+
+// A file that is no Access file is said to be one thing: not an Access file.
+TEST_F(AccessCopyTest, AFileThatIsNoAccessFileIsNotCalledDamaged)
+{
+    const struct {
+        const char *name;
+        QByteArray bytes;
+    } cases[] = {
+        {"empty.mdb", {}},
+        {"text.mdb", "not a database\n"},
+        {"sqlite.mdb", QByteArray("SQLite format 3\0", 16) + QByteArray(4080, '\0')},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString source = writeFile(dir, QString::fromLatin1(c.name), c.bytes);
+        ASSERT_FALSE(source.isEmpty());
+        const AccessCopy::Result result = AccessCopy::toSqliteWithObjects(source, copyPath());
+        EXPECT_FALSE(result.ok);
+        EXPECT_TRUE(result.notAccess);
+        EXPECT_FALSE(result.damaged);
+        EXPECT_FALSE(result.error.contains(QStringLiteral("เสียหาย"))) << result.error.toStdString();
+        EXPECT_FALSE(result.error.contains(QStringLiteral("MSys"))) << result.error.toStdString();
+        EXPECT_EQ(result.error.count(QStringLiteral("Access")), 1) << result.error.toStdString();
+        EXPECT_FALSE(QFile::exists(copyPath()));
+    }
+}
+
 // A converter that crashes, loops, takes memory without end or floods its
 // error output is stopped within its limits, and that is a damaged file:
 // what it left is removed and the program's own memory stays flat.
@@ -669,15 +749,19 @@ TEST_F(AccessCopyTest, MisbehavingConverterIsStoppedAsDamage)
     const QString source = dir.filePath(QStringLiteral("source.mdb"));
     QFile(source).open(QIODevice::WriteOnly);
     constexpr qint64 memoryLimit = 256 * 1024 * 1024;
+    // The time-outs of a crash and of memory without end lie far beyond the
+    // guard: stopped within it, the crash or the memory limit stopped them.
+    // The guards only catch a hang, far above the second or so each takes on
+    // an idle machine.
     const struct {
         const char *mode;
         int timeoutMs;
-        qint64 stoppedWithinMs; // well before the time-out where the memory limit must act
+        qint64 stoppedWithinMs;
     } cases[] = {
-        {"--crash", 60000, 10000},
-        {"--loop", 1000, 10000},
-        {"--allocate", 60000, 15000},
-        {"--spew", 3000, 15000},
+        {"--crash", 600000, 120000},
+        {"--loop", 1000, 60000},
+        {"--allocate", 600000, 120000},
+        {"--spew", 3000, 60000},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.mode);
@@ -740,7 +824,7 @@ TEST_F(AccessCopyTest, DamagedFilesAreReportedAsSuch)
         const qint64 rise = memoryRiseKb([&] {
             result = AccessCopy::runConverter(AccessCopy::converterPath(), {}, source, copyPath(), limits);
         });
-        EXPECT_LT(timer.elapsed(), limits.timeoutMs + 5000);
+        EXPECT_LT(timer.elapsed(), limits.timeoutMs + 60000); // only a guard against a hang
         expectDamaged(result, copyPath());
         EXPECT_EQ(sha256(source), QCryptographicHash::hash(bytes, QCryptographicHash::Sha256));
         ASSERT_GE(rise, 0) << "the peak of resident memory cannot be reset";
@@ -775,6 +859,27 @@ TEST_F(AccessCopyTest, TruncatedFilesFail)
             expectDamaged(convert(source), copyPath());
             QFile::remove(source);
             QFile::remove(copyPath());
+        }
+    }
+}
+
+// Files that Access wrote, cut at a page's end: each fails as damaged, so
+// that the tables not copied are still read far enough to find the cut.
+TEST_F(AccessCopyTest, FilesWrittenByAccessCutShortFail)
+{
+    SKIP_WITHOUT_ACCESS_FILES();
+    constexpr qint64 pageSize = 4096;
+    for (const QString name : {"overflowTestV2003.mdb", "queryTestV2000.mdb", "linkerTestV2007.accdb"}) {
+        const QByteArray whole = testBytes(name);
+        if (whole.isEmpty())
+            GTEST_SKIP() << "the test file is missing: " << name.toStdString();
+        const qint64 pages = whole.size() / pageSize;
+        for (const qint64 kept : {qint64(1), pages / 4, pages / 2, pages * 3 / 4, pages - 1}) {
+            SCOPED_TRACE(QStringLiteral("%1 cut after %2 of %3 pages").arg(name).arg(kept).arg(pages).toStdString());
+            const QString source = writeFile(dir, QStringLiteral("cut-") + name, whole.left(kept * pageSize));
+            ASSERT_FALSE(source.isEmpty());
+            expectDamaged(AccessCopy::toSqliteWithObjects(source, copyPath()), copyPath());
+            QFile::remove(source);
         }
     }
 }

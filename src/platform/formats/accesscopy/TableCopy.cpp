@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -85,6 +86,47 @@ double singleAsDouble(float value)
     return result;
 }
 
+// True for the kinds libmdb turns into values; the file may hold others
+// (Access 2019's extended date-time, fields of kinds later versions add).
+bool isReadableType(int type)
+{
+    switch (type) {
+    case MDB_BOOL:
+    case MDB_BYTE:
+    case MDB_INT:
+    case MDB_LONGINT:
+    case MDB_MONEY:
+    case MDB_FLOAT:
+    case MDB_DOUBLE:
+    case MDB_DATETIME:
+    case MDB_BINARY:
+    case MDB_TEXT:
+    case MDB_OLE:
+    case MDB_MEMO:
+    case MDB_REPID:
+    case MDB_NUMERIC:
+    case MDB_COMPLEX:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The name Access gives a kind libmdb cannot read, with its code.
+std::string unreadableTypeName(int type)
+{
+    char code[8];
+    std::snprintf(code, sizeof code, "0x%02X", unsigned(type) & 0xffu);
+    switch (type) {
+    case 0x13:
+        return std::string("ตัวเลขขนาดใหญ่ (Large Number, รหัส ") + code + ")";
+    case 0x14:
+        return std::string("วันที่/เวลาแบบขยาย (Date/Time Extended, รหัส ") + code + ")";
+    default:
+        return std::string("ที่ไม่รู้จัก (รหัส ") + code + ")";
+    }
+}
+
 // True for the kinds whose values may lie on pages of their own.
 bool isLongValue(const MdbColumn *col)
 {
@@ -95,14 +137,16 @@ bool isLongValue(const MdbColumn *col)
 class TableCopy
 {
   public:
-    TableCopy(FileReading &file, MdbTableDef *table)
-        : m_file(file), m_mdb(file.mdb), m_table(table), m_fields(table->num_cols),
+    // Only a table that is copied has its columns bound: libmdb then turns
+    // each value into text, which a column of a kind it cannot read fails.
+    TableCopy(FileReading &file, MdbTableDef *table, bool copying)
+        : m_file(file), m_mdb(file.mdb), m_table(table), m_copying(copying), m_fields(table->num_cols),
           m_buffers(table->num_cols), m_lengths(table->num_cols)
     {
         for (unsigned i = 0; i < table->num_cols; ++i)
             m_columns.push_back(static_cast<MdbColumn *>(g_ptr_array_index(table->columns, i)));
         mdb_set_bind_size(m_mdb, m_file.bindSize);
-        for (unsigned i = 0; i < table->num_cols; ++i)
+        for (unsigned i = 0; m_copying && i < table->num_cols; ++i)
             bind(i);
     }
 
@@ -123,7 +167,7 @@ class TableCopy
         while (fetchRow()) {
             crackRow();
             checkLongValues();
-            if (raiseBindSize()) {
+            if (m_copying && raiseBindSize()) {
                 mdb_read_row(m_table, m_table->cur_row - 1);
                 m_file.trap->check(readingRows());
             }
@@ -134,7 +178,9 @@ class TableCopy
             }
             ++rows;
         }
-        if (rows != m_table->num_rows)
+        // Access does not keep the declared count exact: it may fall behind
+        // the rows a table holds, never run ahead of them but in a cut file.
+        if (rows < m_table->num_rows)
             failDamaged("ตาราง " + tableName() + " บันทึกไว้ว่ามี " + std::to_string(m_table->num_rows) +
                         " แถว แต่อ่านได้ " + std::to_string(rows) + " แถว");
     }
@@ -168,7 +214,9 @@ class TableCopy
     }
 
     // The fetched row's fields, in column order: libmdb's bound text does not
-    // tell a null from an empty string, the fields' null flags do.
+    // tell a null from an empty string, the fields' null flags do. A row
+    // written before a column was added holds fewer columns than the table:
+    // libmdb gives the missing ones as nulls.
     void crackRow()
     {
         int start = 0;
@@ -176,8 +224,7 @@ class TableCopy
         if (mdb_find_row(m_mdb, int(m_table->cur_row) - 1, &start, &length) != 0)
             failDamaged(readingRows());
         std::vector<MdbField> fields(m_columns.size());
-        const int count = mdb_crack_row(m_table, start & rowOffsetMask, length, fields.data());
-        if (count < int(m_columns.size()))
+        if (mdb_crack_row(m_table, start & rowOffsetMask, length, fields.data()) < 0)
             failDamaged(readingRows());
         for (const MdbField &field : fields)
             m_fields[field.colnum] = field;
@@ -321,6 +368,7 @@ class TableCopy
     FileReading &m_file;
     MdbHandle *m_mdb;
     MdbTableDef *m_table;
+    bool m_copying;
     std::vector<MdbColumn *> m_columns;
     std::vector<MdbField> m_fields;
     std::vector<std::vector<char>> m_buffers;
@@ -329,7 +377,38 @@ class TableCopy
 
 } // namespace
 
-void readTable(FileReading &file, MdbCatalogEntry *entry, SqliteCopy *out)
+namespace
+{
+
+// True for a calculated column (Access 2010 and later): its values are
+// stored wrapped in a form of their own that libmdb reads as other bytes.
+bool isCalculated(const MdbColumn *col)
+{
+    const char *expression = mdb_col_get_prop(col, "Expression");
+    return expression && *expression;
+}
+
+// What makes a column one the copy cannot carry; empty when it can.
+std::string unreadableKind(const MdbColumn *col)
+{
+    if (!isReadableType(col->col_type))
+        return "ข้อมูลชนิด" + unreadableTypeName(col->col_type);
+    if (isCalculated(col))
+        return "คอลัมน์คำนวณ (Calculated)";
+    return {};
+}
+
+// Why a table with a column the copy cannot carry (kind: what the column is)
+// is not copied.
+std::string unreadableColumnText(const std::string &table, const std::string &column, const std::string &kind)
+{
+    return "ตาราง " + table + " มีคอลัมน์ " + column + " เป็น" + kind +
+           " ซึ่งโปรแกรมอ่านไม่ได้: ให้เปิดแฟ้มใน Microsoft Access แล้วลบคอลัมน์นี้หรือเปลี่ยนเป็นชนิดอื่นก่อน";
+}
+
+} // namespace
+
+void readTable(FileReading &file, MdbCatalogEntry *entry, SqliteCopy *out, TableNeed need)
 {
     // libmdb reads the table's definition into buffers of its default bind
     // size; a smaller bind size (--bind-size) applies to the rows only.
@@ -338,10 +417,20 @@ void readTable(FileReading &file, MdbCatalogEntry *entry, SqliteCopy *out)
     if (!table || !mdb_read_columns(table.get()))
         failDamaged("อ่านโครงสร้างตาราง " + std::string(entry->object_name) + " ไม่ได้");
     file.trap->check("อ่านโครงสร้างตาราง " + std::string(entry->object_name) + " ไม่ได้");
-    TableCopy copy(file, table.get());
+    for (unsigned i = 0; out && i < table->num_cols; ++i) {
+        const auto *col = static_cast<const MdbColumn *>(g_ptr_array_index(table->columns, i));
+        const std::string kind = unreadableKind(col);
+        if (kind.empty())
+            continue;
+        if (need == TableNeed::whenReadable)
+            return;
+        fail(unreadableColumnText(entry->object_name, col->name, kind), ConverterExit::unreadable);
+    }
+    TableCopy copy(file, table.get(), out != nullptr);
     if (out)
         out->beginTable(entry->object_name, copy.layout());
     copy.copyRows(out);
     if (out)
         out->endTable();
 }
+

@@ -2,17 +2,25 @@
 // into a new SQLite file. It runs as a process of its own so that a malformed
 // file that makes the reader crash cannot take the program down.
 //
-//   vorn-access-copy [--bind-size BYTES] [--with-objects] [--] <access file> <new sqlite file>
+//   vorn-access-copy [--bind-size BYTES] [--with-objects] [--table NAME]... [--]
+//                    <access file> <new sqlite file>
 //
-// With --with-objects the file's table of objects, "MSysObjects", is copied
-// too: it tells which tables are links to tables of other files (Type 6, with
-// the file in Database and the table's name there in ForeignName).
+// Every user table is copied. With --with-objects the file's table of
+// objects, "MSysObjects", is copied too: it tells which tables are links to
+// tables of other files (Type 6, with the file in Database and the table's
+// name there in ForeignName). The other system tables are not read.
+//
+// A table with a column of a kind libmdb cannot read refuses the file
+// (ConverterExit::unreadable) when it is needed: every table, or with
+// --table only the tables named (in any letter case); a table not named is
+// then left out of the copy instead.
 //
 // The exit codes are those of ConverterExit.h; on failure the message is the
 // last line on stderr and no output file is left. A file is taken as
-// damaged when libmdb cannot read any page, row or value of it whole: libmdb
-// itself only warns and goes on, so its warnings are caught (MessageTrap),
-// the tables' row counts and the long values' chains are checked.
+// damaged when libmdb cannot read any page, row or value of what is read
+// whole: libmdb itself only warns and goes on, so its warnings are caught
+// (MessageTrap), the tables' row counts and the long values' chains are
+// checked.
 
 #include "Failure.h"
 #include "MessageTrap.h"
@@ -27,6 +35,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <strings.h>
 #include <sys/stat.h>
 #include <vector>
 
@@ -73,16 +82,16 @@ void useDeclaredCodePage(MdbHandle *mdb)
     mdb_iconv_init(mdb);
 }
 
-// True for an .accdb encrypted with a password (AccessHeader).
-bool isEncrypted(const char *path)
+// The file's first page, or as much of it as the file holds.
+std::vector<unsigned char> firstPage(const char *path)
 {
     std::vector<unsigned char> page(AccessHeader::firstPageSize);
     FILE *file = std::fopen(path, "rb");
     if (!file)
-        return false;
-    const std::size_t read = std::fread(page.data(), 1, page.size(), file);
+        fail(std::string("เปิดแฟ้ม ") + path + " ไม่ได้");
+    page.resize(std::fread(page.data(), 1, page.size(), file));
     std::fclose(file);
-    return AccessHeader::isPasswordEncrypted(page.data(), read);
+    return page;
 }
 
 // A file is a whole number of pages: one cut short was truncated.
@@ -116,9 +125,24 @@ bool isUserTable(MdbCatalogEntry *entry)
     return mdb_is_user_table(entry) && std::strncmp(entry->object_name, "MSys", 4) != 0;
 }
 
-// Copies the user tables, and the table of objects when asked; the system
-// tables are read through too, so that damage anywhere in the file is found.
-void copyTables(FileReading &file, const char *target, bool withObjects)
+// What is copied, as the arguments ask.
+struct CopyRequest {
+    bool withObjects = false;
+    std::vector<std::string> neededTables; // empty: every table is needed
+};
+
+bool isNeeded(const CopyRequest &request, const char *table)
+{
+    if (request.neededTables.empty())
+        return true;
+    return std::any_of(request.neededTables.begin(), request.neededTables.end(),
+                       [table](const std::string &name) { return strcasecmp(name.c_str(), table) == 0; });
+}
+
+// Copies the user tables, and the table of objects when asked; the other
+// system tables hold nothing the copy is for, but are read through, so that
+// a file cut short is found wherever it was cut.
+void copyTables(FileReading &file, const char *target, const CopyRequest &request)
 {
     MdbHandle *mdb = file.mdb;
     // libmdb binds the objects' properties into buffers of its bind size.
@@ -131,25 +155,32 @@ void copyTables(FileReading &file, const char *target, bool withObjects)
         auto *entry = static_cast<MdbCatalogEntry *>(g_ptr_array_index(mdb->catalog, i));
         if (entry->object_type != MDB_TABLE)
             continue;
-        const bool copied =
-            isUserTable(entry) || (withObjects && std::strcmp(entry->object_name, "MSysObjects") == 0);
-        readTable(file, entry, copied ? &out : nullptr);
+        if (isUserTable(entry))
+            readTable(file, entry, &out, isNeeded(request, entry->object_name) ? TableNeed::always
+                                                                              : TableNeed::whenReadable);
+        else if (request.withObjects && std::strcmp(entry->object_name, "MSysObjects") == 0)
+            readTable(file, entry, &out, TableNeed::always);
+        else
+            readTable(file, entry, nullptr);
     }
     out.commit();
 }
 
 // Copies the Access file into the new SQLite file; throws Failure.
-void copyFile(const char *source, const char *target, std::size_t bindSize, bool withObjects)
+void copyFile(const char *source, const char *target, std::size_t bindSize, const CopyRequest &request)
 {
     // Text comes out as UTF-8 whatever the caller's environment says.
     setenv("MDB_ICONV", "UTF-8", 1);
     const std::uint64_t size = fileSize(source);
-    if (isEncrypted(source))
+    const std::vector<unsigned char> page = firstPage(source);
+    if (!AccessHeader::hasAccessSignature(page.data(), page.size()))
+        fail(std::string("แฟ้ม ") + source + " ไม่ใช่แฟ้ม Access (.mdb, .mde หรือ .accdb)", ConverterExit::notAccess);
+    if (AccessHeader::isPasswordEncrypted(page.data(), page.size()))
         fail(std::string("แฟ้ม ") + source + " ถูกเข้ารหัสด้วยรหัสผ่าน", ConverterExit::encrypted);
     MessageTrap trap;
     MdbFile mdb(mdb_open(source, MDB_NOFLAGS));
     if (!mdb)
-        failDamaged(std::string("เปิดแฟ้ม ") + source + " ไม่ได้: ไม่ใช่แฟ้ม Access หรือแฟ้มเสียหาย");
+        failDamaged(std::string("เปิดแฟ้ม ") + source + " ไม่ได้");
     trap.check(std::string("เปิดแฟ้ม ") + source + " ไม่ได้");
     FileReading file;
     file.mdb = mdb.get();
@@ -158,7 +189,7 @@ void copyFile(const char *source, const char *target, std::size_t bindSize, bool
     file.bindSize = bindSize;
     useDeclaredCodePage(mdb.get());
     checkObjectTable(file);
-    copyTables(file, target, withObjects);
+    copyTables(file, target, request);
 }
 
 // Removes what the copy left: the file and its journal.
@@ -172,7 +203,8 @@ void removeOutput(const std::string &target)
 int usage()
 {
     std::fputs(
-        "usage: vorn-access-copy [--bind-size BYTES] [--with-objects] [--] <access file> <new sqlite file>\n",
+        "usage: vorn-access-copy [--bind-size BYTES] [--with-objects] [--table NAME]... [--] <access file> "
+        "<new sqlite file>\n",
         stderr);
     return ConverterExit::usage;
 }
@@ -190,7 +222,7 @@ int failed(const char *target, int code, const std::string &message)
 int main(int argc, char **argv)
 {
     std::size_t bindSize = initialBindSize;
-    bool withObjects = false;
+    CopyRequest request;
     std::vector<const char *> paths;
     bool options = true;
     for (int i = 1; i < argc; ++i) {
@@ -202,7 +234,9 @@ int main(int argc, char **argv)
             if (bindSize < 16)
                 return usage();
         } else if (options && arg == "--with-objects") {
-            withObjects = true;
+            request.withObjects = true;
+        } else if (options && arg == "--table" && i + 1 < argc) {
+            request.neededTables.emplace_back(argv[++i]);
         } else if (options && arg.size() > 1 && arg[0] == '-') {
             return usage();
         } else {
@@ -216,7 +250,7 @@ int main(int argc, char **argv)
         return ConverterExit::usage;
     }
     try {
-        copyFile(paths[0], paths[1], bindSize, withObjects);
+        copyFile(paths[0], paths[1], bindSize, request);
     } catch (const Failure &failure) {
         return failed(paths[1], failure.code, failure.message);
     } catch (const std::bad_alloc &) {

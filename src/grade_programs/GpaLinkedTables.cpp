@@ -59,8 +59,8 @@ QList<GpaLinkedTables::Link> GpaLinkedTables::links() const
     try {
         QSqlQuery q =
             m_source.exec(QStringLiteral("SELECT Name, Database, ForeignName FROM %1 WHERE Type = :type")
-                               .arg(TargetWriter::quoted(AccessCopy::objectTableName())),
-                           {{QStringLiteral("type"), AccessCopy::linkedAccessTableType}});
+                              .arg(TargetWriter::quoted(AccessCopy::objectTableName())),
+                          {{QStringLiteral("type"), AccessCopy::linkedAccessTableType}});
         while (nextRow(q))
             links.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString()});
     } catch (const DatabaseError &) {
@@ -80,14 +80,14 @@ bool GpaLinkedTables::copyLinkedTable(const Link &link)
         {
             QSqlQuery q =
                 m_source.exec(QStringLiteral("SELECT name FROM linked.sqlite_master "
-                                              "WHERE type = 'table' AND name = :name COLLATE NOCASE"),
-                               {{QStringLiteral("name"), link.foreignName}});
+                                             "WHERE type = 'table' AND name = :name COLLATE NOCASE"),
+                              {{QStringLiteral("name"), link.foreignName}});
             if (nextRow(q))
                 foundName = q.value(0).toString();
         }
         if (!foundName.isEmpty())
             m_source.execute(QStringLiteral("CREATE TABLE main.%1 AS SELECT * FROM linked.%2")
-                                  .arg(TargetWriter::quoted(link.table), TargetWriter::quoted(foundName)));
+                                 .arg(TargetWriter::quoted(link.table), TargetWriter::quoted(foundName)));
         m_source.execute(QStringLiteral("DETACH DATABASE linked"));
     } catch (const DatabaseError &error) {
         m_log(error.message());
@@ -114,17 +114,18 @@ QString GpaLinkedTables::linkedFileCopy(const Link &link)
             linkedFile = entry.absoluteFilePath();
     if (linkedFile.isEmpty()) {
         m_log(QStringLiteral("ตาราง %1 เชื่อมโยงกับแฟ้ม %2 ซึ่งไม่พบในโฟลเดอร์ %3")
-                   .arg(link.table, link.database, QDir::toNativeSeparators(folder.path())));
+                  .arg(link.table, link.database, QDir::toNativeSeparators(folder.path())));
         return {};
     }
     if (const auto known = m_linkedCopies.constFind(linkedFile); known != m_linkedCopies.constEnd())
         return known.value();
-    const QString copy = QDir(m_copyFolder).filePath(QStringLiteral("linked%1.db").arg(m_linkedCopies.size() + 1));
+    const QString copy =
+        QDir(m_copyFolder).filePath(QStringLiteral("linked%1.db").arg(m_linkedCopies.size() + 1));
     const AccessCopy::Result result = m_reader(linkedFile, copy);
     if (!result.ok) {
         m_log(QStringLiteral("ตาราง %1 เชื่อมโยงกับแฟ้ม %2 ซึ่งอ่านไม่ได้: %3")
-                   .arg(link.table, QFileInfo(linkedFile).fileName(),
-                        result.encrypted ? QStringLiteral("แฟ้มนี้มีรหัสผ่าน (encrypted)") : result.error));
+                  .arg(link.table, QFileInfo(linkedFile).fileName(),
+                       result.encrypted ? QStringLiteral("แฟ้มนี้มีรหัสผ่าน (encrypted)") : result.error));
         return {};
     }
     m_linkedCopies.insert(linkedFile, copy);

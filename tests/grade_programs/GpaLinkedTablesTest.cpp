@@ -54,7 +54,9 @@ class GpaLinkedTablesTest : public ::testing::Test
     {
         GpaLinkedTables linked(
             source, chosenFile(), copyFolder(),
-            [](const QString &file, const QString &copy) { return AccessCopy::toSqliteWithObjects(file, copy); },
+            [](const QString &file, const QString &copy) {
+                return AccessCopy::toSqliteWithObjects(file, copy);
+            },
             [this](const QString &line) { log << line; });
         return linked.take(tables);
     }

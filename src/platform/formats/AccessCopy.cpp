@@ -185,9 +185,11 @@ Result toSqlite(const QString &accessFile, const QString &sqliteFile, const QStr
                         limitsFor(QFileInfo(accessFile).size()));
 }
 
-Result toSqliteWithObjects(const QString &accessFile, const QString &sqliteFile, const QStringList &neededTables)
+Result toSqliteWithObjects(const QString &accessFile, const QString &sqliteFile,
+                           const QStringList &neededTables)
 {
-    return runConverter(converterPath(), QStringList{QStringLiteral("--with-objects")} + tableOptions(neededTables),
+    return runConverter(converterPath(),
+                        QStringList{QStringLiteral("--with-objects")} + tableOptions(neededTables),
                         accessFile, sqliteFile, limitsFor(QFileInfo(accessFile).size()));
 }
 

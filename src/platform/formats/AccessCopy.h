@@ -17,7 +17,7 @@ struct Result {
     // crashed, ran out of time or outgrew its memory limit on it.
     bool damaged = false;
     bool notAccess = false; // the file is not an Access file at all
-    QString error; // why it failed, for the log; empty when ok
+    QString error;          // why it failed, for the log; empty when ok
 };
 
 // How far the converter may go before it is stopped.

@@ -684,8 +684,8 @@ TEST_F(AccessCopyTest, AColumnOfAKindTheReaderCannotReadIsNamed)
         QString column;
         QString kind;
     } cases[] = {
-        {QStringLiteral("unsupportedFieldsTestV2007.accdb"), QStringLiteral("Test"), QStringLiteral("UnknownVar"),
-         QStringLiteral("0x46")},
+        {QStringLiteral("unsupportedFieldsTestV2007.accdb"), QStringLiteral("Test"),
+         QStringLiteral("UnknownVar"), QStringLiteral("0x46")},
         {QStringLiteral("extDateTestV2019.accdb"), QStringLiteral("Table1"), QStringLiteral("DateExt"),
          QStringLiteral("Date/Time Extended")},
         // libmdb reads a calculated column's stored form as other bytes
@@ -875,7 +875,8 @@ TEST_F(AccessCopyTest, FilesWrittenByAccessCutShortFail)
             GTEST_SKIP() << "the test file is missing: " << name.toStdString();
         const qint64 pages = whole.size() / pageSize;
         for (const qint64 kept : {qint64(1), pages / 4, pages / 2, pages * 3 / 4, pages - 1}) {
-            SCOPED_TRACE(QStringLiteral("%1 cut after %2 of %3 pages").arg(name).arg(kept).arg(pages).toStdString());
+            SCOPED_TRACE(
+                QStringLiteral("%1 cut after %2 of %3 pages").arg(name).arg(kept).arg(pages).toStdString());
             const QString source = writeFile(dir, QStringLiteral("cut-") + name, whole.left(kept * pageSize));
             ASSERT_FALSE(source.isEmpty());
             expectDamaged(AccessCopy::toSqliteWithObjects(source, copyPath()), copyPath());

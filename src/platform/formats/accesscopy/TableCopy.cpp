@@ -433,4 +433,3 @@ void readTable(FileReading &file, MdbCatalogEntry *entry, SqliteCopy *out, Table
     if (out)
         out->endTable();
 }
-

@@ -32,7 +32,5 @@ enum class TableNeed {
 // A page, row or long value libmdb cannot read whole, or fewer rows than the
 // table declares (it may hold more: Access does not keep the count exact),
 // fails as damage.
-void readTable(FileReading &file, MdbCatalogEntry *entry, SqliteCopy *out, TableNeed need = TableNeed::always);
-
-
-
+void readTable(FileReading &file, MdbCatalogEntry *entry, SqliteCopy *out,
+               TableNeed need = TableNeed::always);

@@ -156,8 +156,8 @@ void copyTables(FileReading &file, const char *target, const CopyRequest &reques
         if (entry->object_type != MDB_TABLE)
             continue;
         if (isUserTable(entry))
-            readTable(file, entry, &out, isNeeded(request, entry->object_name) ? TableNeed::always
-                                                                              : TableNeed::whenReadable);
+            readTable(file, entry, &out,
+                      isNeeded(request, entry->object_name) ? TableNeed::always : TableNeed::whenReadable);
         else if (request.withObjects && std::strcmp(entry->object_name, "MSysObjects") == 0)
             readTable(file, entry, &out, TableNeed::always);
         else
@@ -174,7 +174,8 @@ void copyFile(const char *source, const char *target, std::size_t bindSize, cons
     const std::uint64_t size = fileSize(source);
     const std::vector<unsigned char> page = firstPage(source);
     if (!AccessHeader::hasAccessSignature(page.data(), page.size()))
-        fail(std::string("แฟ้ม ") + source + " ไม่ใช่แฟ้ม Access (.mdb, .mde หรือ .accdb)", ConverterExit::notAccess);
+        fail(std::string("แฟ้ม ") + source + " ไม่ใช่แฟ้ม Access (.mdb, .mde หรือ .accdb)",
+             ConverterExit::notAccess);
     if (AccessHeader::isPasswordEncrypted(page.data(), page.size()))
         fail(std::string("แฟ้ม ") + source + " ถูกเข้ารหัสด้วยรหัสผ่าน", ConverterExit::encrypted);
     MessageTrap trap;

@@ -152,8 +152,10 @@ bool decodeWide(const QByteArray &bytes, Decoded &decoded)
         if (!bytes.startsWith(mark))
             continue;
         QStringDecoder decoder(wide.encoding, QStringConverter::Flag::Stateless);
-        decoded.text = decoder.decode(QByteArrayView(bytes).mid(mark.size()));
-        if (decoder.hasError()) {
+        const QByteArrayView body = QByteArrayView(bytes).sliced(mark.size());
+        decoded.text = decoder.decode(body);
+        // a character cut at the end is no error to a decoder without state
+        if (decoder.hasError() || body.size() % wide.markSize != 0) {
             decoded.text.clear();
             decoded.refusal =
                 QStringLiteral("แฟ้มข้อความ %1 เสียหาย มีลำดับไบต์ที่อ่านเป็นอักขระไม่ได้").arg(QLatin1String(wide.name));

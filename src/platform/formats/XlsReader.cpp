@@ -419,7 +419,7 @@ class SheetTable
   public:
     void set(int row, int column, const QString &text)
     {
-        if (text.isEmpty() || column >= Biff8::MaxColumns)
+        if (text.isEmpty())
             return;
         if (row >= m_rows.size())
             m_rows.resize(row + 1);
@@ -497,11 +497,20 @@ class SheetReader
         m_table.set(row, column, isDate(xf) ? dateText(value, m_globals.date1904) : NumberText::plain(value));
     }
 
-    // One record of the sheet; false when it is damaged.
+    // Whether the record is one cell with its row and column first.
+    static bool isCell(quint16 id)
+    {
+        return id == Biff8::Number || id == Biff8::Rk || id == Biff8::LabelSst || id == Biff8::Label ||
+               id == Biff8::RString || id == Biff8::BoolErr || id == Biff8::Formula;
+    }
+
+    // One record of the sheet; false when it is damaged (a cell past the last column among them).
     bool readCell(const Record &record, RecordCursor &cursor)
     {
         const uchar *d = record.data;
         const int size = record.size;
+        if (isCell(record.id) && size >= 4 && u16(d + 2) >= Biff8::MaxColumns)
+            return false;
         switch (record.id) {
         case Biff8::Number:
             if (size != NumberSize)
@@ -554,7 +563,8 @@ class SheetReader
     bool readMulRk(const uchar *d, int size)
     {
         const int cells = (size - 6) / 6;
-        if (size < 12 || (size - 6) % 6 != 0 || u16(d + size - 2) != u16(d + 2) + cells - 1)
+        if (size < 12 || (size - 6) % 6 != 0 || u16(d + size - 2) != u16(d + 2) + cells - 1 ||
+            u16(d + size - 2) >= Biff8::MaxColumns)
             return false;
         for (int i = 0, column = u16(d + 2); i < cells; ++i, ++column)
             setNumber(u16(d), column, u16(d + 4 + 6 * i), rkValue(u32(d + 6 + 6 * i)));

@@ -177,9 +177,11 @@ TEST(CsvFileTest, ReadsByTheEvidenceOrRefusesWithTheLineNumber)
     };
     for (const auto &c : cases) {
         const CsvFile::Table table = CsvFile::parse(c.bytes);
-        EXPECT_TRUE(table.refusal.startsWith(QString::fromUtf8(c.refusal)))
-            << c.name << ": " << table.refusal.toStdString();
-        EXPECT_EQ(table.refusal.isEmpty(), !*c.refusal) << c.name;
+        if (*c.refusal)
+            EXPECT_TRUE(table.refusal.startsWith(QString::fromUtf8(c.refusal)))
+                << c.name << ": " << table.refusal.toStdString();
+        else
+            EXPECT_EQ(table.refusal, QString()) << c.name;
         EXPECT_EQ(table.rows, c.rows) << c.name;
         EXPECT_EQ(table.refusedLines, c.refusedLines) << c.name;
         EXPECT_EQ(table.readAsCp874, c.cp874) << c.name;

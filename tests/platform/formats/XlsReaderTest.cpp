@@ -272,6 +272,7 @@ TEST(XlsReaderTest, RefusesAStreamWhoseRecordsDoNotHoldTogether)
         {"a LABELSST a byte longer", damage(labelSst + 2, QByteArray::fromHex("0b"))},
         {"a LABELSST a byte shorter", damage(labelSst + 2, QByteArray::fromHex("09"))},
         {"a NUMBER a byte longer", damage(number + 2, QByteArray::fromHex("0f"))},
+        {"a NUMBER past the last column", damage(number + 7, QByteArray::fromHex("01"))},
     };
     for (const auto &c : cases) {
         XlsSheet read;

@@ -82,6 +82,14 @@ def full_sheet(path):
     book.save(path)
 
 
+def last_cell(path):
+    """One text in the last row and column a sheet has."""
+    book = xlwt.Workbook(encoding="utf-8")
+    sheet = book.add_sheet("มุม")
+    sheet.write(65535, 255, "มุมสุดท้าย")
+    book.save(path)
+
+
 def formulas(path):
     """A number formula and a text formula with their computed values, as gnumeric writes
     them."""
@@ -222,6 +230,7 @@ FIXTURES = {
     "dates_1904": dates_1904,
     "shared_strings": shared_strings,
     "full_sheet": full_sheet,
+    "last_cell": last_cell,
     "formulas": formulas,
 }
 

@@ -147,6 +147,10 @@ void TMISThread::runFile(int index)
     }
     if (table.readAsCp874)
         AddLog(QStringLiteral("แฟ้ม %1 ไม่ใช่ UTF-8 อ่านเป็นรหัสภาษาไทย 874").arg(fileName(path)));
+    if (!takeRefusedLines(path, table)) {
+        ++m_failures;
+        return;
+    }
     m_rows = table.rows;
     emit tableLoaded(m_rows);
 
@@ -174,6 +178,25 @@ void TMISThread::runFile(int index)
         });
         break;
     }
+}
+
+bool TMISThread::takeRefusedLines(const QString &path, const CsvFile::Table &table)
+{
+    for (const CsvFile::RefusedLine &refused : table.refusedLines) {
+        AddLog(QStringLiteral("แฟ้ม %1 บรรทัด %2 %3 ไม่ได้จัดเก็บ")
+                   .arg(fileName(path))
+                   .arg(refused.line)
+                   .arg(refused.reason));
+        ++m_failures;
+    }
+    if (table.refusedLines.isEmpty())
+        return true;
+    // without its titles the columns cannot be told; a file written back would lose the lines
+    if (table.refusedLines.front().line == 1 || m_options.job == MisJob::ResultsExport) {
+        AddLog(QStringLiteral("อ่านแฟ้ม %1 ได้ไม่ครบ ข้ามแฟ้มนี้").arg(fileName(path)));
+        return false;
+    }
+    return true;
 }
 
 QString TMISThread::cell(int row, int column) const

@@ -18,6 +18,10 @@ class TDM;
 class TargetWriter;
 class QIODevice;
 class QSqlQuery;
+namespace CsvFile
+{
+struct Table;
+}
 
 // The job of a SchoolMIS run, as the screen's four choices name it.
 enum class MisJob { Students, Registrations, Results, ResultsExport };
@@ -38,7 +42,8 @@ struct MisOptions {
 // job over its lines, in the order the files were chosen; the results export writes the file
 // back. It reports through its JobProgress and hands each table to the screen as a copy
 // (tableLoaded); it never touches a widget. A file that cannot be read or written back is named
-// in the log and skipped; the end status then says the run had failures.
+// in the log and skipped; the end status then says the run had failures. A line the reader left
+// out is named in the log and counted as a failure.
 class TMISThread : public Worker
 {
     Q_OBJECT
@@ -77,6 +82,9 @@ class TMISThread : public Worker
     struct RowWrite;
 
     void runFile(int index);
+    // Logs the lines the reader left out; false when the file is then skipped: its titles are
+    // among them, or it would be written back.
+    bool takeRefusedLines(const QString &path, const CsvFile::Table &table);
     void rowLoop(const QString &status, int phase, const std::function<void(int row)> &work);
     void setTotalPosition(int position);
     QString cell(int row, int column) const;

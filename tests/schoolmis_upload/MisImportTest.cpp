@@ -284,6 +284,52 @@ TEST_F(MisImportTest, SkipsAFileThatCannotBeReadAndSaysTheRunHadFailures)
     EXPECT_EQ(end.totalMax, 300);
 }
 
+// A line the reader refuses is logged with its number and not stored, the others are; a file it
+// refuses whole stores nothing at all.
+TEST_F(MisImportTest, WhatTheReaderRefusesIsLoggedAndNotStored)
+{
+    const QByteArray good = CsvFile::encode({student({{1, "เลขประจำตัว"}}), fullStudent("301", "ม.1"),
+                                             fullStudent("302", "ม.1"), fullStudent("303", "ม.1")});
+    QByteArray badByte = good;
+    badByte.replace(",302,", ",3\xFF"
+                             "2,");
+    QByteArray strayQuote = good;
+    strayQuote.replace(",302,", ",\"302\"x,");
+    QByteArray openQuote = good;
+    openQuote.replace(",303,", ",\"303,");
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        QStringList stored;
+        QString logged;
+    } cases[] = {
+        {"a stray quote", strayQuote, {}, "1: อ่านแฟ้ม s.csv ไม่ได้ (บรรทัด 3: มีอักขระอื่นต่อท้ายเครื่องหมายคำพูดปิด"},
+        {"a file ending inside quotes",
+         openQuote,
+         {},
+         "1: อ่านแฟ้ม s.csv ไม่ได้ (บรรทัด 4: เครื่องหมายคำพูดที่เปิดไว้ไม่ได้ปิดจนจบแฟ้ม)"},
+        {"one bad byte", badByte, {"00301", "00303"}, "1: แฟ้ม s.csv บรรทัด 3 มีไบต์ที่ไม่ใช่ UTF-8 ไม่ได้จัดเก็บ"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath("s.csv");
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(c.bytes);
+        out.close();
+        const JobSnapshot end = run(options(MisJob::Students, {path}));
+        ASSERT_FALSE(end.log.isEmpty());
+        EXPECT_TRUE(end.log.first().startsWith(c.logged)) << end.log.join("\n").toStdString();
+        EXPECT_EQ(end.status, TMISThread::EndTextWithFailures(1));
+        QStringList stored;
+        QSqlQuery q(dm.DBConnection->database());
+        ASSERT_TRUE(q.exec("SELECT PersonCode FROM ComMPerson ORDER BY PersonCode"));
+        while (q.next())
+            stored << q.value(0).toString();
+        EXPECT_EQ(stored, c.stored);
+    }
+}
+
 TEST_F(MisImportTest, ATargetTableThatCannotBeSelectedLogsItsStatementAndTheRowFailsAlone)
 {
     const QString first = studentFile("first.csv", {fullStudent("201", "ม.1")});
@@ -409,6 +455,47 @@ TEST_F(MisResultsTest, ImportsTheLastSubjectOfAHeaderOfFiveHundredAndTwentyColum
     run(options(MisJob::Results, {file("wide.csv", rows)}));
     EXPECT_EQ(count("RegTTranscript"), 1);
     EXPECT_EQ(grade("ท21101"), 2);
+}
+
+// A stray quote in a results file stores no grade at all; a file to be written back that has a
+// refused line is left as it is, since writing it back would lose that line.
+TEST_F(MisResultsTest, AResultsFileTheReaderRefusesInPartIsNeitherImportedNorWrittenBack)
+{
+    const QVector<QStringList> rows =
+        results({"1", "2", "3"}) + QVector<QStringList>{{"2", "ม.1/1", "'0124", "ปิติ"}};
+    QByteArray strayQuote = CsvFile::encode(rows);
+    strayQuote.replace(",'0123,", ",\"'0123\"',");
+    QByteArray badByte = CsvFile::encode(rows);
+    badByte.replace("ปิติ", "\xE0\xB8");
+    const struct {
+        const char *name;
+        MisJob job;
+        QByteArray bytes;
+        QString logged;
+        int failures; // the refused line and the file skipped
+    } cases[] = {
+        {"import, a stray quote", MisJob::Results, strayQuote,
+         "1: อ่านแฟ้ม r.csv ไม่ได้ (บรรทัด 2: มีอักขระอื่นต่อท้ายเครื่องหมายคำพูดปิด", 1},
+        {"write-back, a bad byte", MisJob::ResultsExport, badByte,
+         "1: แฟ้ม r.csv บรรทัด 3 มีไบต์ที่ไม่ใช่ UTF-8 ไม่ได้จัดเก็บ", 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath("r.csv");
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(c.bytes);
+        out.close();
+        const JobSnapshot end = run(options(c.job, {path}));
+        ASSERT_FALSE(end.log.isEmpty());
+        EXPECT_TRUE(end.log.first().startsWith(c.logged)) << end.log.join("\n").toStdString();
+        EXPECT_EQ(count("RegTTranscript"), 0);
+        QFile in(path);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        EXPECT_EQ(in.readAll(), c.bytes);
+        EXPECT_EQ(end.status, TMISThread::EndTextWithFailures(c.failures));
+    }
+    EXPECT_EQ(grade("ท21101"), -1);
 }
 
 } // namespace

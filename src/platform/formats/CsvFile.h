@@ -9,24 +9,44 @@
 
 // Comma-separated files as other programs exchange them: read whole into a grid of texts, and
 // written whole. Fields are separated by commas; a field in double quotes may hold commas, line
-// breaks and doubled quotes. Lines end with LF or CR LF.
+// breaks and doubled quotes. Lines end with LF, CR LF or CR.
 namespace CsvFile
 {
 
-struct Table {
-    // Every row as wide as the widest line of the file, shorter lines padded with empty texts.
-    QVector<QStringList> rows;
-    int columnCount = 0;
-    // The file was not valid UTF-8 and was read as code page 874, the way Thai Windows programs
-    // save it.
-    bool readAsCp874 = false;
+// More fields than this on one line (a results file has about 520) make the line refused.
+const int MaxFields = 16384;
+
+// A line that was left out of the table: its number in the file (from 1) and why (Thai).
+struct RefusedLine {
+    int line = 0;
+    QString reason;
+    bool operator==(const RefusedLine &other) const = default;
 };
 
-// The table the bytes hold: a UTF-8 byte-order mark is dropped, and so are empty lines at the end.
-// No line is ever cut; a quote left open runs to the end of the bytes.
+struct Table {
+    // The file's lines that were read, each with as many fields as it has; an empty line has none.
+    QVector<QStringList> rows;
+    // The number of fields of the widest row.
+    int columnCount = 0;
+    // The file was read as code page 874, the way Thai Windows programs save it: it had no byte-order
+    // mark and its bytes above 127 were mostly not UTF-8.
+    bool readAsCp874 = false;
+    // Lines left out of rows, in file order: in a UTF-8 file a line with bytes that are not UTF-8,
+    // and a line with more than MaxFields fields.
+    QVector<RefusedLine> refusedLines;
+    // Why nothing of the file was read (Thai, with the line number where there is one); empty when
+    // it was read. Rows are then empty.
+    QString refusal;
+};
+
+// The table the bytes hold. The encoding follows the evidence: a byte-order mark of UTF-8, UTF-16 or
+// UTF-32, otherwise UTF-8 unless the bytes above 127 are mostly not UTF-8, then code page 874. The
+// byte-order mark is dropped, and so are empty lines at the end. No line is ever cut: a closing
+// quote followed by anything but a comma or the line's end, a quote left open at the end, a file
+// with zero bytes and no byte-order mark and a damaged UTF-16 or UTF-32 file are refused whole.
 Table parse(const QByteArray &bytes);
 
-// Reads the whole file; false with error when it cannot be read.
+// Reads the whole file; false with error when it cannot be read or is refused (then the refusal).
 bool read(const QString &path, Table &table, QString &error);
 
 enum class LineEnd { CrLf, Lf };

@@ -35,6 +35,15 @@ QString damaged()
     return QStringLiteral("แฟ้มเสียหาย อ่านข้อมูลได้ไม่ครบ");
 }
 
+// The sizes of the records that have one size only.
+const int XfSize = 20;
+const int NumberSize = 14;
+const int RkSize = 10;
+const int LabelSstSize = 10;
+const int BoolErrSize = 8;
+const int FormulaFixedSize = 22; // then the formula's tokens
+const int BofTypeOffset = 2;
+
 quint16 u16(const uchar *p)
 {
     return qFromLittleEndian<quint16>(p);
@@ -107,6 +116,8 @@ class RecordCursor
     }
 
     bool damaged() const { return m_damaged; }
+    // Where the next record begins.
+    qint64 position() const { return m_pos; }
 
   private:
     const QByteArray &m_stream;
@@ -127,6 +138,15 @@ class ContinuedData
     }
 
     bool failed() const { return m_failed; }
+    // True when every byte was read and nothing failed.
+    bool consumed()
+    {
+        while (m_part < m_parts.size() && m_pos == m_parts[m_part].size) {
+            ++m_part;
+            m_pos = 0;
+        }
+        return !m_failed && m_part == m_parts.size();
+    }
 
     quint8 byte()
     {
@@ -282,7 +302,16 @@ struct Globals {
     bool date1904 = false;
     qint64 firstSheet = -1;
     QString firstSheetName;
+    qint64 end = 0;              // where the record after the globals' EOF begins
+    QVector<qint64> sheetStarts; // of every sheet, in the order of the BOUNDSHEET records
 };
+
+// A text within its record (and CONTINUE records); false when it runs past them.
+bool stringWithin(ContinuedData data, int countBytes, QString &text)
+{
+    text = data.unicodeString(countBytes);
+    return !data.failed();
+}
 
 bool readSharedStrings(const Record &sst, RecordCursor &cursor, QStringList &strings)
 {
@@ -294,6 +323,51 @@ bool readSharedStrings(const Record &sst, RecordCursor &cursor, QStringList &str
     for (quint32 i = 0; i < unique && !data.failed(); ++i)
         strings << data.unicodeString(2);
     return !data.failed();
+}
+
+// One record of the globals; false when it is damaged, or with error set when the workbook cannot
+// be read for another reason.
+bool readGlobal(const Record &record, RecordCursor &cursor, Globals &globals,
+                QHash<int, bool> &customDateFormats, QVector<quint16> &xfFormats, QString &error)
+{
+    switch (record.id) {
+    case Biff8::FilePass:
+        error = QStringLiteral("แฟ้มมีรหัสผ่าน ให้เปิดใน Excel แล้วเอารหัสผ่านออกก่อน");
+        return false;
+    case Biff8::DateMode:
+        if (record.size != 2)
+            return false;
+        globals.date1904 = u16(record.data) == 1;
+        return true;
+    case Biff8::Format: {
+        QString format;
+        if (record.size < 2 || !stringWithin(withContinues(record, 2, cursor), 2, format))
+            return false;
+        customDateFormats.insert(u16(record.data), isDateFormat(format));
+        return true;
+    }
+    case Biff8::Xf:
+        if (record.size != XfSize)
+            return false;
+        xfFormats << u16(record.data + 2);
+        return true;
+    case Biff8::BoundSheet: {
+        QString name;
+        if (record.size < 8 || !stringWithin(withContinues(record, 6, cursor), 1, name))
+            return false;
+        globals.sheetStarts << u32(record.data);
+        // The first worksheet in the tab order; chart and macro sheets are passed over.
+        if (globals.firstSheet < 0 && record.data[5] == 0) {
+            globals.firstSheet = u32(record.data);
+            globals.firstSheetName = name;
+        }
+        return true;
+    }
+    case Biff8::Sst:
+        return readSharedStrings(record, cursor, globals.sharedStrings);
+    default:
+        return true;
+    }
 }
 
 bool readGlobals(const QByteArray &stream, Globals &globals, QString &error)
@@ -308,43 +382,17 @@ bool readGlobals(const QByteArray &stream, Globals &globals, QString &error)
     QHash<int, bool> customDateFormats;
     QVector<quint16> xfFormats;
     while (cursor.next(record) && record.id != Biff8::Eof) {
-        switch (record.id) {
-        case Biff8::FilePass:
-            error = QStringLiteral("แฟ้มมีรหัสผ่าน ให้เปิดใน Excel แล้วเอารหัสผ่านออกก่อน");
-            return false;
-        case Biff8::DateMode:
-            globals.date1904 = record.size >= 2 && u16(record.data) == 1;
-            break;
-        case Biff8::Format:
-            if (record.size >= 2)
-                customDateFormats.insert(u16(record.data),
-                                         isDateFormat(withContinues(record, 2, cursor).unicodeString(2)));
-            break;
-        case Biff8::Xf:
-            if (record.size >= 4)
-                xfFormats << u16(record.data + 2);
-            break;
-        case Biff8::BoundSheet:
-            // The first worksheet in the tab order; chart and macro sheets are passed over.
-            if (globals.firstSheet < 0 && record.size >= 8 && record.data[5] == 0) {
-                globals.firstSheet = u32(record.data);
-                globals.firstSheetName = withContinues(record, 6, cursor).unicodeString(1);
-            }
-            break;
-        case Biff8::Sst:
-            if (!readSharedStrings(record, cursor, globals.sharedStrings)) {
+        if (!readGlobal(record, cursor, globals, customDateFormats, xfFormats, error)) {
+            if (error.isEmpty())
                 error = damaged();
-                return false;
-            }
-            break;
-        default:
-            break;
+            return false;
         }
     }
-    if (cursor.damaged() || record.id != Biff8::Eof) {
+    if (cursor.damaged() || record.id != Biff8::Eof || record.size != 0) {
         error = damaged();
         return false;
     }
+    globals.end = cursor.position();
     if (globals.firstSheet < 0) {
         error = QStringLiteral("ไม่พบแผ่นงานในแฟ้ม");
         return false;
@@ -365,13 +413,13 @@ QString dateText(double serial, bool date1904)
     return Biff8::dateOfDay(day, date1904).toString(u"d/M/yyyy");
 }
 
-// The rows of the sheet as its cells come, in any order.
+// The rows of the sheet as its cells come, in any order, each as wide as its own cells.
 class SheetTable
 {
   public:
     void set(int row, int column, const QString &text)
     {
-        if (text.isEmpty() || column >= Biff8::MaxColumns)
+        if (text.isEmpty())
             return;
         if (row >= m_rows.size())
             m_rows.resize(row + 1);
@@ -385,7 +433,7 @@ class SheetTable
     void moveTo(XlsSheet &sheet)
     {
         for (QStringList &cells : m_rows)
-            cells.resize(m_columns);
+            cells.squeeze();
         sheet.columnCount = m_columns;
         sheet.rows = std::move(m_rows);
     }
@@ -395,6 +443,9 @@ class SheetTable
     int m_columns = 0;
 };
 
+// The cells of the first worksheet. Its records must hold together: its BOF says it is a
+// worksheet, each record the reader knows has the size its kind has, and the sheet's EOF is
+// followed by the next sheet or the end of the stream.
 class SheetReader
 {
   public:
@@ -402,24 +453,43 @@ class SheetReader
 
     bool read(const QByteArray &stream)
     {
+        if (m_globals.firstSheet < m_globals.end)
+            return false; // a sheet inside the globals
         RecordCursor cursor(stream, m_globals.firstSheet);
         Record record;
-        if (!cursor.next(record) || record.id != Biff8::Bof)
+        if (!cursor.next(record) || record.id != Biff8::Bof || record.size < 4 ||
+            u16(record.data + BofTypeOffset) != Biff8::WorksheetSubstream)
             return false;
         // Charts inside the sheet come as substreams of their own, BOF to EOF.
         int depth = 1;
         while (depth > 0 && cursor.next(record)) {
             if (record.id == Biff8::Bof)
                 ++depth;
-            else if (record.id == Biff8::Eof)
+            else if (record.id == Biff8::Eof && record.size == 0)
                 --depth;
-            else if (depth == 1 && !readCell(record, cursor))
+            else if (record.id == Biff8::Eof || (depth == 1 && !readCell(record, cursor)))
                 return false;
         }
-        return depth == 0;
+        return depth == 0 && endsWhereTheNextBegins(stream, cursor.position());
     }
 
   private:
+    // The sheet ends where the next sheet in the stream begins, or at the end of the stream
+    // (zero bytes after the last sheet being padding).
+    bool endsWhereTheNextBegins(const QByteArray &stream, qint64 end) const
+    {
+        qint64 next = stream.size();
+        for (const qint64 start : m_globals.sheetStarts)
+            if (start > m_globals.firstSheet)
+                next = std::min(next, start);
+        if (next < stream.size())
+            return end == next;
+        for (qint64 at = end; at < stream.size(); ++at)
+            if (stream[at] != 0)
+                return false;
+        return true;
+    }
+
     bool isDate(int xf) const { return xf < m_globals.xfIsDate.size() && m_globals.xfIsDate[xf]; }
 
     void setNumber(int row, int column, int xf, double value)
@@ -427,30 +497,35 @@ class SheetReader
         m_table.set(row, column, isDate(xf) ? dateText(value, m_globals.date1904) : NumberText::plain(value));
     }
 
-    // One record of the sheet; false when it is damaged.
+    // Whether the record is one cell with its row and column first.
+    static bool isCell(quint16 id)
+    {
+        return id == Biff8::Number || id == Biff8::Rk || id == Biff8::LabelSst || id == Biff8::Label ||
+               id == Biff8::RString || id == Biff8::BoolErr || id == Biff8::Formula;
+    }
+
+    // One record of the sheet; false when it is damaged (a cell past the last column among them).
     bool readCell(const Record &record, RecordCursor &cursor)
     {
         const uchar *d = record.data;
         const int size = record.size;
+        if (isCell(record.id) && size >= 4 && u16(d + 2) >= Biff8::MaxColumns)
+            return false;
         switch (record.id) {
         case Biff8::Number:
-            if (size < 14)
+            if (size != NumberSize)
                 return false;
             setNumber(u16(d), u16(d + 2), u16(d + 4), f64(d + 6));
             break;
         case Biff8::Rk:
-            if (size < 10)
+            if (size != RkSize)
                 return false;
             setNumber(u16(d), u16(d + 2), u16(d + 4), rkValue(u32(d + 6)));
             break;
         case Biff8::MulRk:
-            if (size < 6)
-                return false;
-            for (int at = 4, column = u16(d + 2); at + 6 <= size - 2; at += 6, ++column)
-                setNumber(u16(d), column, u16(d + at), rkValue(u32(d + at + 2)));
-            break;
+            return readMulRk(d, size);
         case Biff8::LabelSst: {
-            if (size < 10)
+            if (size != LabelSstSize)
                 return false;
             const quint32 index = u32(d + 6);
             if (index >= quint32(m_globals.sharedStrings.size()))
@@ -459,33 +534,53 @@ class SheetReader
             break;
         }
         case Biff8::Label:
-        case Biff8::RString: {
-            if (size < 8)
-                return false;
-            ContinuedData text = withContinues(record, 6, cursor);
-            m_table.set(u16(d), u16(d + 2), text.unicodeString(2));
-            return !text.failed();
-        }
+        case Biff8::RString:
+            return readLabel(record, cursor);
         case Biff8::BoolErr:
-            if (size < 8)
+            if (size != BoolErrSize)
                 return false;
             if (d[7] == 0) // an error cell has no value to give
                 m_table.set(u16(d), u16(d + 2), d[6] ? QStringLiteral("1") : QStringLiteral("0"));
             break;
         case Biff8::Formula:
-            return size >= 14 && readFormula(d);
+            return size >= FormulaFixedSize && size >= FormulaFixedSize + u16(d + 20) && readFormula(d);
         case Biff8::String: {
-            if (m_stringRow < 0)
-                break;
             ContinuedData text = withContinues(record, 0, cursor);
-            m_table.set(m_stringRow, m_stringColumn, text.unicodeString(2));
+            const QString value = text.unicodeString(2);
+            if (m_stringRow >= 0)
+                m_table.set(m_stringRow, m_stringColumn, value);
             m_stringRow = -1;
-            return !text.failed();
+            return text.consumed();
         }
         default:
             break;
         }
         return true;
+    }
+
+    // Numbers in a row of cells side by side: the row, the first column, six bytes a cell, the
+    // last column.
+    bool readMulRk(const uchar *d, int size)
+    {
+        const int cells = (size - 6) / 6;
+        if (size < 12 || (size - 6) % 6 != 0 || u16(d + size - 2) != u16(d + 2) + cells - 1 ||
+            u16(d + size - 2) >= Biff8::MaxColumns)
+            return false;
+        for (int i = 0, column = u16(d + 2); i < cells; ++i, ++column)
+            setNumber(u16(d), column, u16(d + 4 + 6 * i), rkValue(u32(d + 6 + 6 * i)));
+        return true;
+    }
+
+    // A text cell; its text fills the record, but for the formatting runs of a rich one.
+    bool readLabel(const Record &record, RecordCursor &cursor)
+    {
+        if (record.size < 8)
+            return false;
+        ContinuedData text = withContinues(record, 6, cursor);
+        m_table.set(u16(record.data), u16(record.data + 2), text.unicodeString(2));
+        if (record.id == Biff8::RString)
+            text.skip(qint64(text.word()) * 4);
+        return text.consumed();
     }
 
     // A formula's last computed value: a number, or a marker in the top two bytes for the
@@ -519,7 +614,21 @@ class SheetReader
     int m_stringColumn = 0;
 };
 
-// The workbook stream of the file; false with the reason when there is none to read.
+QString olderThan97()
+{
+    return QStringLiteral("เป็นแฟ้ม Excel รุ่นก่อน 97 ให้บันทึกเป็น Excel 97-2003 (.xls) ก่อน");
+}
+
+// Whether the stream begins with the BOF record of an Excel 97-2003 workbook's globals.
+bool beginsAsBiff8(const QByteArray &stream)
+{
+    const auto *p = reinterpret_cast<const uchar *>(stream.constData());
+    return stream.size() >= 8 && u16(p) == Biff8::Bof && u16(p + 2) >= 4 && u16(p + 4) == Biff8::Version;
+}
+
+// The workbook stream of the file, whatever the letter case of its name: "Workbook", or "Book" as
+// Excel 5 and 95 name theirs and some writers of Excel 97-2003 workbooks too (the BOF record tells
+// them apart); false with the reason when there is none to read.
 bool workbookStream(const QByteArray &file, QByteArray &stream, QString &error)
 {
     if (file.startsWith("PK\x03\x04")) {
@@ -530,21 +639,26 @@ bool workbookStream(const QByteArray &file, QByteArray &stream, QString &error)
         error = notXls();
         return false;
     }
-    switch (Ole2Storage::readStream(file, QStringLiteral("Workbook"), stream)) {
-    case Ole2Storage::StreamRead::Read:
-        return true;
-    case Ole2Storage::StreamRead::NotReadable:
-        error = damaged();
-        return false;
-    case Ole2Storage::StreamRead::NoSuchStream:
-        break;
+    for (const QString &name : {QStringLiteral("Workbook"), QStringLiteral("Book")}) {
+        switch (Ole2Storage::readStream(file, name, stream)) {
+        case Ole2Storage::StreamRead::Read:
+            if (name == QStringLiteral("Book") && !beginsAsBiff8(stream)) {
+                stream.clear();
+                error = olderThan97();
+                return false;
+            }
+            return true;
+        case Ole2Storage::StreamRead::NotReadable:
+            error = damaged();
+            return false;
+        case Ole2Storage::StreamRead::NoSuchStream:
+            break;
+        }
     }
     QStringList names;
     Ole2Storage::streamNames(file, names);
     if (names.contains(QStringLiteral("EncryptedPackage"), Qt::CaseInsensitive))
         error = QStringLiteral("แฟ้มมีรหัสผ่าน ให้เปิดใน Excel แล้วเอารหัสผ่านออกก่อน");
-    else if (names.contains(QStringLiteral("Book"), Qt::CaseInsensitive))
-        error = QStringLiteral("เป็นแฟ้ม Excel รุ่นก่อน 97 ให้บันทึกเป็น Excel 97-2003 (.xls) ก่อน");
     else
         error = notXls();
     return false;

@@ -1,17 +1,22 @@
 #include "platform/formats/CsvFile.h"
 #include "platform/text/Cp874Codec.h"
+#include "support/MemoryRise.h"
 #include "support/Python.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <iostream>
 
 namespace
 {
 
 using Rows = QVector<QStringList>;
+using CsvFile::MaxFields;
 
 QByteArray fileBytes(const QString &file)
 {
@@ -37,9 +42,12 @@ TEST(CsvFileTest, ReadsTheShapesFilesComeIn)
         {"doubled quotes", "\"x\"\"y\",\"\"\"\"\n", {{"x\"y", "\""}}, false},
         {"a quote inside an unquoted field", "5\" จอ,'00123\n", {{"5\" จอ", "'00123"}}, false},
         {"empty lines at the end", "a,b\r\n\r\n\r\n", {{"a", "b"}}, false},
-        {"an empty line inside", "a,b\n\nc,d\n", {{"a", "b"}, {"", ""}, {"c", "d"}}, false},
+        {"an empty line inside", "a,b\n\nc,d\n", {{"a", "b"}, {}, {"c", "d"}}, false},
         {"a quoted empty last field", "a\n\"\"\n", {{"a"}, {""}}, false},
-        {"ragged lines", "a\nb,c,d\ne,f\n", {{"a", "", ""}, {"b", "c", "d"}, {"e", "f", ""}}, false},
+        {"ragged lines, each as wide as it is",
+         "a\nb,c,d\ne,f\n",
+         {{"a"}, {"b", "c", "d"}, {"e", "f"}},
+         false},
         {"empty fields", ",,\n", {{"", "", ""}}, false},
         {"nothing", "", {}, false},
         {"code page 874",
@@ -50,8 +58,13 @@ TEST(CsvFileTest, ReadsTheShapesFilesComeIn)
     for (const auto &c : cases) {
         const CsvFile::Table table = CsvFile::parse(c.bytes);
         EXPECT_EQ(table.rows, c.rows) << c.name;
-        EXPECT_EQ(table.columnCount, c.rows.isEmpty() ? 0 : c.rows.front().size()) << c.name;
+        qsizetype widest = 0;
+        for (const QStringList &row : c.rows)
+            widest = std::max(widest, row.size());
+        EXPECT_EQ(table.columnCount, widest) << c.name;
         EXPECT_EQ(table.readAsCp874, c.cp874) << c.name;
+        EXPECT_EQ(table.refusal, QString()) << c.name;
+        EXPECT_TRUE(table.refusedLines.isEmpty()) << c.name;
     }
 }
 
@@ -71,6 +84,141 @@ TEST(CsvFileTest, AWideHeaderAndALongLineAreReadWhole)
     EXPECT_EQ(table.rows[0], header);
     EXPECT_EQ(table.rows[1][519], QStringLiteral("4"));
     EXPECT_EQ(table.rows[2][0], longName);
+}
+
+QByteArray withMark(QStringConverter::Encoding encoding, const QString &text)
+{
+    QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
+    return encoder.encode(text);
+}
+
+// The encoding is taken from the evidence, the quotes must close their fields, and a line is never
+// cut: each file is read right, read without the lines that are refused by their numbers, or
+// refused whole with the number of the line that stops it.
+TEST(CsvFileTest, ReadsByTheEvidenceOrRefusesWithTheLineNumber)
+{
+    const QString names = QStringLiteral("รหัส,ชื่อ\r\n1,สมชาย\r\n2,\"มานี\r\nมีนา\"\r\n");
+    const Rows nameRows = {{"รหัส", "ชื่อ"}, {"1", "สมชาย"}, {"2", "มานี\r\nมีนา"}};
+    const QByteArray utf8 = names.toUtf8();
+    QByteArray oneBadByte = utf8;
+    oneBadByte.replace(QStringLiteral("สมชาย").toUtf8(), "\xE0\xB8"
+                                                         "X"); // a sequence cut short
+    QByteArray badInQuotes = utf8;
+    badInQuotes.replace(QStringLiteral("มีนา").toUtf8(), "\xFF");
+    const QByteArray utf16 = withMark(QStringConverter::Utf16LE, names);
+    const QString wide = QString(",").repeated(MaxFields);       // MaxFields + 1 fields
+    const QString widest = QString(",").repeated(MaxFields - 1); // MaxFields fields
+    const QString notUtf8 = QStringLiteral("มีไบต์ที่ไม่ใช่ UTF-8");
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        Rows rows;
+        QVector<CsvFile::RefusedLine> refusedLines;
+        const char *refusal; // how the refusal begins; empty when the file is read
+        bool cp874;
+    } cases[] = {
+        {"UTF-8 without a mark", utf8, nameRows, {}, "", false},
+        {"UTF-8 with a mark", "\xEF\xBB\xBF" + utf8, nameRows, {}, "", false},
+        {"UTF-8 with one bad byte", oneBadByte, {nameRows[0], nameRows[2]}, {{2, notUtf8}}, "", false},
+        {"a bad byte on the second line of a quoted field",
+         badInQuotes,
+         {nameRows[0], nameRows[1]},
+         {{4, notUtf8}},
+         "",
+         false},
+        {"a mark and a bad byte in a file of plain letters",
+         "\xEF\xBB\xBF"
+         "a,b\n1,\xE0\n2,c\n",
+         {{"a", "b"}, {"2", "c"}},
+         {{2, notUtf8}},
+         "",
+         false},
+        {"code page 874 with bytes that happen to form UTF-8 (D2 A7 in นางสาว)",
+         Cp874::fromUnicode(QStringLiteral("คำนำหน้า,ชื่อ\r\nนางสาว,สมหญิง\r\nนาง,ลงมือ\r\n")),
+         {{"คำนำหน้า", "ชื่อ"}, {"นางสาว", "สมหญิง"}, {"นาง", "ลงมือ"}},
+         {},
+         "",
+         true},
+        {"UTF-16 little-endian", utf16, nameRows, {}, "", false},
+        {"UTF-16 big-endian", withMark(QStringConverter::Utf16BE, names), nameRows, {}, "", false},
+        {"UTF-32", withMark(QStringConverter::Utf32LE, names), nameRows, {}, "", false},
+        {"UTF-16 cut in a character", utf16.chopped(1), {}, {}, "แฟ้มข้อความ UTF-16 เสียหาย", false},
+        {"UTF-16 without its mark", utf16.mid(2), {}, {}, "บรรทัด 1: มีไบต์ศูนย์", false},
+        {"a stray quote swallowing the lines after it",
+         "a,b\n1,\"x\n2,y\n3,\"z\",w\n",
+         {},
+         {},
+         "บรรทัด 2: มีอักขระอื่นต่อท้ายเครื่องหมายคำพูดปิด",
+         false},
+        {"text after a closing quote, after a quoted line break",
+         "\"x\r\ny\",1\r\n\"z\" ,2\r\n",
+         {},
+         {},
+         "บรรทัด 3: มีอักขระอื่นต่อท้ายเครื่องหมายคำพูดปิด",
+         false},
+        {"a file ending inside quotes",
+         "a,b\n1,2\n3,\"open\n4,5\n",
+         {},
+         {},
+         "บรรทัด 3: เครื่องหมายคำพูดที่เปิดไว้ไม่ได้ปิดจนจบแฟ้ม",
+         false},
+        {"a good quoted line break before the last line",
+         "\"x\ny\",1\n2,\"\"\n",
+         {{"x\ny", "1"}, {"2", ""}},
+         {},
+         "",
+         false},
+        {"a line wider than the bound",
+         ("a\n" + wide + "\nb\n" + widest + "\n").toUtf8(),
+         {{"a"}, {"b"}, QStringList(MaxFields)},
+         {{2, QStringLiteral("มีเกิน 16384 ช่อง")}},
+         "",
+         false},
+    };
+    for (const auto &c : cases) {
+        const CsvFile::Table table = CsvFile::parse(c.bytes);
+        if (*c.refusal)
+            EXPECT_TRUE(table.refusal.startsWith(QString::fromUtf8(c.refusal)))
+                << c.name << ": " << table.refusal.toStdString();
+        else
+            EXPECT_EQ(table.refusal, QString()) << c.name;
+        EXPECT_EQ(table.rows, c.rows) << c.name;
+        EXPECT_EQ(table.refusedLines, c.refusedLines) << c.name;
+        EXPECT_EQ(table.readAsCp874, c.cp874) << c.name;
+    }
+}
+
+// Memory follows what the file holds: one line of 100,000 fields among 30,000 short ones.
+TEST(CsvFileTest, AWideLineAmongManyShortOnesTakesLittleMemory)
+{
+    QByteArray bytes = "a,b\n" + QByteArray(99999, ',') + "\n";
+    while (bytes.size() < 160 * 1024)
+        bytes += "1\n";
+    CsvFile::Table table;
+    const qint64 riseKb = residentRiseKb([&] { table = CsvFile::parse(bytes); });
+    std::cout << "[ MEMORY   ] " << bytes.size() / 1024 << " KB file with a 100,000-field line: " << riseKb
+              << " kB more resident at the peak" << std::endl;
+    ASSERT_EQ(table.refusedLines, QVector<CsvFile::RefusedLine>({{2, QStringLiteral("มีเกิน 16384 ช่อง")}}));
+    EXPECT_EQ(table.rows.size(), 1 + (bytes.size() - 100004) / 2);
+    EXPECT_EQ(table.columnCount, 2);
+    ASSERT_GE(riseKb, 0);
+    EXPECT_LT(riseKb, 100 * 1024);
+}
+
+TEST(CsvFileTest, AFileThatIsRefusedIsNotReadAndGivesTheReason)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("stray.csv");
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("a,b\n\"x\"y,1\n");
+    out.close();
+    CsvFile::Table table;
+    table.rows = {{"old"}};
+    QString error;
+    EXPECT_FALSE(CsvFile::read(file, table, error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("บรรทัด 2: "))) << error.toStdString();
+    EXPECT_TRUE(table.rows.isEmpty());
 }
 
 TEST(CsvFileTest, AFileThatCannotBeReadIsNamed)

@@ -3,14 +3,18 @@
 #include "platform/formats/ZipArchive.h"
 
 #include "XlsTestSupport.h"
+#include "support/MemoryRise.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QMultiMap>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 
 namespace
@@ -65,15 +69,36 @@ TEST(XlsReaderTest, ReadsDatesOfTheSystemThatCountsFrom1904)
     EXPECT_EQ(readSheet(xlsFixture(QStringLiteral("dates_1904"))).cell(0, 0), QStringLiteral("5/3/2009"));
 }
 
-TEST(XlsReaderTest, GivesEveryRowAllColumnsAndIgnoresTheSecondSheet)
+TEST(XlsReaderTest, KeepsEachRowAsWideAsItsCellsAndIgnoresTheSecondSheet)
 {
     const XlsSheet sheet = readSheet(xlsFixture(QStringLiteral("cell_kinds")));
     EXPECT_EQ(sheet.columnCount, 53);
     ASSERT_EQ(sheet.rowCount(), 4); // the second sheet has 100 rows
+    QVector<qsizetype> widths;
     for (const QStringList &row : sheet.rows) {
-        EXPECT_EQ(row.size(), 53);
+        widths << row.size();
         EXPECT_FALSE(row.contains(QStringLiteral("ไม่ต้องอ่าน")));
     }
+    EXPECT_EQ(widths, QVector<qsizetype>({14, 14, 0, 53}));
+    EXPECT_EQ(sheet.cell(2, 52), QString());
+    EXPECT_EQ(sheet.cell(0, 52), QString());
+}
+
+// Memory follows the cells: one cell in the last row and column is one row of 256 cells.
+TEST(XlsReaderTest, ReadsOneCellAtTheLastRowAndColumnInLittleMemory)
+{
+    const QString path = xlsFixture(QStringLiteral("last_cell"));
+    XlsSheet sheet;
+    const qint64 riseKb = residentRiseKb([&] { sheet = readSheet(path); });
+    std::cout << "[ MEMORY   ] " << QFileInfo(path).size()
+              << " bytes, one cell at row 65,535 column 255: " << riseKb << " kB more resident at the peak"
+              << std::endl;
+    ASSERT_EQ(sheet.rowCount(), 65536);
+    EXPECT_EQ(sheet.columnCount, 256);
+    EXPECT_EQ(sheet.cell(65535, 255), QStringLiteral("มุมสุดท้าย"));
+    EXPECT_EQ(sheet.rows[0].size(), 0);
+    ASSERT_GE(riseKb, 0);
+    EXPECT_LT(riseKb, 50 * 1024);
 }
 
 TEST(XlsReaderTest, ReadsTheComputedValuesOfFormulas)
@@ -186,6 +211,97 @@ TEST(XlsReaderTest, RefusesWhatIsNoReadableWorkbookWithAReason)
         EXPECT_FALSE(XlsReader::readFirstSheet(c.file, sheet, error)) << c.name;
         EXPECT_TRUE(error.startsWith(QString::fromUtf8(c.reason))) << c.name << ": " << error.toStdString();
         EXPECT_EQ(sheet.rowCount(), 0) << c.name;
+    }
+}
+
+QByteArray workbookStreamOf(const QString &path)
+{
+    QFile source(path);
+    EXPECT_TRUE(source.open(QIODevice::ReadOnly));
+    QByteArray stream;
+    EXPECT_EQ(Ole2Storage::readStream(source.readAll(), QStringLiteral("Workbook"), stream),
+              Ole2Storage::StreamRead::Read);
+    return stream;
+}
+
+// Where each record of a workbook stream begins, by its id, in stream order.
+QMultiMap<quint16, int> recordStarts(const QByteArray &stream)
+{
+    QMultiMap<quint16, int> starts;
+    for (int at = 0; at + 4 <= stream.size();
+         at += 4 + qFromLittleEndian<quint16>(stream.constData() + at + 2))
+        starts.insert(qFromLittleEndian<quint16>(stream.constData() + at), at);
+    return starts;
+}
+
+// The first record of that id from an offset on.
+int firstRecord(const QMultiMap<quint16, int> &starts, quint16 id, int from = 0)
+{
+    QList<int> at = starts.values(id);
+    std::sort(at.begin(), at.end());
+    const auto found = std::lower_bound(at.begin(), at.end(), from);
+    return found == at.end() ? -1 : *found;
+}
+
+// The stream of a workbook with a damage that keeps every record inside it: read as valid but
+// shorter, or out of step, until the stream's records were checked to hold together.
+TEST(XlsReaderTest, RefusesAStreamWhoseRecordsDoNotHoldTogether)
+{
+    const QByteArray stream = workbookStreamOf(xlsFixture(QStringLiteral("cell_kinds")));
+    const QMultiMap<quint16, int> starts = recordStarts(stream);
+    const int boundSheet = firstRecord(starts, 0x0085);
+    ASSERT_GT(boundSheet, 0);
+    const int sheet = qFromLittleEndian<quint32>(stream.constData() + boundSheet + 4);
+    const int labelSst = firstRecord(starts, 0x00FD, sheet);
+    const int number = firstRecord(starts, 0x0203, sheet);
+    ASSERT_GT(labelSst, sheet);
+    ASSERT_GT(number, sheet);
+    const auto damage = [&](int at, const QByteArray &bytes) {
+        QByteArray damaged = stream;
+        damaged.replace(at, bytes.size(), bytes);
+        return damaged;
+    };
+    const struct {
+        const char *name;
+        QByteArray stream;
+    } cases[] = {
+        {"an EOF record over a cell's header", damage(number, QByteArray::fromHex("0a000000"))},
+        {"a LABELSST made an EOF", damage(labelSst, QByteArray::fromHex("0a"))},
+        {"a BOUNDSHEET at the globals' BOF", damage(boundSheet + 4, QByteArray(4, '\0'))},
+        {"a sheet's BOF of the globals' type", damage(sheet + 6, QByteArray::fromHex("05"))},
+        {"a LABELSST a byte longer", damage(labelSst + 2, QByteArray::fromHex("0b"))},
+        {"a LABELSST a byte shorter", damage(labelSst + 2, QByteArray::fromHex("09"))},
+        {"a NUMBER a byte longer", damage(number + 2, QByteArray::fromHex("0f"))},
+        {"a NUMBER past the last column", damage(number + 7, QByteArray::fromHex("01"))},
+    };
+    for (const auto &c : cases) {
+        XlsSheet read;
+        QString error;
+        EXPECT_FALSE(
+            XlsReader::readFirstSheet(compoundFile(QStringLiteral("Workbook"), c.stream), read, error))
+            << c.name << ": " << read.rowCount() << " rows read";
+        EXPECT_EQ(error, QStringLiteral("แฟ้มเสียหาย อ่านข้อมูลได้ไม่ครบ")) << c.name;
+        EXPECT_EQ(read.rowCount(), 0) << c.name;
+    }
+    XlsSheet whole;
+    QString error;
+    EXPECT_TRUE(XlsReader::readFirstSheet(compoundFile(QStringLiteral("Workbook"), stream), whole, error))
+        << error.toStdString();
+    EXPECT_EQ(whole.rowCount(), 4);
+}
+
+// Some writers of Excel 97-2003 workbooks name the stream as Excel 5 did; the BOF record tells.
+TEST(XlsReaderTest, ReadsAWorkbookStreamWhateverItsNameIsCalled)
+{
+    const QByteArray stream = workbookStreamOf(xlsFixture(QStringLiteral("cell_kinds")));
+    const XlsSheet original = readSheet(xlsFixture(QStringLiteral("cell_kinds")));
+    for (const char *name : {"Book", "BOOK", "WORKBOOK"}) {
+        XlsSheet sheet;
+        QString error;
+        EXPECT_TRUE(XlsReader::readFirstSheet(compoundFile(QString::fromLatin1(name), stream), sheet, error))
+            << name << ": " << error.toStdString();
+        EXPECT_EQ(sheet.rows, original.rows) << name;
+        EXPECT_EQ(sheet.name, original.name) << name;
     }
 }
 

@@ -176,7 +176,7 @@ TEST_F(XlsWriterTest, OurReaderReadsWhatItWrote)
     EXPECT_EQ(sheet.rows,
               (QVector<QStringList>{
                   Titles,
-                  QStringList(6, QString()),
+                  QStringList(), // a row without a value
                   {QStringLiteral("00123"), QStringLiteral("กิ่งแก้ว ศรีสุวรรณ์"), QStringLiteral("1103700012345"),
                    QStringLiteral("0.3"), QStringLiteral("5/3/2009"), QStringLiteral("café")},
                   {QStringLiteral("9"), QString(), QStringLiteral("-12.5"), QStringLiteral("4"),

@@ -4,6 +4,7 @@
 #include "platform/formats/AccessCopy.h"
 #include "platform/dataset/FieldKind.h"
 #include "support/AccessSamples.h"
+#include "support/MemoryRise.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -74,33 +75,6 @@ QString patchedCopy(const QTemporaryDir &dir, const QString &name, int offset, Q
     for (int i = 0; i < mask.size(); ++i)
         bytes[offset + i] = char(bytes[offset + i] ^ mask[i]);
     return writeFile(dir, QStringLiteral("patched-") + name, bytes);
-}
-
-// ---- the program's own memory ----------------------------------------------
-
-// A field of /proc/self/status in kB (VmRSS: resident now, VmHWM: its peak).
-qint64 statusKb(const QByteArray &field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(field.size()).trimmed().split(' ').first().toLongLong();
-    }
-    return -1;
-}
-
-// How far this process's resident memory rose above its size before while
-// `work` ran, in kB: the kernel's peak is reset first. -1 when it cannot be.
-qint64 memoryRiseKb(const std::function<void()> &work)
-{
-    const qint64 before = statusKb("VmRSS:");
-    QFile reset(QStringLiteral("/proc/self/clear_refs"));
-    const bool peakReset = reset.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && reset.write("5") == 1;
-    reset.close();
-    work();
-    return peakReset && before >= 0 ? statusKb("VmHWM:") - before : -1;
 }
 
 // A converter stopped by its limits leaves the program's memory where it was.
@@ -768,7 +742,7 @@ TEST_F(AccessCopyTest, MisbehavingConverterIsStoppedAsDamage)
         AccessCopy::Result result;
         QElapsedTimer timer;
         timer.start();
-        const qint64 rise = memoryRiseKb([&] {
+        const qint64 rise = residentRiseKb([&] {
             result = AccessCopy::runConverter(QStringLiteral(VORN_CONVERTER_STAND_IN),
                                               {QString::fromLatin1(c.mode)}, source, copyPath(),
                                               {memoryLimit, c.timeoutMs});
@@ -821,7 +795,7 @@ TEST_F(AccessCopyTest, DamagedFilesAreReportedAsSuch)
         AccessCopy::Result result;
         QElapsedTimer timer;
         timer.start();
-        const qint64 rise = memoryRiseKb([&] {
+        const qint64 rise = residentRiseKb([&] {
             result = AccessCopy::runConverter(AccessCopy::converterPath(), {}, source, copyPath(), limits);
         });
         EXPECT_LT(timer.elapsed(), limits.timeoutMs + 60000); // only a guard against a hang

@@ -7,6 +7,7 @@
 #include "platform/dataset/DatabaseError.h"
 #include "platform/dataset/DbConnection.h"
 #include "platform/dataset/TargetWriter.h"
+#include "platform/text/SchoolTexts.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -239,10 +240,11 @@ QString TGPAThread::namedId(const QString &table, const QString &idColumn, const
     const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
                             .arg(TargetWriter::quoted(idColumn), TargetWriter::quoted(table),
                                  TargetWriter::quoted(nameColumn));
-    QString id = LookupValue(idColumn, sql, {name}, false);
+    const QString searched = SchoolTexts::lookupKey(name);
+    QString id = LookupValue(idColumn, sql, {searched}, false);
     if (id.isEmpty() && add) {
-        (this->*add)(name);
-        id = LookupValue(idColumn, sql, {name}, false);
+        (this->*add)(searched);
+        id = LookupValue(idColumn, sql, {searched}, false);
     }
     m_named.insert(key, id);
     return id;
@@ -251,21 +253,21 @@ QString TGPAThread::namedId(const QString &table, const QString &idColumn, const
 TGPAThread::Place TGPAThread::place(const QString &tambon, const QString &district, const QString &province)
 {
     Place found;
-    found.province =
-        LookupValue(QStringLiteral("ProvinceID"),
-                    QStringLiteral("SELECT ProvinceID FROM ComBProvince WHERE ProvinceName = ?"), {province});
+    found.province = LookupValue(QStringLiteral("ProvinceID"),
+                                 QStringLiteral("SELECT ProvinceID FROM ComBProvince WHERE ProvinceName = ?"),
+                                 {SchoolTexts::lookupKey(province)});
     if (found.province.isEmpty())
         return found;
     found.district = LookupValue(
         QStringLiteral("DistrictID"),
         QStringLiteral("SELECT DistrictID FROM ComBDistrict WHERE DistrictName = ? AND ProvinceID = ?"),
-        {district, found.province.toInt()});
+        {SchoolTexts::lookupKey(district), found.province.toInt()});
     if (found.district.isEmpty())
         return found;
     found.tambon =
         LookupValue(QStringLiteral("TambonID"),
                     QStringLiteral("SELECT TambonID FROM ComBTambon WHERE TambonName = ? AND DistrictID = ?"),
-                    {tambon, found.district.toInt()});
+                    {SchoolTexts::lookupKey(tambon), found.district.toInt()});
     return found;
 }
 
@@ -292,6 +294,8 @@ void TGPAThread::put(TargetRow &row, const QString &column, const std::function<
         const Value given = value();
         if (given)
             row.set(column, *given);
+    } catch (const ValueTooLongError &) {
+        throw; // refuses the row: a code or name cut or left out would be lost without a word
     } catch (const DatabaseError &) {
         // a value the column cannot take, or a source column that is missing: skipped
     }
@@ -312,7 +316,11 @@ bool TGPAThread::writeStep(const QString &table, const QStringList &keyColumns, 
     TargetRow row;
     row.table = m_writer->table(table);
     QString refusal;
-    set(row, key.isEmpty(), refusal);
+    try {
+        set(row, key.isEmpty(), refusal);
+    } catch (const ValueTooLongError &error) {
+        refusal = error.message();
+    }
     if (!refusal.isEmpty()) {
         logRefusal(refusal, logText, code);
         return false;
@@ -355,14 +363,6 @@ QString TGPAThread::generatedPid()
 int TGPAThread::genderId(const QString &sex)
 {
     return sex.trimmed() == QLatin1String("2") ? 1 : 0;
-}
-
-QString TGPAThread::cleanPid(const QString &text)
-{
-    QString id = text.trimmed();
-    if (id.size() == 17 && id.count(QLatin1Char('-')) == 4)
-        id.remove(QLatin1Char('-'));
-    return id.size() == 13 ? id : QString();
 }
 
 int TGPAThread::oldSchoolClassId(const QString &roomPre)

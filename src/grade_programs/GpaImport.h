@@ -70,8 +70,6 @@ class TGPAThread : public Worker
     // --- the mapping rules, without the database
     // SEX 1 gives 0, SEX 2 gives 1, anything else 0.
     static int genderId(const QString &sex);
-    // The 13 characters of a citizen id, the dashed form reduced; "" for any other text.
-    static QString cleanPid(const QString &text);
     // 9 + the last digit of ROOM_PRE (3 when there is none).
     static int oldSchoolClassId(const QString &roomPre);
     // The six fixed programme names give their id; 0 for any other name.
@@ -140,7 +138,8 @@ class TGPAThread : public Worker
     // Writes one row of table found by its key columns: set fills it (each
     // column guarded on its own), the stamp is added, and a refusal logs the
     // database's message and logText + code + " จัดเก็บไม่ได้". A refusal
-    // text left by set refuses the row the same way. True when stored.
+    // text left by set, or a text too long for its column, refuses the row
+    // the same way. True when stored.
     bool writeStep(const QString &table, const QStringList &keyColumns, const QVariantList &keyValues,
                    const std::function<void(TargetRow &row, bool isNew, QString &refusal)> &set,
                    const QString &logText, const QString &code);
@@ -151,7 +150,8 @@ class TGPAThread : public Worker
     // A column's value, or Skip: the column keeps what it holds.
     using Value = std::optional<QVariant>;
     static constexpr std::nullopt_t Skip = std::nullopt;
-    // Sets a column, skipping Skip, a value the column cannot take and a source column that is missing.
+    // Sets a column, skipping Skip, a value of another type and a source column that is missing; a
+    // text longer than the column throws ValueTooLongError, which refuses the row.
     static void put(TargetRow &row, const QString &column, const std::function<Value()> &value);
     // A source column's text into a column; an empty text leaves a number or date empty.
     static void copyText(TargetRow &row, const SourceRow &source, const QString &column,

@@ -5,6 +5,7 @@
 #include "platform/dataset/DatabaseError.h"
 #include "platform/dataset/RowSource.h"
 #include "platform/dataset/TargetWriter.h"
+#include "platform/text/SchoolTexts.h"
 
 namespace
 {
@@ -119,9 +120,8 @@ void TGPAThread::personStep(const SourceRow &row, const QString &code)
             put(r, QStringLiteral("LastName"), [&] { return textValue(row.text(QStringLiteral("LNAME"))); });
             put(r, QStringLiteral("GenderID"), [&] { return genderId(row.text(QStringLiteral("SEX"))); });
             put(r, QStringLiteral("PID"), [&]() -> Value {
-                const QString pid = cleanPid(row.text(QStringLiteral("PPLID")));
-                if (!pid.isEmpty())
-                    return QVariant(pid);
+                if (const auto pid = SchoolTexts::citizenId(row.text(QStringLiteral("PPLID"))))
+                    return QVariant(*pid);
                 const QString stored =
                     isNew
                         ? QString()

@@ -28,34 +28,6 @@ bool isEmptyKey(const QString &cell)
     return cell.trimmed().isEmpty();
 }
 
-std::optional<QString> citizenId(const QString &cell)
-{
-    QString id = cell;
-    if (id.size() == 17) {
-        // positions 2, 7, 13 and 16 counted from 1
-        for (const int separator : {15, 12, 6, 1})
-            id.remove(separator, 1);
-    }
-    if (id.size() != 13)
-        return std::nullopt;
-    return id;
-}
-
-std::optional<int> genderId(const QString &cell)
-{
-    static const QStringList male = {QStringLiteral("ชาย"), QStringLiteral("ช"),  QStringLiteral("M"),
-                                     QStringLiteral("ช."),  QStringLiteral("M."), QStringLiteral("m"),
-                                     QStringLiteral("m.")};
-    static const QStringList female = {QStringLiteral("หญิง"), QStringLiteral("ญ"),  QStringLiteral("F"),
-                                       QStringLiteral("ญ."),  QStringLiteral("F."), QStringLiteral("f"),
-                                       QStringLiteral("f.")};
-    if (male.contains(cell))
-        return 0;
-    if (female.contains(cell))
-        return 1;
-    return std::nullopt;
-}
-
 std::optional<QDate> dayMonthYear(const QString &cell)
 {
     if (cell.size() < 8)
@@ -74,39 +46,6 @@ std::optional<QDate> dayMonthYear(const QString &cell)
     if (!date.isValid())
         return std::nullopt;
     return date;
-}
-
-std::optional<int> classNumber(const QString &cell)
-{
-    for (int i = 1; i < cell.size(); ++i)
-        if (cell[i] >= QLatin1Char('0') && cell[i] <= QLatin1Char('9'))
-            return cell[i].digitValue();
-    if (!cell.isEmpty() && cell[0] >= QLatin1Char('0') && cell[0] <= QLatin1Char('9'))
-        return cell[0].digitValue();
-    return std::nullopt;
-}
-
-std::optional<int> classId(const QString &cell)
-{
-    const auto number = classNumber(cell);
-    if (!number)
-        return std::nullopt;
-    if (cell.startsWith(QStringLiteral("ป")))
-        return *number + 3;
-    if (cell.startsWith(QStringLiteral("ม")))
-        return *number + 9;
-    return *number;
-}
-
-std::optional<int> curriculumLevel(const QString &cell)
-{
-    if (cell.isEmpty())
-        return std::nullopt;
-    if (cell.startsWith(QStringLiteral("อ")))
-        return 0;
-    if (cell.startsWith(QStringLiteral("ป")))
-        return 1;
-    return classNumber(cell).value_or(0) >= 4 ? 3 : 2;
 }
 
 } // namespace CellRules

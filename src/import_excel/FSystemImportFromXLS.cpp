@@ -226,6 +226,8 @@ void TFrameSystemImportFromXLS::StartXlsThread(const QString &file)
         return;
     }
     lastRunRows() = rows;
+    // the grid shows this run's workbook once it is read, and never the last one's
+    SetupImportGrid();
     setRunning(true);
 }
 

@@ -10,6 +10,7 @@
 #include "platform/dataset/SqlDialect.h"
 #include "platform/dataset/TargetWriter.h"
 #include "platform/formats/XlsReader.h"
+#include "platform/text/SchoolTexts.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -36,12 +37,16 @@ enum PersonColumn {
     Blood = 10,
 };
 
-// Sets one column; a value the column cannot take leaves it as it is, the row goes on.
+// Sets one column; a value of another type leaves it as it is, the row goes on. A text longer than
+// the column refuses the row (ValueTooLongError): cut or left out, a name or a phone would be lost
+// without a word.
 bool setIfTaken(TargetRow &row, const QString &column, const QVariant &value)
 {
     try {
         row.set(column, value);
         return true;
+    } catch (const ValueTooLongError &) {
+        throw;
     } catch (const DatabaseError &) {
         return false;
     }
@@ -221,9 +226,52 @@ QString TXLSThread::failedRowLine(const QString &key)
 
 TXLSThread::RowOutcome TXLSThread::writeGuarded(const QString &failedLine, const std::function<void()> &write)
 {
+    m_notes.clear();
     const bool stored =
         m_batch->row(write, [&](const DatabaseError &error) { logRefusal(failedLine, error); });
+    // the cells of a refused row are told by its failed line
+    if (stored)
+        for (const QString &note : std::as_const(m_notes))
+            AddLog(note);
+    m_notes.clear();
     return stored ? RowOutcome::Stored : RowOutcome::Refused;
+}
+
+QString TXLSThread::columnTitle(int column) const
+{
+    return m_rows->value(0).value(column);
+}
+
+void TXLSThread::noteUnread(bool read, const QStringList &row, int column, CellLine line)
+{
+    const QString cell = row.value(column);
+    if (!read && !cell.trimmed().isEmpty())
+        m_notes << line(rowCode(row), columnTitle(column), cell);
+}
+
+QString TXLSThread::matched(const QStringList &row, int column, const QString &id)
+{
+    noteUnread(!id.isEmpty(), row, column, &SchoolTexts::unmatchedLine);
+    return id;
+}
+
+std::optional<QDate> TXLSThread::dateCell(const QStringList &row, int column)
+{
+    const auto date = CellRules::dayMonthYear(row.value(column));
+    noteUnread(date.has_value(), row, column, &SchoolTexts::notADateLine);
+    return date;
+}
+
+std::optional<QString> TXLSThread::citizenIdCell(const QStringList &row, int column)
+{
+    const auto id = SchoolTexts::citizenId(row.value(column));
+    noteUnread(id.has_value(), row, column, &SchoolTexts::unmatchedLine);
+    return id;
+}
+
+QString TXLSThread::rowCode(const QStringList &row) const
+{
+    return row.value(m_input.kind == XlsImportKind::Transcripts ? 10 : 0);
 }
 
 void TXLSThread::logRefusal(const QString &failedLine, const DatabaseError &error)
@@ -243,6 +291,14 @@ void TXLSThread::logRefusal(const QString &failedLine, const DatabaseError &erro
 QString TXLSThread::lookup(const QString &column, const QString &sql, const QVariantList &params)
 {
     return m_writer->lookupValue(column, sql, params);
+}
+
+QString TXLSThread::prefixId(const QString &cell)
+{
+    const QString key = SchoolTexts::lookupKey(cell);
+    return lookup(QStringLiteral("PrefixID"),
+                  QStringLiteral("SELECT PrefixID FROM ComBPrefix WHERE PrefixName = ? OR PrefixSName = ?"),
+                  {key, key});
 }
 
 QString TXLSThread::versionText() const
@@ -316,17 +372,16 @@ void TXLSThread::fillPerson(TargetRow &target, const QStringList &row, int perso
     const QString code = row.value(Code);
     setIfTaken(target, QStringLiteral("PersonTypeID"), personType);
     setIfTaken(target, QStringLiteral("PersonCode"), code);
-    const QString prefix =
-        lookup(QStringLiteral("PrefixID"),
-               QStringLiteral("SELECT PrefixID FROM ComBPrefix WHERE PrefixName = ? OR PrefixSName = ?"),
-               {row.value(Prefix), row.value(Prefix)});
+    const QString prefix = matched(row, Prefix, prefixId(row.value(Prefix)));
     if (!prefix.isEmpty())
         setIfTaken(target, QStringLiteral("PrefixID"), prefix);
     setIfTaken(target, QStringLiteral("FirstName"), row.value(FirstName));
     setIfTaken(target, QStringLiteral("LastName"), row.value(LastName));
-    if (const auto id = CellRules::citizenId(row.value(CitizenId)))
+    if (const auto id = citizenIdCell(row, CitizenId))
         setIfTaken(target, QStringLiteral("PID"), *id);
-    if (const auto gender = CellRules::genderId(row.value(Gender)))
+    const auto gender = SchoolTexts::genderId(row.value(Gender));
+    matched(row, Gender, gender ? QString::number(*gender) : QString());
+    if (gender)
         setIfTaken(target, QStringLiteral("GenderID"), *gender);
     const struct {
         int column;
@@ -336,20 +391,23 @@ void TXLSThread::fillPerson(TargetRow &target, const QStringList &row, int perso
                       {Religion, "ComBReligion", "ReligionName", "ReligionID"}};
     for (const auto &reference : references) {
         const QString idColumn = QString::fromLatin1(reference.idColumn);
-        const QString value = lookup(idColumn,
-                                     QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                                         .arg(idColumn, QString::fromLatin1(reference.table),
-                                              QString::fromLatin1(reference.nameColumn)),
-                                     {row.value(reference.column)});
+        const QString value = matched(row, reference.column,
+                                      lookup(idColumn,
+                                             QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                                                 .arg(idColumn, QString::fromLatin1(reference.table),
+                                                      QString::fromLatin1(reference.nameColumn)),
+                                             {SchoolTexts::lookupKey(row.value(reference.column))}));
         if (!value.isEmpty())
             setIfTaken(target, idColumn, value);
     }
-    if (const auto born = CellRules::dayMonthYear(row.value(BirthDate)))
+    if (const auto born = dateCell(row, BirthDate))
         setIfTaken(target, QStringLiteral("BirthDate"), *born);
-    const QString blood =
+    const QString bloodKey = SchoolTexts::lookupKey(row.value(Blood));
+    const QString blood = matched(
+        row, Blood,
         lookup(QStringLiteral("BloodID"),
                QStringLiteral("SELECT BloodID FROM ComBBlood WHERE BloodName = ? OR BloodNameEng = ?"),
-               {row.value(Blood), row.value(Blood).toUpper()});
+               {bloodKey, bloodKey.toUpper()}));
     if (!blood.isEmpty())
         setIfTaken(target, QStringLiteral("BloodID"), blood);
 }
@@ -394,12 +452,14 @@ void setTexts(TargetRow &target, const QStringList &row, const QVector<QPair<int
 }
 
 using Lookup = std::function<QString(const QString &column, const QString &sql, const QVariantList &params)>;
+// The id found for a sheet column's cell, given back; a cell that names nothing gets its line.
+using Matched = std::function<QString(int column, const QString &id)>;
 
 // The province, district and tambon of one address, each found by its name within the one above
 // it as the row has it. Where a province (district) other than the stored one is set, a district
 // (tambon) not found within it is cleared rather than kept from the old province.
 void setGeography(TargetRow &target, const QStringList &row, const AddressColumns &columns,
-                  const QString &storedPerson, const Lookup &lookup)
+                  const QString &storedPerson, const Lookup &lookup, const Matched &matched)
 {
     const QString provinceId = QString::fromLatin1(columns.provinceId);
     const QString districtId = QString::fromLatin1(columns.districtId);
@@ -412,10 +472,10 @@ void setGeography(TargetRow &target, const QStringList &row, const AddressColumn
     };
 
     QString province = stored(provinceId);
-    const QString foundProvince =
-        lookup(QStringLiteral("ProvinceID"),
-               QStringLiteral("SELECT ProvinceID FROM ComBProvince WHERE ProvinceName = ?"),
-               {row.value(columns.province)});
+    const QString foundProvince = matched(
+        columns.province, lookup(QStringLiteral("ProvinceID"),
+                                 QStringLiteral("SELECT ProvinceID FROM ComBProvince WHERE ProvinceName = ?"),
+                                 {SchoolTexts::lookupKey(row.value(columns.province))}));
     const bool provinceChanged = !foundProvince.isEmpty() && foundProvince != province;
     if (!foundProvince.isEmpty()) {
         setIfTaken(target, provinceId, foundProvince);
@@ -423,10 +483,13 @@ void setGeography(TargetRow &target, const QStringList &row, const AddressColumn
     }
 
     const QString storedDistrict = stored(districtId);
-    QString district = lookup(
-        QStringLiteral("DistrictID"),
-        QStringLiteral("SELECT DistrictID FROM ComBDistrict WHERE DistrictName = ? AND ProvinceID = ?"),
-        {row.value(columns.district), province.isEmpty() ? QVariant() : QVariant(province)});
+    QString district =
+        matched(columns.district,
+                lookup(QStringLiteral("DistrictID"),
+                       QStringLiteral(
+                           "SELECT DistrictID FROM ComBDistrict WHERE DistrictName = ? AND ProvinceID = ?"),
+                       {SchoolTexts::lookupKey(row.value(columns.district)),
+                        province.isEmpty() ? QVariant() : QVariant(province)}));
     bool districtChanged = !district.isEmpty() && district != storedDistrict;
     if (!district.isEmpty()) {
         setIfTaken(target, districtId, district);
@@ -437,10 +500,12 @@ void setGeography(TargetRow &target, const QStringList &row, const AddressColumn
         district = storedDistrict;
     }
 
-    const QString tambon =
+    const QString tambon = matched(
+        columns.tambon,
         lookup(QStringLiteral("TambonID"),
                QStringLiteral("SELECT TambonID FROM ComBTambon WHERE TambonName = ? AND DistrictID = ?"),
-               {row.value(columns.tambon), district.isEmpty() ? QVariant() : QVariant(district)});
+               {SchoolTexts::lookupKey(row.value(columns.tambon)),
+                district.isEmpty() ? QVariant() : QVariant(district)}));
     if (!tambon.isEmpty())
         setIfTaken(target, tambonId, tambon);
     else if (districtChanged)
@@ -467,7 +532,8 @@ TXLSThread::RowOutcome TXLSThread::importAddress(const QStringList &row)
                                target, row, *address, exists ? person : QString(),
                                [this](const QString &column, const QString &sql, const QVariantList &params) {
                                    return lookup(column, sql, params);
-                               });
+                               },
+                               [&](int column, const QString &id) { return matched(row, column, id); });
                            setTexts(target, row, address->after);
                        }
                    });
@@ -502,26 +568,31 @@ TXLSThread::RowOutcome TXLSThread::importEducation(const QStringList &row)
     const QString student = personId(code);
     if (student.isEmpty())
         return RowOutcome::NoPerson;
-    const auto level = CellRules::curriculumLevel(row.value(ClassText));
-    if (!level)
+    // a class text that cannot be read is told by the class-room phase
+    const auto schoolClass = SchoolTexts::schoolClass(row.value(ClassText));
+    if (!schoolClass)
         return RowOutcome::Skipped;
+    const int level = schoolClass->curriculum;
     return writeGuarded(failedRowLine(code), [&] {
         writeKeyed(
             QStringLiteral("RegTEducation"), {QStringLiteral("PersonID"), QStringLiteral("CurriculumID")},
-            {student, *level}, [&](TargetRow &target, bool) {
+            {student, level}, [&](TargetRow &target, bool) {
                 setIfTaken(target, QStringLiteral("PersonID"), student);
-                setIfTaken(target, QStringLiteral("CurriculumID"), *level);
-                if (const auto start = CellRules::dayMonthYear(row.value(StartDate)))
+                setIfTaken(target, QStringLiteral("CurriculumID"), level);
+                if (const auto start = dateCell(row, StartDate))
                     setIfTaken(target, QStringLiteral("StartDate"), *start);
                 setTexts(target, row, {{OldSchool, "OldSchoolName"}});
-                const QString province =
+                const QString province = matched(
+                    row, OldSchoolProvince,
                     lookup(QStringLiteral("ProvinceID"),
                            QStringLiteral("SELECT ProvinceID FROM ComBProvince WHERE ProvinceName = ?"),
-                           {row.value(OldSchoolProvince)});
+                           {SchoolTexts::lookupKey(row.value(OldSchoolProvince))}));
                 if (!province.isEmpty())
                     setIfTaken(target, QStringLiteral("OldSchoolProvinceID"), province);
-                if (const auto lastClass = CellRules::classId(row.value(OldSchoolClass)))
-                    setIfTaken(target, QStringLiteral("OldSchoolClassID"), *lastClass);
+                const auto lastClass = SchoolTexts::schoolClass(row.value(OldSchoolClass));
+                matched(row, OldSchoolClass, lastClass ? QString::number(lastClass->classId) : QString());
+                if (lastClass)
+                    setIfTaken(target, QStringLiteral("OldSchoolClassID"), lastClass->classId);
                 setTexts(target, row,
                          {{OldGpa, "OldGPA"}, {Pp1Set, "PP1SET"}, {Pp1No, "PP1NO"}, {Pp4No, "PP4NO"}});
             });
@@ -540,12 +611,15 @@ TXLSThread::RowOutcome TXLSThread::importClassRooms(const QStringList &row)
     if (student.isEmpty())
         return RowOutcome::NoPerson;
     const QString classText = row.value(ClassText);
-    const auto number = CellRules::classNumber(classText);
-    const auto classId = CellRules::classId(classText);
-    if (!number || !classId)
+    if (classText.trimmed().isEmpty())
         return RowOutcome::Skipped;
-    // the years of upper secondary start again at its first class, ม.4
-    const int years = classText.startsWith(QStringLiteral("ม")) && *number > 3 ? *number - 3 : *number;
+    const auto schoolClass = SchoolTexts::schoolClass(classText);
+    if (!schoolClass) {
+        AddLog(SchoolTexts::unreadClassLine(code, classText));
+        return RowOutcome::Refused;
+    }
+    const int years = schoolClass->yearsInCurriculum;
+    const int classId = schoolClass->classId;
     bool ok = false;
     const int parsedRoom = row.value(Room).trimmed().toInt(&ok);
     const int room = ok ? parsedRoom : 1;
@@ -559,7 +633,7 @@ TXLSThread::RowOutcome TXLSThread::importClassRooms(const QStringList &row)
                 [&](TargetRow &target, bool) {
                     setIfTaken(target, QStringLiteral("AcademicYear"), year);
                     setIfTaken(target, QStringLiteral("PersonID"), student);
-                    setIfTaken(target, QStringLiteral("ClassID"), *classId - j);
+                    setIfTaken(target, QStringLiteral("ClassID"), classId - j);
                     setIfTaken(target, QStringLiteral("RoomID"), room);
                 },
                 j > 0);
@@ -585,28 +659,24 @@ TXLSThread::RowOutcome TXLSThread::importParents(const QStringList &row)
         const char *prefix;
     } parents[] = {{38, "Father"}, {42, "Mother"}, {46, "Guardian"}};
     return writeGuarded(failedRowLine(code), [&] {
-        writeKeyed(
-            QStringLiteral("RegMStudent"), {QStringLiteral("PersonID")}, {student},
-            [&](TargetRow &target, bool) {
-                setIfTaken(target, QStringLiteral("PersonID"), student);
-                for (const auto &parent : parents) {
-                    const QString who = QString::fromLatin1(parent.prefix);
-                    const QString prefixText = row.value(parent.firstColumn);
-                    const QString prefix =
-                        lookup(QStringLiteral("PrefixID"),
-                               QStringLiteral(
-                                   "SELECT PrefixID FROM ComBPrefix WHERE PrefixName = ? OR PrefixSName = ?"),
-                               {prefixText, prefixText});
-                    if (!prefix.isEmpty())
-                        setIfTaken(target, who + QStringLiteral("PrefixID"), prefix);
-                    for (const auto &[offset, column] : {QPair<int, QString>(1, QStringLiteral("FirstName")),
-                                                         QPair<int, QString>(2, QStringLiteral("LastName"))})
-                        if (!row.value(parent.firstColumn + offset).isEmpty())
-                            setIfTaken(target, who + column, row.value(parent.firstColumn + offset));
-                    if (const auto id = CellRules::citizenId(row.value(parent.firstColumn + 3)))
-                        setIfTaken(target, who + QStringLiteral("PID"), *id);
-                }
-            });
+        writeKeyed(QStringLiteral("RegMStudent"), {QStringLiteral("PersonID")}, {student},
+                   [&](TargetRow &target, bool) {
+                       setIfTaken(target, QStringLiteral("PersonID"), student);
+                       for (const auto &parent : parents) {
+                           const QString who = QString::fromLatin1(parent.prefix);
+                           const QString prefix =
+                               matched(row, parent.firstColumn, prefixId(row.value(parent.firstColumn)));
+                           if (!prefix.isEmpty())
+                               setIfTaken(target, who + QStringLiteral("PrefixID"), prefix);
+                           for (const auto &[offset, column] :
+                                {QPair<int, QString>(1, QStringLiteral("FirstName")),
+                                 QPair<int, QString>(2, QStringLiteral("LastName"))})
+                               if (!row.value(parent.firstColumn + offset).isEmpty())
+                                   setIfTaken(target, who + column, row.value(parent.firstColumn + offset));
+                           if (const auto id = citizenIdCell(row, parent.firstColumn + 3))
+                               setIfTaken(target, who + QStringLiteral("PID"), *id);
+                       }
+                   });
     });
 }
 

@@ -3,11 +3,13 @@
 #include "core/jobs/Worker.h"
 #include "import_excel/XlsImportKind.h"
 
+#include <QDate>
 #include <QHash>
 #include <QMutex>
 #include <QStringList>
 #include <QVector>
 #include <memory>
+#include <optional>
 
 class Batch;
 class DatabaseError;
@@ -86,7 +88,21 @@ class TXLSThread : public Worker
     void runPhase(XlsImportPhase phase, int place, int phaseCount);
     RowOutcome importRow(XlsImportPhase phase, const QStringList &row);
     // Writes one row under a savepoint; a refusal logs the failed line and the database's message.
+    // The lines of the cells the row could not store follow a stored row.
     RowOutcome writeGuarded(const QString &failedLine, const std::function<void()> &write);
+    // The code of a row's person, as its lines name it.
+    QString rowCode(const QStringList &row) const;
+    QString columnTitle(int column) const;
+    // A cell that holds something yet gave nothing (read false) gets line's line.
+    using CellLine = QString (*)(const QString &code, const QString &column, const QString &cell);
+    void noteUnread(bool read, const QStringList &row, int column, CellLine line);
+    // The id a look-up cell found, given back; a cell that names nothing known (its blanks at the
+    // ends not counted) gets its line, the field keeping what it holds.
+    QString matched(const QStringList &row, int column, const QString &id);
+    // A date or citizen-id cell; one that holds something else gets its line.
+    std::optional<QDate> dateCell(const QStringList &row, int column);
+    std::optional<QString> citizenIdCell(const QStringList &row, int column);
+    QString prefixId(const QString &cell);
     void logRefusal(const QString &failedLine, const DatabaseError &error);
     // "รหัส<key> จัดเก็บไม่ได้"
     static QString failedRowLine(const QString &key);
@@ -127,4 +143,5 @@ class TXLSThread : public Worker
     // leaves it as stored.
     QString m_lastSubject;
     QHash<QString, QString> m_gradeIds; // by name, "" when none
+    QStringList m_notes;                // the lines of the row being written
 };

@@ -8,6 +8,7 @@
 #include "platform/dataset/TargetWriter.h"
 #include "platform/formats/CsvFile.h"
 #include "platform/text/CsvText.h"
+#include "platform/text/SchoolTexts.h"
 #include "platform/text/WholeFile.h"
 
 #include <QDateTime>
@@ -51,17 +52,18 @@ bool isInteger(const QString &text)
 
 // A target row being written: its table, the values it will be posted with, and its values as
 // they stand (stored, then each write that the column took). A row whose statement could not be
-// opened takes no write, and its post fails.
+// opened takes no write, and its post fails; so does a row given a text longer than its column.
 struct TMISThread::RowWrite {
     const TableInfo *table = nullptr;
     bool opened = false;
     TargetRow row;
     QVariantMap current;
     QVariantList key; // empty for a new row
+    QString tooLong;  // why the row is refused: the first text too long for its column
     bool isNew() const { return key.isEmpty(); }
     QVariant value(const QString &column) const { return current.value(column); }
     bool stored(const QString &column) const { return !isNew() && !current.value(column).isNull(); }
-    // One write on its own: a value the column cannot take is skipped.
+    // One write on its own: a value of another type is skipped.
     void set(const QString &column, const QVariant &value)
     {
         if (!opened)
@@ -69,6 +71,9 @@ struct TMISThread::RowWrite {
         try {
             row.set(column, value);
             current[column] = value;
+        } catch (const ValueTooLongError &error) {
+            if (tooLong.isEmpty())
+                tooLong = error.message();
         } catch (const DatabaseError &) {
         }
     }
@@ -315,6 +320,13 @@ bool TMISThread::post(RowWrite &row, const QString &failureLine)
         ++m_failures;
         return false;
     }
+    if (!row.tooLong.isEmpty()) {
+        AddLog(failureLine);
+        const QString reason = QStringLiteral("  ") + row.tooLong;
+        progress()->update([&reason](JobSnapshot &state) { state.log << reason; });
+        ++m_failures;
+        return false;
+    }
     row.set(QStringLiteral("Version"),
             QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")));
     row.set(QStringLiteral("UserID"), m_options.userId);
@@ -360,37 +372,38 @@ void TMISThread::ImportPerson()
                            : openRow(QStringLiteral("ComMPerson"), {QStringLiteral("PersonID")}, {-1});
         row.set(QStringLiteral("PersonTypeID"), 0);
         row.set(QStringLiteral("PersonCode"), code);
-        const QString prefix = lookup(QStringLiteral("PrefixID"),
-                                      QStringLiteral("SELECT PrefixID FROM ComBPrefix WHERE PrefixName = ? "
-                                                     "OR PrefixSName = ?"),
-                                      {cell(r, 2).trimmed(), cell(r, 2).trimmed()});
+        const QString prefix =
+            lookup(QStringLiteral("PrefixID"),
+                   QStringLiteral("SELECT PrefixID FROM ComBPrefix WHERE PrefixName = ? "
+                                  "OR PrefixSName = ?"),
+                   {SchoolTexts::lookupKey(cell(r, 2)), SchoolTexts::lookupKey(cell(r, 2))});
         if (!prefix.isEmpty())
             row.set(QStringLiteral("PrefixID"), prefix.toInt());
         row.set(QStringLiteral("FirstName"), cell(r, 3).trimmed());
         row.set(QStringLiteral("LastName"), cell(r, 4).trimmed());
-        const QString pid = citizenId(cell(r, 7));
-        if (!pid.isEmpty())
-            row.set(QStringLiteral("PID"), pid);
-        const int gender = genderOf(cell(r, 8));
-        if (gender >= 0)
-            row.set(QStringLiteral("GenderID"), gender);
-        const QString nation =
-            lookup(QStringLiteral("NationID"),
-                   QStringLiteral("SELECT NationID FROM ComBNation WHERE NationName = ?"), {cell(r, 13)});
+        if (const auto pid = SchoolTexts::citizenId(cell(r, 7)))
+            row.set(QStringLiteral("PID"), *pid);
+        if (const auto gender = SchoolTexts::genderId(cell(r, 8)))
+            row.set(QStringLiteral("GenderID"), *gender);
+        const QString nation = lookup(QStringLiteral("NationID"),
+                                      QStringLiteral("SELECT NationID FROM ComBNation WHERE NationName = ?"),
+                                      {SchoolTexts::lookupKey(cell(r, 13))});
         if (!nation.isEmpty())
             row.set(QStringLiteral("NationID"), nation.toInt());
-        const QString religion = lookup(
-            QStringLiteral("ReligionID"),
-            QStringLiteral("SELECT ReligionID FROM ComBReligion WHERE ReligionName = ?"), {cell(r, 12)});
+        const QString religion =
+            lookup(QStringLiteral("ReligionID"),
+                   QStringLiteral("SELECT ReligionID FROM ComBReligion WHERE ReligionName = ?"),
+                   {SchoolTexts::lookupKey(cell(r, 12))});
         if (!religion.isEmpty())
             row.set(QStringLiteral("ReligionID"), religion.toInt());
         const QDate born = birthDate(cell(r, 9));
         if (born.isValid())
             row.set(QStringLiteral("BirthDate"), born);
-        const QString blood = lookup(QStringLiteral("BloodID"),
-                                     QStringLiteral("SELECT BloodID FROM ComBBlood WHERE BloodName = ? "
-                                                    "OR BloodNameEng = ?"),
-                                     {cell(r, 14), cell(r, 14).toUpper()});
+        const QString blood =
+            lookup(QStringLiteral("BloodID"),
+                   QStringLiteral("SELECT BloodID FROM ComBBlood WHERE BloodName = ? "
+                                  "OR BloodNameEng = ?"),
+                   {SchoolTexts::lookupKey(cell(r, 14)), SchoolTexts::lookupKey(cell(r, 14)).toUpper()});
         if (!blood.isEmpty())
             row.set(QStringLiteral("BloodID"), blood.toInt());
         if (!post(row, studentFailure(codeCell)) || personId >= 0)
@@ -424,21 +437,23 @@ void TMISThread::ImportAddress()
             const QString province =
                 lookup(QStringLiteral("ProvinceID"),
                        QStringLiteral("SELECT ProvinceID FROM ComBProvince WHERE ProvinceName = ?"),
-                       {cell(r, tambonCell + 2)});
+                       {SchoolTexts::lookupKey(cell(r, tambonCell + 2))});
             if (!province.isEmpty())
                 row.set(prefix + QStringLiteral("ProvinceID"), province.toInt());
             const QString district =
                 lookup(QStringLiteral("DistrictID"),
                        QStringLiteral("SELECT DistrictID FROM ComBDistrict WHERE DistrictName = ? "
                                       "AND ProvinceID = ?"),
-                       {cell(r, tambonCell + 1), row.value(prefix + QStringLiteral("ProvinceID"))});
+                       {SchoolTexts::lookupKey(cell(r, tambonCell + 1)),
+                        row.value(prefix + QStringLiteral("ProvinceID"))});
             if (!district.isEmpty())
                 row.set(prefix + QStringLiteral("DistrictID"), district.toInt());
             const QString tambon =
                 lookup(QStringLiteral("TambonID"),
                        QStringLiteral("SELECT TambonID FROM ComBTambon WHERE TambonName = ? "
                                       "AND DistrictID = ?"),
-                       {cell(r, tambonCell), row.value(prefix + QStringLiteral("DistrictID"))});
+                       {SchoolTexts::lookupKey(cell(r, tambonCell)),
+                        row.value(prefix + QStringLiteral("DistrictID"))});
             if (!tambon.isEmpty())
                 row.set(prefix + QStringLiteral("TambonID"), tambon.toInt());
         };
@@ -465,9 +480,11 @@ void TMISThread::ImportEducation()
 {
     rowLoop(EducationStatus, 2, [this](int r) {
         const int personId = FindStudentByCode(cell(r, 1));
-        if (personId < 0 || cell(r, 5).trimmed().isEmpty())
+        // a class text that cannot be read is told by the class-room phase
+        const auto schoolClass = SchoolTexts::schoolClass(cell(r, 5));
+        if (personId < 0 || !schoolClass)
             return;
-        const int curriculum = curriculumOf(classText(cell(r, 5)));
+        const int curriculum = schoolClass->curriculum;
         RowWrite row =
             openRow(QStringLiteral("RegTEducation"),
                     {QStringLiteral("PersonID"), QStringLiteral("CurriculumID")}, {personId, curriculum});
@@ -486,13 +503,13 @@ void TMISThread::ImportClassRoom()
         const int personId = FindStudentByCode(cell(r, 1));
         if (personId < 0 || cell(r, 5).trimmed().isEmpty())
             return;
-        const std::optional<ClassPlan> plan = classPlan(classText(cell(r, 5)));
+        const auto plan = SchoolTexts::schoolClass(cell(r, 5));
         if (!plan) {
-            AddLog(QStringLiteral("รหัส%1 ชั้น %2 ไม่ใช่ชั้นที่รู้จัก ข้ามห้องเรียน").arg(cell(r, 1), cell(r, 5)));
+            AddLog(SchoolTexts::unreadClassLine(cell(r, 1), cell(r, 5)));
             return;
         }
         const int room = roomOf(cell(r, 6));
-        for (int j = 0; j < plan->years; ++j) {
+        for (int j = 0; j < plan->yearsInCurriculum; ++j) {
             const int year = m_options.year - j;
             RowWrite row =
                 openRow(QStringLiteral("RegTClassRoom"),

@@ -63,29 +63,6 @@ std::optional<qint64> numericCode(const QString &code)
     return digits.toLongLong();
 }
 
-QString citizenId(const QString &cell)
-{
-    QString id = cell;
-    if (id.size() == 17)
-        id = id.left(1) + id.mid(2, 4) + id.mid(7, 5) + id.mid(13, 2) + id.mid(16, 1);
-    return id.size() == 13 ? id : QString();
-}
-
-int genderOf(const QString &word)
-{
-    static const QStringList male = {QStringLiteral("ชาย"), QStringLiteral("ช"),  QStringLiteral("M"),
-                                     QStringLiteral("ช."),  QStringLiteral("M."), QStringLiteral("m"),
-                                     QStringLiteral("m.")};
-    static const QStringList female = {QStringLiteral("หญิง"), QStringLiteral("ญ"),  QStringLiteral("F"),
-                                       QStringLiteral("ญ."),  QStringLiteral("F."), QStringLiteral("f"),
-                                       QStringLiteral("f.")};
-    if (male.contains(word))
-        return 0;
-    if (female.contains(word))
-        return 1;
-    return -1;
-}
-
 QDate birthDate(const QString &cell)
 {
     if (cell.size() < 8)
@@ -105,39 +82,6 @@ QDate birthDate(const QString &cell)
     if (!dayOk || !monthOk)
         return {};
     return QDate(year, month, day);
-}
-
-ClassText classText(const QString &cell)
-{
-    ClassText text;
-    const QString trimmed = cell.trimmed();
-    if (trimmed.isEmpty())
-        return text;
-    text.kind = trimmed.front();
-    const QChar last = trimmed.back();
-    text.level = last >= QLatin1Char('0') && last <= QLatin1Char('9') ? last.unicode() - '0' : -1;
-    return text;
-}
-
-int curriculumOf(const ClassText &text)
-{
-    if (text.kind == QChar(0x0E2D)) // อ
-        return 0;
-    if (text.kind == QChar(0x0E1B)) // ป
-        return 1;
-    return text.level < 4 ? 2 : 3;
-}
-
-std::optional<ClassPlan> classPlan(const ClassText &text)
-{
-    const int level = text.level;
-    if (text.kind == QChar(0x0E2D) && level >= 1 && level <= 3)
-        return ClassPlan{level, level};
-    if (text.kind == QChar(0x0E1B) && level >= 1 && level <= 6)
-        return ClassPlan{level + 3, level};
-    if (text.kind == QChar(0x0E21) && level >= 1 && level <= 6) // ม
-        return ClassPlan{level + 9, level > 3 ? level - 3 : level};
-    return std::nullopt;
 }
 
 int roomOf(const QString &cell)

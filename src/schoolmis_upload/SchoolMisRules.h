@@ -7,8 +7,9 @@
 #include <functional>
 #include <optional>
 
-// The readings of SchoolMIS cells that the exchange screen's imports share: codes, citizen ids,
-// genders, dates, class texts, names and the results file's header. No database, no widgets.
+// The readings of SchoolMIS cells that the exchange screen's imports share: codes, dates, rooms,
+// names and the results file's header (citizen ids, genders and class texts are read as every
+// import reads them: platform/text/SchoolTexts.h). No database, no widgets.
 namespace SchoolMis
 {
 
@@ -24,34 +25,9 @@ QString processedCode(const QString &cell, bool zeroFill, int width);
 // long code.
 std::optional<qint64> numericCode(const QString &code);
 
-// The 13-digit citizen id of a cell holding 13 characters, or 17 in the form d-dddd-ddddd-dd-d;
-// empty for any other length.
-QString citizenId(const QString &cell);
-
-// 0 for a male word, 1 for a female word (compared exactly), -1 for any other text.
-int genderOf(const QString &word);
-
 // The day/month/year date of a cell of at least 8 characters; a year above 2500 is Buddhist, a
 // two-digit year is the Buddhist year 2500 + year. Invalid when the cell is no such date.
 QDate birthDate(const QString &cell);
-
-// A class text such as ป.6: its first character and the level number of its last character (-1
-// when that is not a digit).
-struct ClassText {
-    QChar kind;
-    int level = -1;
-};
-ClassText classText(const QString &cell);
-// The curriculum of a class text (education): อ 0, ป 1, otherwise 2 below level 4, else 3.
-int curriculumOf(const ClassText &text);
-
-// The class of the screen's year and how many years (this one and earlier) the class-room phase
-// writes; none for a text outside อ 1-3, ป 1-6 and ม 1-6.
-struct ClassPlan {
-    int classId = 0;
-    int years = 0;
-};
-std::optional<ClassPlan> classPlan(const ClassText &text);
 
 // A room cell as a number, 1 when it is not an integer.
 int roomOf(const QString &cell);

@@ -29,7 +29,7 @@ namespace
 
 // ---------------------------------------------------------------- the mapping rules
 
-TEST(GpaRules, GenderPidRoomAndMajor)
+TEST(GpaRules, GenderRoomAndMajor)
 {
     const struct {
         QString sex;
@@ -37,17 +37,6 @@ TEST(GpaRules, GenderPidRoomAndMajor)
     } genders[] = {{"1", 0}, {"2", 1}, {"", 0}, {"3", 0}, {"x", 0}};
     for (const auto &c : genders)
         EXPECT_EQ(TGPAThread::genderId(c.sex), c.gender) << c.sex.toStdString();
-
-    const struct {
-        QString text, pid;
-    } pids[] = {{"1234567890123", "1234567890123"},
-                {"1-2345-67890-12-3", "1234567890123"},
-                {"123456789012", ""},
-                {"12345678901234", ""},
-                {"1-2345-67890-12-", ""},
-                {"", ""}};
-    for (const auto &c : pids)
-        EXPECT_EQ(TGPAThread::cleanPid(c.text), c.pid) << c.text.toStdString();
 
     const struct {
         QString room;
@@ -420,6 +409,34 @@ TEST_F(GpaImportTest, GeneratedIdOnlyForAPersonWithoutOneAndEmptyFinyearKeepsCla
     EXPECT_EQ(person("PID", "33333").toString(), "0517143005001") << "an id already stored is skipped";
     EXPECT_EQ(person("PID", "44444").toString(), "3100700000044") << "a stored id is never replaced";
     EXPECT_EQ(of("RegTClassRoom", "COUNT(*)", "33333").toInt(), 0);
+}
+
+TEST_F(GpaImportTest, ACodeTooLongIsRefusedWithItsLineAndAPplidWithBlanksIsTheStudentsOwn)
+{
+    const QString longCode = "12345678901234"; // one character more than a person code takes
+    source->add("STUDENT", student(longCode));
+    source->add("STUDENT", student("66666", {{"PPLID", "1 5013 54386 48 9"},
+                                             {"TITLE", "นาย "},
+                                             {"NATIONALITY", " ไทย"},
+                                             {"STUDENT_CWD", " สงขลา"}}));
+    grade(longCode, "ท31101", "2565", "1");
+    grade("66666", "ท31101", "2565", "1");
+    const QList<int> before = counts();
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        const JobSnapshot done = run();
+        EXPECT_EQ(done.status, TGPAThread::EndText());
+        EXPECT_EQ(done.log,
+                  QStringList({"1: '" + longCode + "' ยาว 14 ตัวอักษร เกินขนาดของ PersonCode (13 ตัวอักษร)",
+                               "2: ประวัตินักเรียนรหัส " + longCode + " จัดเก็บไม่ได้"}));
+        EXPECT_EQ(counts()[0] - before[0], 1) << "no person without a code, none added by the second run";
+        EXPECT_EQ(value("SELECT COUNT(*) FROM ComMPerson WHERE ifnull(PersonCode, '') = ''").toInt(), 0);
+        EXPECT_EQ(counts()[6] - before[6], 1) << "the grade of the refused student is not stored";
+    }
+    EXPECT_EQ(person("PID", "66666").toString(), "1501354386489");
+    EXPECT_EQ(person("PrefixID", "66666").toInt(), 2);
+    EXPECT_EQ(person("NationID", "66666").toInt(), 1);
+    EXPECT_EQ(of("ComMAddress", "RProvinceID", "66666").toInt(), 90);
 }
 
 TEST_F(GpaImportTest, ATeacherWithTheStudentsCodeKeepsNoGrades)

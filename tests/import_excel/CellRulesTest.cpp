@@ -8,41 +8,6 @@
 namespace
 {
 
-TEST(CellRulesTest, CitizenIdLosesThePrintedSeparatorsAndKeepsOnlyThirteenCharacters)
-{
-    const struct {
-        const char *cell;
-        const char *id; // nullptr: nothing stored
-    } cases[] = {
-        {"1-1037-02345-67-8", "1103702345678"},
-        {"1 1037 02345 67 8", "1103702345678"},
-        {"1103702345678", "1103702345678"},
-        {"110370234567", nullptr},
-        {"11037023456789", nullptr},
-        {"", nullptr},
-        {"1-1037-02345-678", nullptr}, // 16 characters
-    };
-    for (const auto &c : cases) {
-        const auto id = CellRules::citizenId(QString::fromUtf8(c.cell));
-        EXPECT_EQ(id.has_value(), c.id != nullptr) << c.cell;
-        if (c.id)
-            EXPECT_EQ(*id, QString::fromUtf8(c.id)) << c.cell;
-    }
-}
-
-TEST(CellRulesTest, GenderWordsAreComparedWholeAndAsWritten)
-{
-    const struct {
-        const char *cell;
-        int gender; // -1: left as it is
-    } cases[] = {{"ชาย", 0}, {"ช", 0},  {"M", 0},  {"m.", 0},    {"ช.", 0},    {"หญิง", 1}, {"ญ", 1},
-                 {"F", 1},   {"f.", 1}, {"ญ.", 1}, {" ชาย", -1}, {"Male", -1}, {"", -1},   {"mm", -1}};
-    for (const auto &c : cases) {
-        const auto gender = CellRules::genderId(QString::fromUtf8(c.cell));
-        EXPECT_EQ(gender.value_or(-1), c.gender) << c.cell;
-    }
-}
-
 TEST(CellRulesTest, BirthDatesInBothErasAndTheTextsThatGiveNoDate)
 {
     const struct {
@@ -73,22 +38,6 @@ TEST(CellRulesTest, KeysOfOnlyBlanksCountAsEmpty)
     EXPECT_TRUE(CellRules::isEmptyKey(""));
     EXPECT_TRUE(CellRules::isEmptyKey(QString(13, ' ')));
     EXPECT_FALSE(CellRules::isEmptyKey(" 1"));
-}
-
-TEST(CellRulesTest, ClassTextsGiveTheirLevelAndClass)
-{
-    const struct {
-        const char *cell;
-        int level, classId; // -1: none
-    } cases[] = {
-        {"อ.2", 0, 2},     {"ป.6", 1, 9}, {"ม.3", 2, 12}, {"ม.4", 3, 13}, {"ม.4/1", 3, 13},
-        {"ม.6/12", 3, 15}, {"ป.0", 1, 3}, {"ม.x", 2, -1}, {"", -1, -1},   {"ป1", 1, 4},
-    };
-    for (const auto &c : cases) {
-        const QString cell = QString::fromUtf8(c.cell);
-        EXPECT_EQ(CellRules::curriculumLevel(cell).value_or(-1), c.level) << c.cell;
-        EXPECT_EQ(CellRules::classId(cell).value_or(-1), c.classId) << c.cell;
-    }
 }
 
 TEST(XlsImportKindTest, TemplatesHaveTheirColumnsAndSheetNames)

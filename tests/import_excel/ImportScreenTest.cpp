@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -121,6 +122,29 @@ TEST_F(ImportExcelScreenTest, ARunShowsTheRowsItReadAndKeepsThemAfterwards)
     q.exec("SELECT COUNT(*) FROM ComMPerson WHERE PersonTypeID = 1 AND PersonCode LIKE 'K%'");
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), 3);
+}
+
+TEST_F(ImportExcelScreenTest, AFailedRunLeavesNoRowsOfTheWorkbookBefore)
+{
+    auto *frame = open();
+    frame->EditTeacher->click();
+    host->Scripted.Answer(Prompt::OpenFile, teacherWorkbook(3));
+    frame->BtnTransfer->click();
+    waitForTheEnd(frame);
+    ASSERT_EQ(frame->GridModel->rowCount(), 5);
+
+    const QString unreadable = folder.filePath("text.xls");
+    QFile file(unreadable);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("รหัส,ชื่อ\n1,ก\n");
+    file.close();
+    host->Scripted.Answer(Prompt::OpenFile, unreadable);
+    frame->BtnTransfer->click();
+    waitForTheEnd(frame);
+    EXPECT_EQ(frame->LabelStatus->text(), "การโอนไม่สำเร็จ");
+    ASSERT_EQ(frame->GridModel->rowCount(), 2);
+    EXPECT_EQ(frame->GridModel->index(0, 0).data().toString(), "รหัส");
+    EXPECT_EQ(frame->GridModel->index(1, 0).data().toString(), "");
 }
 
 TEST_F(ImportExcelScreenTest, TheScreenLeftDuringARunFollowsItWhenOpenedAgain)

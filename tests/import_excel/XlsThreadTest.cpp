@@ -6,6 +6,7 @@
 #include "support/DataModuleFixture.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -208,6 +209,133 @@ TEST_F(XlsThreadTest, AKeyTooLongForItsColumnRefusesTheRowOnEveryRun)
     EXPECT_EQ(value("SELECT COUNT(*) FROM RegTTranscript"), "0");
 }
 
+// Each cell the import does not store is told: a text too long for its column refuses its row
+// (the failed line, the reason, counted as not stored); a look-up cell naming nothing known or a
+// date cell holding no date leaves its field as it was, with a line, and the row is stored.
+TEST_F(XlsThreadTest, EveryCellNotStoredIsToldAndItsRowCountedRight)
+{
+    exec("INSERT INTO ComMPerson (PersonTypeID, PersonCode, FirstName, ReligionID) VALUES (0, 'OLD', 'เดิม', "
+         "2)");
+    const QString longName(45, QChar(0x0E01));
+    const QString longPhone(40, '0');
+    const QString longCode = "60041-12345678";
+    const QString persons = "กำลังโอนแฟ้มประวัติ", addresses = "กำลังโอนแฟ้มที่อยู่", education = "กำลังโอนแฟ้มการศึกษา",
+                  classRooms = "กำลังโอนแฟ้มห้องเรียน";
+    const auto counted = [](int stored, int refused) {
+        return QString("จัดเก็บ %1 รายการ จัดเก็บไม่ได้ %2 รายการ ไม่พบรหัส 0 รายการ").arg(stored).arg(refused);
+    };
+    const auto tooLong = [](const QString &text, const char *column, int size) {
+        return QString("  '%1' ยาว %2 ตัวอักษร เกินขนาดของ %3 (%4 ตัวอักษร)")
+            .arg(text)
+            .arg(text.size())
+            .arg(column)
+            .arg(size);
+    };
+    const auto person = [](const char *code, const char *columns) {
+        return QString("SELECT %1 FROM ComMPerson WHERE PersonTypeID = 0 AND PersonCode = '%2'")
+            .arg(columns, code);
+    };
+    const struct {
+        const char *name;
+        QMap<int, QString> cells;
+        QString phase;
+        QStringList lines; // after the phase's status line, down to its count
+        QString sql, stored;
+    } cases[] = {
+        {"a new student's name too long",
+         {{0, "N1"}, {2, longName}},
+         persons,
+         {"รหัสN1 จัดเก็บไม่ได้", tooLong(longName, "FirstName", 30), counted(0, 1)},
+         "SELECT COUNT(*) FROM ComMPerson WHERE PersonCode = 'N1'",
+         "0"},
+        {"a stored student's name too long",
+         {{0, "OLD"}, {2, longName}},
+         persons,
+         {"รหัสOLD จัดเก็บไม่ได้", tooLong(longName, "FirstName", 30), counted(0, 1)},
+         person("OLD", "FirstName"),
+         "เดิม"},
+        {"a phone too long",
+         {{0, "N2"}, {28, longPhone}},
+         addresses,
+         {"รหัสN2 จัดเก็บไม่ได้", tooLong(longPhone, "Tel", 30), counted(0, 1)},
+         "SELECT COUNT(*) FROM ComMAddress a JOIN ComMPerson p ON p.PersonID = a.PersonID "
+         "WHERE p.PersonCode = 'N2'",
+         "0"},
+        {"a code too long",
+         {{0, longCode}, {2, "ชื่อ"}},
+         persons,
+         {"รหัส" + longCode + " จัดเก็บไม่ได้", tooLong(longCode, "PersonCode", 13), counted(0, 1)},
+         "SELECT COUNT(*) FROM ComMPerson WHERE ifnull(PersonCode, '') = '' OR FirstName = 'ชื่อ'",
+         "0"},
+        {"look-up cells with blanks at their ends",
+         {{0, "N3"}, {1, "นาย "}, {5, "ชาย "}, {6, " ไทย"}, {8, " พุทธ "}, {10, "ab "}},
+         persons,
+         {counted(1, 0)},
+         person("N3",
+                "PrefixID || '|' || GenderID || '|' || NationID || '|' || ReligionID || '|' || BloodID"),
+         "2|0|1|1|3"},
+        {"address look-ups with blanks at their ends",
+         {{0, "N4"}, {18, " สมุทรปราการ"}, {17, "เมืองสมุทรปราการ "}, {16, " ปากน้ำ "}},
+         addresses,
+         {counted(1, 0)},
+         "SELECT a.RProvinceID || '|' || a.RDistrictID || '|' || a.RTambonID FROM ComMAddress a "
+         "JOIN ComMPerson p ON p.PersonID = a.PersonID WHERE p.PersonCode = 'N4'",
+         "11|1101|110101"},
+        {"a look-up value that matches nothing",
+         {{0, "OLD"}, {2, "เดิม"}, {8, "ไม่มีศาสนานี้"}},
+         persons,
+         {"รหัสOLD ช่อง ศาสนา: ไม่รู้จัก \"ไม่มีศาสนานี้\" ช่องนี้คงไว้ตามเดิม", counted(1, 0)},
+         person("OLD", "ReligionID"),
+         "2"},
+        {"a province that matches nothing",
+         {{0, "N5"}, {26, "ไม่มีจังหวัดนี้"}},
+         addresses,
+         {"รหัสN5 ช่อง จังหวัด(ปัจจุบัน): ไม่รู้จัก \"ไม่มีจังหวัดนี้\" ช่องนี้คงไว้ตามเดิม", counted(1, 0)},
+         "SELECT ifnull(a.ProvinceID, '-') FROM ComMAddress a JOIN ComMPerson p ON p.PersonID = a.PersonID "
+         "WHERE p.PersonCode = 'N5'",
+         "-"},
+        {"a birth date that is no date",
+         {{0, "N6"}, {9, "31/2/2551"}},
+         persons,
+         {"รหัสN6 ช่อง วันเกิด: \"31/2/2551\" ไม่ใช่วันที่ ช่องนี้คงไว้ตามเดิม", counted(1, 0)},
+         person("N6", "ifnull(BirthDate, '-')"),
+         "-"},
+        {"a start date that is no date",
+         {{0, "N7"}, {31, "30/13/2549"}, {36, "ม.4"}},
+         education,
+         {"รหัสN7 ช่อง วันเข้าศึกษา: \"30/13/2549\" ไม่ใช่วันที่ ช่องนี้คงไว้ตามเดิม", counted(1, 0)},
+         "SELECT e.CurriculumID || '|' || ifnull(e.StartDate, '-') FROM RegTEducation e "
+         "JOIN ComMPerson p ON p.PersonID = e.PersonID WHERE p.PersonCode = 'N7'",
+         "3|-"},
+        {"a class text that cannot be read",
+         {{0, "N8"}, {36, "ม.7/1"}},
+         classRooms,
+         {"รหัสN8 ชั้น ม.7/1 ไม่ใช่ชั้นที่รู้จัก ข้ามการศึกษาและห้องเรียน", counted(0, 1)},
+         "SELECT COUNT(*) FROM RegTClassRoom r JOIN ComMPerson p ON p.PersonID = r.PersonID "
+         "WHERE p.PersonCode = 'N8'",
+         "0"},
+    };
+    int file = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const JobSnapshot end = run(XlsImportKind::Students,
+                                    workbook(XlsImportKind::Students, {row(XlsImportKind::Students, c.cells)},
+                                             QString("cells%1.xls").arg(file++)));
+        QStringList log;
+        for (const QString &line : end.log)
+            log << QString(line).remove(QRegularExpression("^\\d+: "));
+        const int at = int(log.indexOf(c.phase));
+        ASSERT_GE(at, 0) << log.join("\n").toStdString();
+        EXPECT_EQ(log.mid(at + 1, c.lines.size()), c.lines);
+        // nothing else is told: the other lines are the phases' status and count lines
+        int told = 0;
+        for (const QString &line : log)
+            told += !line.startsWith("กำลังโอน") && !line.startsWith("จัดเก็บ ");
+        EXPECT_EQ(told, c.lines.size() - 1) << log.join("\n").toStdString();
+        EXPECT_EQ(value(c.sql), c.stored);
+    }
+}
+
 TEST_F(XlsThreadTest, AnUnreadableWorkbookWritesNothing)
 {
     const struct {
@@ -272,7 +400,8 @@ TEST_F(XlsThreadTest, PersonColumnsFollowTheirRules)
         return values.join('|');
     };
     EXPECT_EQ(person("NEW"), "1|สมชาย|ใจดี|1103702345678|0|1|1|1|2007-12-05|3");
-    EXPECT_EQ(person("OLD"), "5|||1111111111111|1|2|||2000-01-02|4");
+    // "ชาย " is a gender: the blank at its end is not counted
+    EXPECT_EQ(person("OLD"), "5|||1111111111111|0|2|||2000-01-02|4");
     EXPECT_EQ(persons(0), 2) << "the row of blanks is skipped";
 }
 

@@ -251,12 +251,40 @@ TEST_F(MisImportTest, PassesOverClassTextsOutsideTheLevelsWithANumberedLine)
         run(options(MisJob::Students,
                     {studentFile("students.csv", {fullStudent("201", "M.3"), fullStudent("202", "ป.9"),
                                                   fullStudent("203", "อ.2"), fullStudent("204", "ม.4")})}));
-    EXPECT_TRUE(end.log.contains("5: รหัส201 ชั้น M.3 ไม่ใช่ชั้นที่รู้จัก ข้ามห้องเรียน"))
+    EXPECT_TRUE(end.log.contains("5: รหัส201 ชั้น M.3 ไม่ใช่ชั้นที่รู้จัก ข้ามการศึกษาและห้องเรียน"))
         << end.log.join("\n").toStdString();
-    EXPECT_TRUE(end.log.contains("6: รหัส202 ชั้น ป.9 ไม่ใช่ชั้นที่รู้จัก ข้ามห้องเรียน"));
+    EXPECT_TRUE(end.log.contains("6: รหัส202 ชั้น ป.9 ไม่ใช่ชั้นที่รู้จัก ข้ามการศึกษาและห้องเรียน"));
     EXPECT_EQ(value("SELECT COUNT(*) FROM RegTClassRoom WHERE PersonID = ?", {personOf("00203")}).toInt(), 2);
     EXPECT_EQ(value("SELECT ClassID FROM RegTClassRoom WHERE PersonID = ?", {personOf("00204")}).toInt(), 13);
     EXPECT_EQ(count("RegTClassRoom"), 3);
+}
+
+TEST_F(MisImportTest, ACodeTooLongIsRefusedWithItsLineOnEveryRunAndAClassIsReadBeforeItsRoom)
+{
+    const QString code = "12345678901234"; // one character more than a person code takes
+    const QString path = studentFile("students.csv", {fullStudent(code, "ม.4"), fullStudent("301", "ม.5/2")});
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        const JobSnapshot end = run(options(MisJob::Students, {path}));
+        ASSERT_GE(end.log.size(), 4);
+        EXPECT_EQ(end.log.mid(0, 4),
+                  QStringList({"1: กำลังโอนแฟ้มประวัติ", "2: รหัส" + code + " จัดเก็บไม่ได้",
+                               "  '" + code + "' ยาว 14 ตัวอักษร เกินขนาดของ PersonCode (13 ตัวอักษร)",
+                               "3: กำลังโอนแฟ้มที่อยู่"}));
+        EXPECT_EQ(count("ComMPerson"), 1) << "no person without a code, none added by the second run";
+        EXPECT_EQ(value("SELECT COUNT(*) FROM ComMPerson WHERE ifnull(PersonCode, '') = ''").toInt(), 0);
+    }
+    // ม.5/2 is ม.5 (room 2 of it): upper secondary, this year and the one before
+    const int id = personOf("00301");
+    EXPECT_EQ(
+        value("SELECT group_concat(CurriculumID) FROM RegTEducation WHERE PersonID = ?", {id}).toString(),
+        "3");
+    EXPECT_EQ(value("SELECT group_concat(AcademicYear || ':' || ClassID, ' ') FROM (SELECT * FROM "
+                    "RegTClassRoom WHERE PersonID = ? ORDER BY AcademicYear)",
+                    {id})
+                  .toString(),
+              "2565:13 2566:14");
+    EXPECT_EQ(count("RegTEducation"), 1);
 }
 
 TEST_F(MisImportTest, SkipsAFileThatCannotBeReadAndSaysTheRunHadFailures)

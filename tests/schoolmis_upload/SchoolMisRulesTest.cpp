@@ -1,5 +1,4 @@
-// The readings of SchoolMIS cells: codes, citizen ids, genders, dates, class texts, names and the
-// results header.
+// The readings of SchoolMIS cells: codes, dates, rooms, names and the results header.
 
 #include "schoolmis_upload/SchoolMisRules.h"
 
@@ -40,24 +39,6 @@ TEST(SchoolMisRules, ReadsCodesAsSixtyFourBitNumbers)
         EXPECT_EQ(numericCode(c.code), c.number) << c.code.toStdString();
 }
 
-TEST(SchoolMisRules, TakesCitizenIdsOfThirteenDigitsOrWithTheirDashes)
-{
-    EXPECT_EQ(citizenId("1-1017-00123-45-6"), "1101700123456");
-    EXPECT_EQ(citizenId("1101700123456"), "1101700123456");
-    EXPECT_EQ(citizenId("110170012345"), "");
-    EXPECT_EQ(citizenId("110170012345678"), "");
-}
-
-TEST(SchoolMisRules, KnowsTheGenderWordsExactly)
-{
-    for (const char *word : {"ชาย", "ช", "M", "ช.", "M.", "m", "m."})
-        EXPECT_EQ(genderOf(QString::fromUtf8(word)), 0) << word;
-    for (const char *word : {"หญิง", "ญ", "F", "ญ.", "F.", "f", "f."})
-        EXPECT_EQ(genderOf(QString::fromUtf8(word)), 1) << word;
-    for (const char *word : {"Male", "หญ", "", " M"})
-        EXPECT_EQ(genderOf(QString::fromUtf8(word)), -1) << word;
-}
-
 TEST(SchoolMisRules, ReadsBirthDatesDayFirstInEitherEra)
 {
     struct Case {
@@ -78,26 +59,8 @@ TEST(SchoolMisRules, ReadsBirthDatesDayFirstInEitherEra)
         EXPECT_EQ(birthDate(c.cell), c.date) << c.cell.toStdString();
 }
 
-TEST(SchoolMisRules, TakesCurriculumAndClassRoomsFromTheClassText)
+TEST(SchoolMisRules, ReadsARoomThatIsNoNumberAsRoomOne)
 {
-    struct Case {
-        QString text;
-        int curriculum;
-        int classId; // 0: no class rooms
-        int years;
-    };
-    const Case cases[] = {
-        {"อ.1", 0, 1, 1},  {"อ.2", 0, 2, 2},  {"ป.4", 1, 7, 4},  {"ป.6", 1, 9, 6}, {"ม.3", 2, 12, 3},
-        {"ม.4", 3, 13, 1}, {"ม.5", 3, 14, 2}, {"ม.6", 3, 15, 3}, {"ม.ก", 2, 0, 0}, {"ป.ก", 1, 0, 0},
-        {"M.3", 2, 0, 0},  {"ป.9", 1, 0, 0},  {"อ.4", 0, 0, 0},
-    };
-    for (const Case &c : cases) {
-        const ClassText text = classText(c.text);
-        EXPECT_EQ(curriculumOf(text), c.curriculum) << c.text.toStdString();
-        const std::optional<ClassPlan> plan = classPlan(text);
-        EXPECT_EQ(plan ? plan->classId : 0, c.classId) << c.text.toStdString();
-        EXPECT_EQ(plan ? plan->years : 0, c.years) << c.text.toStdString();
-    }
     EXPECT_EQ(roomOf("3"), 3);
     EXPECT_EQ(roomOf("ก"), 1);
     EXPECT_EQ(roomOf(""), 1);

@@ -18,6 +18,21 @@ class DatabaseError : public std::runtime_error
     QString m_message;
 };
 
+// A text longer than the column it is written to: a copy that must keep every value whole refuses
+// it rather than cut it. The message names the text, its length, the column and its size.
+class ValueTooLongError : public DatabaseError
+{
+  public:
+    ValueTooLongError(const QString &text, const QString &column, int size)
+        : DatabaseError(QStringLiteral("'%1' ยาว %2 ตัวอักษร เกินขนาดของ %3 (%4 ตัวอักษร)")
+                            .arg(text)
+                            .arg(text.size())
+                            .arg(column)
+                            .arg(size))
+    {
+    }
+};
+
 // The refusal of a change to a data set opened for reading only. It is not a
 // database error: it never goes to a data set's error handlers, and the
 // widgets and screens show it through the application's exception dialog.

@@ -218,13 +218,8 @@ QVariant toStorageWhole(FieldKind kind, int size, const QVariant &value, const Q
     if (isIntegerKind(kind) && fraction)
         conversionError(value, fieldName, QStringLiteral("ไม่ใช่ตัวเลขจำนวนเต็ม"));
     if (kind == FieldKind::Text && size > 0) {
-        const int length = int(value.toString().size());
-        if (length > size)
-            throw DatabaseError(QStringLiteral("'%1' ยาว %2 ตัวอักษร เกินขนาดของ %3 (%4 ตัวอักษร)")
-                                    .arg(value.toString())
-                                    .arg(length)
-                                    .arg(fieldName)
-                                    .arg(size));
+        if (value.toString().size() > size)
+            throw ValueTooLongError(value.toString(), fieldName, size);
     }
     return toStorage(kind, size, value, fieldName);
 }

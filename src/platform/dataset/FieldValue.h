@@ -25,8 +25,8 @@ QVariant fromDatabase(FieldKind kind, const QVariant &raw);
 QVariant toStorage(FieldKind kind, int size, const QVariant &value, const QString &fieldName);
 
 // As toStorage, for a copy that must keep every value whole: a text longer
-// than the field and a fraction for a whole-number field throw DatabaseError
-// instead of being cut or rounded.
+// than the field throws ValueTooLongError, a fraction for a whole-number field
+// DatabaseError, instead of being cut or rounded.
 QVariant toStorageWhole(FieldKind kind, int size, const QVariant &value, const QString &fieldName);
 
 // A stored value as a statement parameter. With textDates (SQLite) dates are

@@ -21,7 +21,7 @@ struct TargetRow {
 
     // Sets a column's value; a column the table lacks is skipped silently.
     // Throws DatabaseError when the column cannot take the value whole (too
-    // long, of another type).
+    // long: ValueTooLongError; of another type).
     void set(const QString &column, const QVariant &value);
     // As set, but throws DatabaseError when the table lacks the column.
     void setRequired(const QString &column, const QVariant &value);

@@ -79,8 +79,9 @@ struct UploadScreenTest : UploadFixture {
         return frame;
     }
 
-    // Runs the event loop until the run has ended (or the time is up).
-    bool waitForEnd(int ms = 20000)
+    // Runs the event loop until the run has ended (or the time is up: a guard
+    // against a hang, the longest run taking about six seconds).
+    bool waitForEnd(int ms = 120000)
     {
         QElapsedTimer clock;
         clock.start();

@@ -6,7 +6,7 @@
 //   bench_excel_import                      the generated workbooks
 //   bench_excel_import FILE KIND TARGET     imports FILE (KIND: students, teachers, transcripts,
 //                                           onet or bnet) into the database TARGET, for the
-//                                           current academic year
+//                                           current academic year, and prints every line of its log
 #include "core/data/DataModule.h"
 #include "import_excel/XlsThread.h"
 #include "platform/formats/XlsWriter.h"
@@ -37,7 +37,9 @@ ConnectionSettings fileDatabase(const QString &file)
 }
 
 // Imports on this thread; returns the milliseconds it took.
-qint64 import(const QString &file, XlsImportKind kind, const QString &target, int year = 0)
+// everyLine: print every line of the run's log, else only its count lines.
+qint64 import(const QString &file, XlsImportKind kind, const QString &target, int year = 0,
+              bool everyLine = false)
 {
     TDM dm;
     dm.DBConnection->setSettings(fileDatabase(target));
@@ -56,7 +58,7 @@ qint64 import(const QString &file, XlsImportKind kind, const QString &target, in
     const JobSnapshot run = worker.progress()->snapshot();
     std::printf("  %s: %s\n", qPrintable(QFileInfo(file).fileName()), qPrintable(run.status));
     for (const QString &line : run.log)
-        if (line.contains(QStringLiteral("จัดเก็บ")))
+        if (everyLine || line.contains(QStringLiteral("จัดเก็บ")))
             std::printf("    %s\n", qPrintable(line));
     return ms;
 }
@@ -208,7 +210,7 @@ int main(int argc, char **argv)
             std::printf("KIND is one of students, teachers, transcripts, onet, bnet\n");
             return 2;
         }
-        const qint64 ms = import(args[1], kinds[args[2]], args[3]);
+        const qint64 ms = import(args[1], kinds[args[2]], args[3], 0, true);
         std::printf("import of %s into %s: %lld ms\n", qPrintable(args[1]), qPrintable(args[3]),
                     static_cast<long long>(ms));
         return 0;

@@ -6,7 +6,8 @@
 //
 //   bench_gpa_import                  the generated source
 //   bench_gpa_import SOURCE TARGET    imports SOURCE (a GPA-layout SQLite
-//                                     file) into TARGET (a database of this program)
+//                                     file) into TARGET (a database of this program) and
+//                                     prints every line of its log
 #include "core/data/DataModule.h"
 #include "grade_programs/GpaImport.h"
 #include "platform/dataset/DbConnection.h"
@@ -99,8 +100,9 @@ QString makeSource(const QString &file)
     return source.error();
 }
 
-// One import on this thread; returns the milliseconds it took.
-qint64 import(const QString &source, const QString &target)
+// One import on this thread; returns the milliseconds it took. Prints the first shownLines lines of
+// its log (-1: every line).
+qint64 import(const QString &source, const QString &target, int shownLines = 5)
 {
     TDM dm;
     dm.DBConnection->setSettings(fileSettings(target));
@@ -120,7 +122,7 @@ qint64 import(const QString &source, const QString &target)
     const JobSnapshot run = worker.progress()->snapshot();
     std::printf("status: %s, %lld log lines\n", qPrintable(run.status),
                 static_cast<long long>(run.log.size()));
-    for (int i = 0; i < run.log.size() && i < 5; ++i)
+    for (int i = 0; i < run.log.size() && (shownLines < 0 || i < shownLines); ++i)
         std::printf("  %s\n", qPrintable(run.log[i]));
     return ms;
 }
@@ -174,7 +176,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() == 3) {
-        const qint64 ms = import(args[1], args[2]);
+        const qint64 ms = import(args[1], args[2], -1);
         std::printf("import of %s into %s: %.2f s\n", qPrintable(args[1]), qPrintable(args[2]), ms / 1000.0);
         return 0;
     }

@@ -5,7 +5,8 @@
 //
 //   bench_grade_export            builds the school in a temporary copy of the template
 //   bench_grade_export DB OUTDIR  writes the eight GPA files and the parent-agency file of DB's
-//                                 current academic year into OUTDIR
+//                                 current academic year (its school settings loaded as at sign-in)
+//                                 into OUTDIR, and prints the lines written to each file
 #include "app/VornApplication.h"
 #include "core/data/DataModule.h"
 #include "core/ui/ProgressPanel.h"
@@ -19,6 +20,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 #include <QSqlQuery>
@@ -111,6 +113,20 @@ QList<Step> run(const GradeExportChoices &choices, const DbConnection &database)
     return steps;
 }
 
+// The lines of each file, as written.
+void printLines(const QString &folder, const QStringList &names)
+{
+    for (const QString &name : names) {
+        QFile file(folder + QLatin1Char('/') + name);
+        if (!file.open(QIODevice::ReadOnly)) {
+            std::printf("  %-20s not written\n", qPrintable(name));
+            continue;
+        }
+        std::printf("  %-20s %8lld lines\n", qPrintable(name),
+                    static_cast<long long>(file.readAll().count('\n')));
+    }
+}
+
 void print(const QList<Step> &steps)
 {
     for (const Step &step : steps)
@@ -179,6 +195,8 @@ int main(int argc, char **argv)
     dm.AppDir = dir.path();
     dm.Connect();
     dm.UserID = 1;
+    if (given)
+        dm.LoadSchoolSettings();
     if (!given) {
         dm.AcademicYear = 2566;
         fillSchool(*dm.DBConnection);
@@ -192,6 +210,10 @@ int main(int argc, char **argv)
     const QList<Step> steps = run(gpa, *dm.DBConnection);
     std::printf("GPA program files of every class: %.2f s\n", clock.elapsed() / 1000.0);
     print(steps);
+    printLines(outDir, {QStringLiteral("TEACHER57.txt"), QStringLiteral("GRADE57.txt"),
+                        QStringLiteral("SSBRANCH57.txt"), QStringLiteral("TYPE57.txt"),
+                        QStringLiteral("SCHOOL57.txt"), QStringLiteral("STUDENT57.txt"),
+                        QStringLiteral("SUBJECT57.txt"), QStringLiteral("MASTER57.txt")});
 
     QByteArray bare;
     const qint64 bareMs = bareMasterLoop(*dm.DBConnection, gpa, bare);
@@ -211,6 +233,7 @@ int main(int argc, char **argv)
     clock.restart();
     run(choicesOf(dm, GradeExportTarget::ParentAgency, agencyFile, 15), *dm.DBConnection);
     std::printf("parent-agency file of class 15: %.2f s\n", clock.elapsed() / 1000.0);
+    printLines(QFileInfo(agencyFile).path(), {QFileInfo(agencyFile).fileName()});
     if (given)
         return 0;
 

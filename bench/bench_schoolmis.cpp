@@ -5,7 +5,7 @@
 //
 //   bench_schoolmis                the generated files
 //   bench_schoolmis FILE TARGET    imports the student file FILE into TARGET (a database of this
-//                                  layout)
+//                                  layout) and prints every line of its log
 #include "core/data/DataModule.h"
 #include "platform/formats/CsvFile.h"
 #include "schoolmis_upload/MisThread.h"
@@ -236,6 +236,8 @@ int main(int argc, char **argv)
     if (args.size() == 3) {
         JobSnapshot end;
         const qint64 ms = timed([&] { end = runJob(args[2], MisJob::Students, args[1]); });
+        for (const QString &line : end.log)
+            std::printf("  %s\n", qPrintable(line));
         std::printf("%s: %lld log lines\nimport of %s into %s: %lld ms\n", qPrintable(end.status),
                     static_cast<long long>(end.log.size()), qPrintable(args[1]), qPrintable(args[2]),
                     static_cast<long long>(ms));

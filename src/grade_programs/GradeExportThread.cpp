@@ -1,6 +1,5 @@
 #include "grade_programs/GradeExportThread.h"
 
-#include "core/ui/ProgressPanel.h"
 #include "grade_programs/Gpa57Files.h"
 #include "grade_programs/GpaCodeTables.h"
 #include "grade_programs/GpaxWorkbook.h"
@@ -9,6 +8,7 @@
 #include "grade_programs/OpecWorkbooks.h"
 #include "grade_programs/ParentAgencyFile.h"
 #include "grade_programs/Pp3Workbook.h"
+#include "grade_programs/StagedFiles.h"
 #include "platform/dataset/SqlRows.h"
 #include "platform/formats/XlsxWorkbook.h"
 #include "platform/text/Cp874Codec.h"
@@ -34,48 +34,6 @@ QString TiGPAThread::NoDataText()
     return QStringLiteral("ไม่พบข้อมูลดังกล่าว");
 }
 
-// Files written under temporary names in one folder; commit() renames them all over their
-// targets, and whatever is still staged when this ends is removed.
-class TiGPAThread::StagedFiles
-{
-  public:
-    explicit StagedFiles(const QString &folder) : m_folder(folder) {}
-    ~StagedFiles()
-    {
-        for (const QString &name : m_names)
-            QFile::remove(stagedPath(name));
-    }
-
-    void write(const QString &name, const QByteArray &bytes)
-    {
-        const QString error = WholeFile::write(stagedPath(name), bytes);
-        if (!error.isEmpty())
-            throw std::runtime_error(error.toStdString());
-        m_names << name;
-    }
-
-    void commit()
-    {
-        while (!m_names.isEmpty()) {
-            const QString name = m_names.first();
-            const QByteArray from = QFile::encodeName(stagedPath(name));
-            const QByteArray to = QFile::encodeName(targetPath(name));
-            if (std::rename(from.constData(), to.constData()) != 0)
-                throw std::runtime_error(QStringLiteral("บันทึกแฟ้ม %1 ไม่ได้")
-                                             .arg(QDir::toNativeSeparators(targetPath(name)))
-                                             .toStdString());
-            m_names.removeFirst();
-        }
-    }
-
-  private:
-    QString targetPath(const QString &name) const { return m_folder + QLatin1Char('/') + name; }
-    QString stagedPath(const QString &name) const { return targetPath(name) + QStringLiteral(".part"); }
-
-    QString m_folder;
-    QStringList m_names;
-};
-
 TiGPAThread::TiGPAThread(const GradeExportChoices &choices, const DbConnection &database)
     : Choices(choices), m_database(database)
 {
@@ -96,11 +54,11 @@ void TiGPAThread::setPosition(int position)
 
 void TiGPAThread::showLines(const QList<QByteArray> &lines)
 {
-    const qsizetype from = qMax<qsizetype>(0, lines.size() - ProgressPanel::MaxLogLines);
     QStringList texts;
-    for (qsizetype i = from; i < lines.size(); ++i)
-        texts << Cp874::toUnicode(lines[i]);
-    showLog(texts, from);
+    texts.reserve(lines.size());
+    for (const QByteArray &line : lines)
+        texts << Cp874::toUnicode(line);
+    showLog(texts);
 }
 
 void TiGPAThread::reportNoRows(const QString &name)
@@ -312,16 +270,8 @@ void TiGPAThread::throwOnError(const QString &error)
         throw std::runtime_error(error.toStdString());
 }
 
-void TiGPAThread::showLog(QStringList lines, qsizetype before)
+void TiGPAThread::showLog(const QStringList &lines)
 {
-    // The pane keeps its last lines only; a long file sends just those, so that a hundred thousand
-    // lines are not copied into every snapshot of the run.
-    if (lines.size() > ProgressPanel::MaxLogLines) {
-        before += lines.size() - ProgressPanel::MaxLogLines;
-        lines = lines.mid(lines.size() - ProgressPanel::MaxLogLines);
-    }
-    if (before > 0)
-        lines.prepend(QStringLiteral("... %1 บรรทัดก่อนหน้า").arg(before));
     for (qsizetype from = 0; from < lines.size(); from += LogBatch) {
         const QStringList batch = lines.mid(from, LogBatch);
         progress()->update([&batch](JobSnapshot &state) { state.log << batch; });

@@ -11,6 +11,7 @@
 #include <functional>
 
 class QSqlRecord;
+class StagedFiles;
 class XlsxWorkbook;
 
 // The grade export's worker: runs the steps of the chosen target (status text, pause, work) on
@@ -40,8 +41,6 @@ class TiGPAThread : public Worker
     void Work() override;
 
   private:
-    class StagedFiles;
-
     void step(const QString &text);
     void setPosition(int position);
     void reportNoRows(const QString &name);
@@ -65,8 +64,8 @@ class TiGPAThread : public Worker
     // Saves the workbook whose rows end at lastRow (1: no rows below the header).
     void saveWorkbook(XlsxWorkbook &book, const QString &path, bool existed, int lastRow);
     static void throwOnError(const QString &error);
-    // Sends the last lines to the log pane, after a line counting the ones before them.
-    void showLog(QStringList lines, qsizetype before = 0);
+    // Sends every line to the log pane, in batches.
+    void showLog(const QStringList &lines);
     QList<QByteArray> schoolLines();
     // The lines of a query's rows, the bar moving from one position towards the other.
     QList<QByteArray> queryLines(const QString &sql, const QVariantMap &parameters, int fromPosition,

@@ -188,10 +188,7 @@ void TXLSThread::runPhase(XlsImportPhase phase, int place, int phaseCount)
     }
     m_batch->commitNow();
     m_batch.reset();
-    AddLog(QStringLiteral("จัดเก็บ %1 รายการ จัดเก็บไม่ได้ %2 รายการ ไม่พบรหัส %3 รายการ")
-               .arg(counts.stored)
-               .arg(counts.refused)
-               .arg(counts.noPerson));
+    AddLog(CountText(counts.stored, counts.refused, counts.noPerson));
 }
 
 TXLSThread::RowOutcome TXLSThread::importRow(XlsImportPhase phase, const QStringList &row)

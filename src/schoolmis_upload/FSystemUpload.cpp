@@ -21,6 +21,14 @@ const QString TFrameSystemUpload::NotBuiltText = QStringLiteral("สร้าง
 const QString TFrameSystemUpload::SkipText = QStringLiteral("เกิดข้อมูลที่จัดส่งมีข้อผิดพลาด ตรวจสอบก่อนจัดส่งอีกครั้ง");
 const QString TFrameSystemUpload::WithoutPictureText = QStringLiteral(" (ส่งโดยไม่มีรูปภาพ)");
 const QString TFrameSystemUpload::DoneText = QStringLiteral("เสร็จสิ้นการจัดส่งข้อมูล");
+const QString TFrameSystemUpload::UnreachableText = QStringLiteral("เครื่องแม่ข่ายไม่ตอบ จึงไม่ได้จัดส่ง: ");
+
+QString TFrameSystemUpload::StoppedText(int notSent)
+{
+    return QStringLiteral("หยุดการจัดส่ง: เครื่องแม่ข่ายไม่ตอบติดต่อกัน %1 ราย ยังจัดส่งไม่สำเร็จ %2 ราย")
+        .arg(UnreachableLimit)
+        .arg(notSent);
+}
 
 namespace
 {
@@ -217,6 +225,8 @@ void TFrameSystemUpload::StartUpload()
         return; // the call owns the client until it returns
     LogCount = 0;
     RetryCount = 0;
+    m_unreachableInRow = 0;
+    m_accepted = 0;
     ResendWait->stop();
     RichEdit->clear();
     m_current.reset();
@@ -276,13 +286,20 @@ void TFrameSystemUpload::CallPutPerson()
     m_inFlight = true;
     try {
         if (!m_service)
-            throw SoapTransportError("no upload address");
+            throw SoapTransportError("ไม่ได้กำหนดที่อยู่ของเครื่องแม่ข่าย");
         const QString reply = m_service->PutPerson(DM->LoginName, DM->PasswordHash, m_current->person());
         if (!reply.startsWith(QStringLiteral("00")))
             AddLog(reply);
+        else
+            ++m_accepted;
         Reply = reply;
-    } catch (...) {
+        m_transportError.clear();
+        m_unreachableInRow = 0;
+    } catch (const SoapTransportError &error) {
         // No reply: the loop waits and resends.
+        m_transportError = QString::fromUtf8(error.what());
+    } catch (...) {
+        m_transportError.clear(); // the server answered, with a fault or a broken reply
     }
     m_inFlight = false;
     if (!Reply.isEmpty()) {
@@ -305,18 +322,33 @@ void TFrameSystemUpload::TimerMainTimer()
     } else if (RetryCount < 5 && Pending) {
         ++RetryCount;
     } else if (RetryCount >= 10) {
-        Reply = SkipText;
-        AddPersonLine(Reply);
-        m_current.reset();
-        Pending = false;
-        RetryCount = 0;
-        QueryPerson->next();
+        if (!SkipCurrent())
+            return;
     } else {
         ++RetryCount;
         ResendWait->start(ResendPauseMs);
         return; // the rest of the tick follows the pause
     }
     FinishWhenPastEnd();
+}
+
+bool TFrameSystemUpload::SkipCurrent()
+{
+    const bool unreachable = !m_transportError.isEmpty();
+    Reply = unreachable ? UnreachableText + m_transportError : SkipText;
+    AddPersonLine(Reply);
+    m_current.reset();
+    Pending = false;
+    RetryCount = 0;
+    m_transportError.clear();
+    QueryPerson->next();
+    m_unreachableInRow = unreachable ? m_unreachableInRow + 1 : 0;
+    if (m_unreachableInRow < UnreachableLimit)
+        return true;
+    TimerMain->stop();
+    ResendWait->stop();
+    RichEdit->appendPlainText(StoppedText(QueryPerson->recordCount() - m_accepted));
+    return false;
 }
 
 void TFrameSystemUpload::ResendWaitEnded()

@@ -22,7 +22,9 @@ class Query;
 // server's upload service, one person per tick of TimerMain, on the
 // user-interface thread. A call without a reply is waited on for five ticks,
 // then resent five times with the picture cut to one byte, each after a pause
-// that keeps the screen responsive, and the person is then skipped. Every
+// that keeps the screen responsive, and the person is then skipped, with a
+// line that says whether the server could not be reached or did not answer;
+// after UnreachableLimit such persons in a row the run stops. Every
 // call runs behind the wait notice, whose event loop lets the timers fire:
 // while a call is in flight a tick does nothing.
 class TFrameSystemUpload : public TFrameMasterFrame
@@ -81,6 +83,12 @@ class TFrameSystemUpload : public TFrameMasterFrame
     static const QString SkipText;
     static const QString WithoutPictureText;
     static const QString DoneText;
+    // The person line of a person whose calls found no server, before the reason.
+    static const QString UnreachableText;
+    // Persons in a row whose calls found no server before the run stops.
+    static constexpr int UnreachableLimit = 3;
+    // The line of a run stopped so, with the persons of the list not accepted.
+    static QString StoppedText(int notSent);
 
   private:
     bool BuildCurrent();
@@ -88,9 +96,14 @@ class TFrameSystemUpload : public TFrameMasterFrame
     // "รหัส <code> : <text>", not numbered.
     void AddPersonLine(const QString &text);
     void FinishWhenPastEnd();
+    // Gives the current person up after its resends; false when the run stops there.
+    bool SkipCurrent();
     void QueryPersonAfterOpen();
 
     std::unique_ptr<UploadRecord> m_current; // the record sent, in a context of its own
     std::unique_ptr<IPutPerson> m_service;
     bool m_inFlight = false;
+    QString m_transportError; // why the last call found no server; empty after any answer
+    int m_unreachableInRow = 0;
+    int m_accepted = 0; // persons whose reply starts with "00"
 };

@@ -158,6 +158,8 @@ void TMISThread::runFile(int index)
     }
     m_rows = table.rows;
     emit tableLoaded(m_rows);
+    if (!acceptsFile(path))
+        return;
 
     const auto phase = [this](const QString &status, const std::function<void()> &run) {
         setStatus(0, status);
@@ -204,6 +206,32 @@ bool TMISThread::takeRefusedLines(const QString &path, const CsvFile::Table &tab
     return true;
 }
 
+bool TMISThread::acceptsFile(const QString &path)
+{
+    if (m_rows.size() < 2) {
+        AddLog(QStringLiteral("แฟ้ม %1 ไม่มีรายการข้อมูล (มีแต่บรรทัดหัวคอลัมน์หรือว่างทั้งแฟ้ม)").arg(fileName(path)));
+        return false;
+    }
+    const QStringList header = m_rows[0];
+    QString expected;
+    if (m_options.job == MisJob::Students && !fitsStudentRecords(header))
+        expected = QStringLiteral("ไม่ใช่แฟ้มประวัตินักเรียน: บรรทัดแรกต้องเป็นหัวคอลัมน์อย่างน้อย %1 คอลัมน์ "
+                                  "(เลขประจำตัวนักเรียนในคอลัมน์ที่ 2 ถึงชื่อผู้ปกครองในคอลัมน์ที่ 36) "
+                                  "ไม่มีปีการศึกษาแบบแฟ้มผลการเรียน")
+                       .arg(StudentRecordColumns);
+    else if (m_options.job != MisJob::Students && !fitsResults(header))
+        expected = QStringLiteral("ไม่ใช่แฟ้มผลการเรียน: บรรทัดแรกต้องมีปีการศึกษา เช่น \"2566 ภาคเรียนที่ 1\" "
+                                  "ตั้งแต่คอลัมน์ที่ 5 ตามด้วยรหัสวิชา");
+    if (expected.isEmpty())
+        return true;
+    const int year = yearHeaderColumn(header);
+    const QString found = year >= 0 ? QStringLiteral("พบ \"%1\" ในคอลัมน์ที่ %2").arg(header[year]).arg(year + 1)
+                                    : QStringLiteral("พบหัวคอลัมน์ %1 คอลัมน์").arg(header.size());
+    AddLog(QStringLiteral("แฟ้ม %1 %2 (%3) ไม่ได้จัดเก็บข้อมูลจากแฟ้มนี้").arg(fileName(path), expected, found));
+    ++m_failures;
+    return false;
+}
+
 QString TMISThread::cell(int row, int column) const
 {
     return m_rows.value(row).value(column);
@@ -217,20 +245,32 @@ void TMISThread::setTotalPosition(int position)
 // The row loop of every phase: its status line, the bars, the work of each line after the
 // header, all in one batch of transactions. phase is 0 to 4 for the five student-record phases
 // (each its fifth of the file's hundred), -1 for the results.
-void TMISThread::rowLoop(const QString &status, int phase, const std::function<void(int row)> &work)
+void TMISThread::rowLoop(const QString &status, int phase, int codeColumn, bool counted,
+                         const std::function<void(int row)> &work)
 {
     AddLog(status);
     const int rowCount = int(m_rows.size());
     setPhaseMax(qMax(0, rowCount - 1));
     m_batch = std::make_unique<Batch>(*m_target, BatchSize);
+    int stored = 0, refused = 0, notFound = 0;
     for (int r = 1; r < rowCount; ++r) {
         setPhasePosition(r);
         const int share = phase >= 0 ? 20 * phase + ((r * 100 + 100) / rowCount) / 5 : (100 * r) / rowCount;
         setTotalPosition(m_fileIndex * 100 + share);
+        const int failures = m_failures, writes = m_rowWrites;
         work(r);
+        if (m_failures > failures)
+            ++refused;
+        else if (m_rowWrites > writes)
+            ++stored;
+        else if (codeColumn >= 0 && !cell(r, codeColumn).trimmed().isEmpty() &&
+                 FindStudentByCode(cell(r, codeColumn)) < 0)
+            ++notFound;
     }
     m_batch->commitNow();
     m_batch.reset();
+    if (counted)
+        AddLog(CountText(stored, refused, notFound));
 }
 
 // ---------------------------------------------------------------- services
@@ -333,8 +373,10 @@ bool TMISThread::post(RowWrite &row, const QString &failureLine)
     std::optional<DatabaseError> refused;
     const bool written = m_batch->row([&] { m_writer->writeRow(row.row, row.table->keyColumns, row.key); },
                                       [&](const DatabaseError &error) { refused = error; });
-    if (written)
+    if (written) {
+        ++m_rowWrites;
         return true;
+    }
     if (refused)
         showDatabaseError(*refused);
     AddLog(failureLine);
@@ -352,7 +394,7 @@ void TMISThread::showDatabaseError(const DatabaseError &error)
 
 void TMISThread::ImportPerson()
 {
-    rowLoop(PersonStatus, 0, [this](int r) {
+    rowLoop(PersonStatus, 0, -1, true, [this](int r) {
         const QString codeCell = cell(r, 1);
         if (codeCell.isEmpty())
             return;
@@ -422,7 +464,7 @@ void TMISThread::ImportPerson()
 
 void TMISThread::ImportAddress()
 {
-    rowLoop(AddressStatus, 1, [this](int r) {
+    rowLoop(AddressStatus, 1, 1, true, [this](int r) {
         const int personId = FindStudentByCode(cell(r, 1));
         if (personId < 0)
             return;
@@ -478,7 +520,7 @@ void TMISThread::ImportAddress()
 
 void TMISThread::ImportEducation()
 {
-    rowLoop(EducationStatus, 2, [this](int r) {
+    rowLoop(EducationStatus, 2, 1, true, [this](int r) {
         const int personId = FindStudentByCode(cell(r, 1));
         // a class text that cannot be read is told by the class-room phase
         const auto schoolClass = SchoolTexts::schoolClass(cell(r, 5));
@@ -499,7 +541,7 @@ void TMISThread::ImportEducation()
 
 void TMISThread::ImportClassRoom()
 {
-    rowLoop(ClassRoomStatus, 3, [this](int r) {
+    rowLoop(ClassRoomStatus, 3, 1, true, [this](int r) {
         const int personId = FindStudentByCode(cell(r, 1));
         if (personId < 0 || cell(r, 5).trimmed().isEmpty())
             return;
@@ -528,7 +570,7 @@ void TMISThread::ImportClassRoom()
 
 void TMISThread::ImportFamily()
 {
-    rowLoop(FamilyStatus, 4, [this](int r) {
+    rowLoop(FamilyStatus, 4, 1, true, [this](int r) {
         const int personId = FindStudentByCode(cell(r, 1));
         if (personId < 0)
             return;
@@ -595,7 +637,7 @@ SchoolMis::ResultsPlan TMISThread::prepareResults()
 void TMISThread::ImportTranscript(const SchoolMis::ResultsPlan &plan)
 {
     const bool grades = m_options.job == MisJob::Results;
-    rowLoop(ResultsStatus, -1, [&](int r) {
+    rowLoop(ResultsStatus, -1, 2, true, [&](int r) {
         const int personId = FindStudentByCode(cell(r, 2));
         if (personId < 0)
             return;
@@ -614,6 +656,16 @@ void TMISThread::ImportTranscript(const SchoolMis::ResultsPlan &plan)
                         ? QString()
                         : lookup(QStringLiteral("GradeID"),
                                  QStringLiteral("SELECT GradeID FROM RegBGrade WHERE GradeName = ?"), {name});
+                // the file written back carries the grade after a re-grade or re-study: read back,
+                // it leaves the row as it is, its first grade included
+                const std::optional<int> later =
+                    row.isNew() ? std::nullopt
+                                : laterGrade(row.value(QStringLiteral("ReGradeID")),
+                                             row.value(QStringLiteral("ReStudyGradeID")));
+                if (!grade.isEmpty() && later == grade.toInt()) {
+                    ++m_rowWrites;
+                    continue;
+                }
                 if (!grade.isEmpty())
                     row.set(QStringLiteral("GradeID"), grade.toInt());
                 else if (row.isNew())
@@ -633,7 +685,7 @@ void TMISThread::ImportTranscript(const SchoolMis::ResultsPlan &plan)
 
 bool TMISThread::ExportTranscript(const SchoolMis::ResultsPlan &plan)
 {
-    rowLoop(ExportStatus, -1, [&](int r) {
+    rowLoop(ExportStatus, -1, 2, false, [&](int r) {
         const int personId = FindStudentByCode(cell(r, 2));
         if (personId < 0)
             return;

@@ -85,7 +85,12 @@ class TMISThread : public Worker
     // Logs the lines the reader left out; false when the file is then skipped: its titles are
     // among them, or it would be written back.
     bool takeRefusedLines(const QString &path, const CsvFile::Table &table);
-    void rowLoop(const QString &status, int phase, const std::function<void(int row)> &work);
+    // Whether the file loaded has rows and the shape of the job's file; says why not.
+    bool acceptsFile(const QString &path);
+    // codeColumn: the cell of the student code that the phase looks up (-1: none); counted: the
+    // phase ends with its count line.
+    void rowLoop(const QString &status, int phase, int codeColumn, bool counted,
+                 const std::function<void(int row)> &work);
     void setTotalPosition(int position);
     QString cell(int row, int column) const;
 
@@ -114,6 +119,7 @@ class TMISThread : public Worker
     QVector<QStringList> m_rows; // the current file
     int m_fileIndex = 0;
     int m_failures = 0;
+    int m_rowWrites = 0;            // target rows posted, or kept as they were on purpose
     QHash<qint64, int> m_codeIndex; // student code as a number -> the lowest PersonID
     std::unique_ptr<TargetWriter> m_writer;
     std::unique_ptr<Batch> m_batch;

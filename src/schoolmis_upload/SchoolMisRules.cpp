@@ -140,4 +140,32 @@ ResultsPlan resultsPlan(const QStringList &header, int startYear, int curriculum
     return plan;
 }
 
+int yearHeaderColumn(const QStringList &header)
+{
+    for (int c = 4; c < header.size(); ++c) {
+        const QString word = header[c].trimmed().section(Blank, 0, 0);
+        if (word.size() == 4 && allDigits(word))
+            return c;
+    }
+    return -1;
+}
+
+bool fitsStudentRecords(const QStringList &header)
+{
+    return header.size() >= StudentRecordColumns && yearHeaderColumn(header) < 0;
+}
+
+bool fitsResults(const QStringList &header)
+{
+    return yearHeaderColumn(header) >= 0;
+}
+
+std::optional<int> laterGrade(const QVariant &reGrade, const QVariant &reStudyGrade)
+{
+    for (const QVariant &grade : {reStudyGrade, reGrade})
+        if (!grade.isNull() && grade.toInt() != 0)
+            return grade.toInt();
+    return std::nullopt;
+}
+
 } // namespace SchoolMis

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QVector>
 #include <functional>
 #include <optional>
@@ -56,5 +57,20 @@ std::optional<int> firstYear(const QStringList &header, int defaultYear);
 // when there is none. curriculum is the file's (-1 when none).
 ResultsPlan resultsPlan(const QStringList &header, int startYear, int curriculum, int defaultYear,
                         const std::function<int(const QString &code, int year)> &subjectOf);
+
+// The student-records file has a title for each of its columns 0 to 35.
+constexpr int StudentRecordColumns = 36;
+// The first column from 4 on whose header is a year (four digits before the first blank, or alone),
+// as a results file has them; -1 when none is.
+int yearHeaderColumn(const QStringList &header);
+// Whether a header line has the shape of a student-records file: at least StudentRecordColumns
+// titles and no year header.
+bool fitsStudentRecords(const QStringList &header);
+// Whether a header line has the shape of a results file: a year header from column 4 on.
+bool fitsResults(const QStringList &header);
+
+// The grade a stored transcript row shows in place of its first grade, as VRegTTranscript gives
+// it: the re-study grade, else the re-grade (0 or none counting as none); none without either.
+std::optional<int> laterGrade(const QVariant &reGrade, const QVariant &reStudyGrade);
 
 } // namespace SchoolMis

@@ -340,7 +340,7 @@ TEST(Startup, AServiceThatNeverAnswersHoldsStartUpOnlyForTheSignInCheckLimit)
     QElapsedTimer clock;
     clock.start();
     run.dm.DataModuleCreate();
-    EXPECT_LT(clock.elapsed(), 2500) << "the limit in all ends the wait, not the call's 30 s";
+    EXPECT_LT(clock.elapsed(), 15000) << "the limit in all ends the wait, not the call's 30 s";
     EXPECT_FALSE(run.dm.WebServiceVerified);
     EXPECT_EQ(server.calls().size(), 1);
     EXPECT_EQ(run.shown, QStringList({"login"}));

@@ -201,4 +201,23 @@ TEST_F(ImportExcelScreenTest, WithReadOnlyPermitOnlyTheTemplateCanBeWritten)
     EXPECT_TRUE(frame->BtnExport->isEnabled());
 }
 
+// A sheet of two thousand refused rows: the pane keeps the run's first failed-row lines, the ones a
+// school needs to mend its sheet.
+TEST_F(ImportExcelScreenTest, TwoThousandRefusedRowsKeepTheirFirstLineOnTheScreen)
+{
+    exec("CREATE TRIGGER refuse BEFORE INSERT ON ComMPerson WHEN NEW.PersonCode LIKE 'K%' "
+         "BEGIN SELECT RAISE(ABORT, 'ไม่รับรหัสนี้'); END");
+    auto *frame = open();
+    frame->EditTeacher->click();
+    host->Scripted.Answer(Prompt::OpenFile, teacherWorkbook(2000));
+    frame->BtnTransfer->click();
+    waitForTheEnd(frame);
+    QApplication::processEvents();
+    const QStringList log = frame->RichEdit->toPlainText().split('\n');
+    ASSERT_GE(log.size(), 4002);
+    EXPECT_EQ(log.mid(0, 2), QStringList({"1: กำลังโอนแฟ้มประวัติ", "2: รหัสK1 จัดเก็บไม่ได้"}));
+    EXPECT_TRUE(log.contains("2001: รหัสK2000 จัดเก็บไม่ได้"));
+    EXPECT_EQ(log.filter("จัดเก็บ 0 รายการ จัดเก็บไม่ได้ 2000 รายการ").size(), 1) << "the persons' count line";
+}
+
 } // namespace

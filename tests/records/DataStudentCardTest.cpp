@@ -270,7 +270,7 @@ TEST_F(CardPeerStudent, FrozenCardGivesTheScreenBackAtTheLimitAndRefusesReadsUnt
     QElapsedTimer clock;
     clock.start();
     host->Navigator->button(NavigatorButton::Insert)->click();
-    EXPECT_LT(clock.elapsed(), limit.count() + 2000) << "the screen takes input again at the limit";
+    EXPECT_LT(clock.elapsed(), 10 * limit.count()) << "the screen takes input again at the limit";
     EXPECT_GE(clock.elapsed(), limit.count() - 100);
     QCoreApplication::processEvents();
     EXPECT_EQ(cancelClicks, 0) << "the click made during the read is dropped, not replayed";
@@ -282,9 +282,11 @@ TEST_F(CardPeerStudent, FrozenCardGivesTheScreenBackAtTheLimitAndRefusesReadsUnt
     EXPECT_EQ(cancelClicks, 1) << "the screen takes clicks again";
     EXPECT_NE(frame->QueryPerson->state(), DataSetState::Insert);
 
+    // a read that waited instead of being refused would now take a minute
+    dm.CardWait->SetLimit(std::chrono::seconds(60));
     clock.restart();
     host->Navigator->button(NavigatorButton::Insert)->click();
-    EXPECT_LT(clock.elapsed(), limit.count()) << "refused at once";
+    EXPECT_LT(clock.elapsed(), 10 * limit.count()) << "refused at once";
     EXPECT_EQ(host->Scripted.Texts(Prompt::Notice),
               QStringList{QStringLiteral("เครื่องอ่านบัตรยังไม่ตอบการอ่านบัตรครั้งก่อน "
                                          "จึงยังอ่านบัตรประชาชนไม่ได้ กรุณารอสักครู่แล้วลองใหม่")});

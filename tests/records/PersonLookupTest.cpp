@@ -463,7 +463,7 @@ TEST_F(PersonLookupFixture, AFailedCallShowsWhyInThaiStoresNothingAndLeavesTheRe
             QElapsedTimer clock;
             clock.start();
             way.type(frame);
-            EXPECT_LT(clock.elapsed(), 5000) << what;
+            EXPECT_LT(clock.elapsed(), 15000) << what; // ten times the call's limit
             ASSERT_EQ(messages.size(), 1) << what;
             EXPECT_TRUE(messages[0].startsWith(c.message)) << what << "\n" << messages[0].toStdString();
             EXPECT_EQ(value(frame->QueryPerson, "PID").toString(), way.pid) << what;

@@ -122,8 +122,11 @@ TEST_F(MisImportTest, ImportsAStudentThroughTheFivePhases)
         run(options(MisJob::Students, {studentFile("students.csv", {fullStudent("'123", "ป.6")})}));
     EXPECT_EQ(end.status, TMISThread::EndText());
     EXPECT_EQ(end.outcome, JobOutcome::Done);
-    EXPECT_EQ(end.log, QStringList({"1: กำลังโอนแฟ้มประวัติ", "2: กำลังโอนแฟ้มที่อยู่", "3: กำลังโอนแฟ้มการศึกษา",
-                                    "4: กำลังโอนแฟ้มห้องเรียน", "5: กำลังโอนแฟ้มรายละเอียดนักเรียน"}));
+    // each phase ends with its counts
+    const QString stored = "จัดเก็บ 1 รายการ จัดเก็บไม่ได้ 0 รายการ ไม่พบรหัส 0 รายการ";
+    EXPECT_EQ(end.log, QStringList({"1: กำลังโอนแฟ้มประวัติ", "2: " + stored, "3: กำลังโอนแฟ้มที่อยู่", "4: " + stored,
+                                    "5: กำลังโอนแฟ้มการศึกษา", "6: " + stored, "7: กำลังโอนแฟ้มห้องเรียน",
+                                    "8: " + stored, "9: กำลังโอนแฟ้มรายละเอียดนักเรียน", "10: " + stored}));
     EXPECT_EQ(end.totalPosition, 100);
 
     const int id = personOf("00123");
@@ -251,9 +254,9 @@ TEST_F(MisImportTest, PassesOverClassTextsOutsideTheLevelsWithANumberedLine)
         run(options(MisJob::Students,
                     {studentFile("students.csv", {fullStudent("201", "M.3"), fullStudent("202", "ป.9"),
                                                   fullStudent("203", "อ.2"), fullStudent("204", "ม.4")})}));
-    EXPECT_TRUE(end.log.contains("5: รหัส201 ชั้น M.3 ไม่ใช่ชั้นที่รู้จัก ข้ามการศึกษาและห้องเรียน"))
+    EXPECT_TRUE(end.log.contains("8: รหัส201 ชั้น M.3 ไม่ใช่ชั้นที่รู้จัก ข้ามการศึกษาและห้องเรียน"))
         << end.log.join("\n").toStdString();
-    EXPECT_TRUE(end.log.contains("6: รหัส202 ชั้น ป.9 ไม่ใช่ชั้นที่รู้จัก ข้ามการศึกษาและห้องเรียน"));
+    EXPECT_TRUE(end.log.contains("9: รหัส202 ชั้น ป.9 ไม่ใช่ชั้นที่รู้จัก ข้ามการศึกษาและห้องเรียน"));
     EXPECT_EQ(value("SELECT COUNT(*) FROM RegTClassRoom WHERE PersonID = ?", {personOf("00203")}).toInt(), 2);
     EXPECT_EQ(value("SELECT ClassID FROM RegTClassRoom WHERE PersonID = ?", {personOf("00204")}).toInt(), 13);
     EXPECT_EQ(count("RegTClassRoom"), 3);
@@ -266,11 +269,12 @@ TEST_F(MisImportTest, ACodeTooLongIsRefusedWithItsLineOnEveryRunAndAClassIsReadB
     for (int pass = 0; pass < 2; ++pass) {
         SCOPED_TRACE(pass);
         const JobSnapshot end = run(options(MisJob::Students, {path}));
-        ASSERT_GE(end.log.size(), 4);
-        EXPECT_EQ(end.log.mid(0, 4),
+        ASSERT_GE(end.log.size(), 5);
+        EXPECT_EQ(end.log.mid(0, 5),
                   QStringList({"1: กำลังโอนแฟ้มประวัติ", "2: รหัส" + code + " จัดเก็บไม่ได้",
                                "  '" + code + "' ยาว 14 ตัวอักษร เกินขนาดของ PersonCode (13 ตัวอักษร)",
-                               "3: กำลังโอนแฟ้มที่อยู่"}));
+                               "3: จัดเก็บ 1 รายการ จัดเก็บไม่ได้ 1 รายการ ไม่พบรหัส 0 รายการ",
+                               "4: กำลังโอนแฟ้มที่อยู่"}));
         EXPECT_EQ(count("ComMPerson"), 1) << "no person without a code, none added by the second run";
         EXPECT_EQ(value("SELECT COUNT(*) FROM ComMPerson WHERE ifnull(PersonCode, '') = ''").toInt(), 0);
     }
@@ -289,8 +293,8 @@ TEST_F(MisImportTest, ACodeTooLongIsRefusedWithItsLineOnEveryRunAndAClassIsReadB
 
 TEST_F(MisImportTest, SkipsAFileThatCannotBeReadAndSaysTheRunHadFailures)
 {
-    QByteArray thai874 = "a,b\r\n1,";
-    thai874 += char(0xCA); // ส in code page 874
+    QByteArray thai874 = "a,b" + QByteArray(34, ',') + "\r\n1,"; // the 36 titles of a student file
+    thai874 += char(0xCA);                                       // ส in code page 874
     thai874 += "\r\n";
     const QString oldFile = dir.filePath("thai.csv");
     QFile out(oldFile);
@@ -364,6 +368,8 @@ TEST_F(MisImportTest, ATargetTableThatCannotBeSelectedLogsItsStatementAndTheRowF
     const QString second = studentFile("second.csv", {fullStudent("202", "ม.1")});
     const QString unopened = "ไม่สามารถเป็นตารางข้อมูล SELECT * FROM \"RegTEducation\" WHERE \"PersonID\" = ? "
                              "AND \"CurriculumID\" = ?";
+    const QString stored = "จัดเก็บ 1 รายการ จัดเก็บไม่ได้ 0 รายการ ไม่พบรหัส 0 รายการ";
+    const QString refused = "จัดเก็บ 0 รายการ จัดเก็บไม่ได้ 1 รายการ ไม่พบรหัส 0 รายการ";
     const auto rename = [this] { exec("ALTER TABLE RegTEducation RENAME TO RegTEducationAside"); };
     const struct {
         const char *name;
@@ -372,11 +378,13 @@ TEST_F(MisImportTest, ATargetTableThatCannotBeSelectedLogsItsStatementAndTheRowF
     } cases[] = {
         {"renamed between the files",
          false,
-         {"6: กำลังโอนแฟ้มประวัติ", "7: กำลังโอนแฟ้มที่อยู่", "8: กำลังโอนแฟ้มการศึกษา", "9: " + unopened,
-          "10: รหัส202 จัดเก็บไม่ได้", "11: กำลังโอนแฟ้มห้องเรียน"}},
+         {"11: กำลังโอนแฟ้มประวัติ", "12: " + stored, "13: กำลังโอนแฟ้มที่อยู่", "14: " + stored,
+          "15: กำลังโอนแฟ้มการศึกษา", "16: " + unopened, "17: รหัส202 จัดเก็บไม่ได้", "18: " + refused,
+          "19: กำลังโอนแฟ้มห้องเรียน"}},
         {"renamed before the run",
          true,
-         {"3: กำลังโอนแฟ้มการศึกษา", "4: " + unopened, "5: รหัส201 จัดเก็บไม่ได้", "6: กำลังโอนแฟ้มห้องเรียน"}},
+         {"5: กำลังโอนแฟ้มการศึกษา", "6: " + unopened, "7: รหัส201 จัดเก็บไม่ได้", "8: " + refused,
+          "9: กำลังโอนแฟ้มห้องเรียน"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -524,6 +532,110 @@ TEST_F(MisResultsTest, AResultsFileTheReaderRefusesInPartIsNeitherImportedNorWri
         EXPECT_EQ(end.status, TMISThread::EndTextWithFailures(c.failures));
     }
     EXPECT_EQ(grade("ท21101"), -1);
+}
+
+} // namespace
+
+namespace
+{
+
+// What the school's transcript holds, row by row, without the stamps.
+QString transcriptOf(MisImportTest &test)
+{
+    return test
+        .value("SELECT group_concat(line, ' | ') FROM (SELECT PersonID || ',' || SubjectID || ',' || "
+               "AcademicYear || ',' || TermID || ',' || IFNULL(GradeID, 'null') || ',' || IFNULL(ReGradeID, "
+               "'null') || ',' || IFNULL(ReStudyGradeID, 'null') AS line FROM RegTTranscript "
+               "ORDER BY PersonID, SubjectID, TermID)")
+        .toString();
+}
+
+TEST_F(MisResultsTest, ResultsWrittenBackAndImportedAgainLeaveTheTranscriptAsItWas)
+{
+    const QString path = file("r.csv", results({"0", "ร", "3"}));
+    run(options(MisJob::Results, {path}));
+    // re-examined from 0 to 1, re-studied from ร to 2, and a "-" re-grade that counts as none
+    exec("UPDATE RegTTranscript SET ReGradeID = 7 WHERE SubjectID = ?", {subject("ท21101")});
+    exec("UPDATE RegTTranscript SET ReStudyGradeID = 5 WHERE SubjectID = ?", {subject("ค21101")});
+    exec("UPDATE RegTTranscript SET ReGradeID = 0 WHERE SubjectID = ?", {subject("ว21101")});
+    const QString before = transcriptOf(*this);
+
+    run(options(MisJob::ResultsExport, {path}));
+    CsvFile::Table written;
+    QString error;
+    ASSERT_TRUE(CsvFile::read(path, written, error)) << error.toStdString();
+    EXPECT_EQ(written.rows.value(1).mid(5, 3), QStringList({"1", "2", "3"})) << "the grades after re-grading";
+
+    const JobSnapshot end = run(options(MisJob::Results, {path}));
+    EXPECT_EQ(transcriptOf(*this), before);
+    EXPECT_EQ(end.log.last(), "2: จัดเก็บ 1 รายการ จัดเก็บไม่ได้ 0 รายการ ไม่พบรหัส 0 รายการ");
+
+    // a grade other than the one after the re-grade is still the new first grade
+    run(options(MisJob::Results, {file("r2.csv", results({"4", "2", "2.5"}))}));
+    EXPECT_EQ(grade("ท21101"), 1);
+    EXPECT_EQ(grade("ค21101"), 9) << "equal to the re-study grade: kept";
+    EXPECT_EQ(grade("ว21101"), 4);
+}
+
+TEST_F(MisResultsTest, EachPhaseEndsWithItsCountsAndAStudentNotFoundIsCounted)
+{
+    QVector<QStringList> rows = results({"4", "3", "2"});
+    rows << QStringList({"2", "ม.1/1", "999", "ไม่มี ในทะเบียน", "", "4", "4", "4"});
+    const JobSnapshot end = run(options(MisJob::Results, {file("r.csv", rows)}));
+    EXPECT_EQ(end.log, QStringList({"1: กำลังโอนแฟ้มผลการเรียน",
+                                    "2: จัดเก็บ 1 รายการ จัดเก็บไม่ได้ 0 รายการ ไม่พบรหัส 1 รายการ"}));
+}
+
+// A file chosen for the wrong job, or one without rows, writes nothing and says why.
+TEST_F(MisResultsTest, AFileOfAnotherShapeOrWithoutRowsWritesNothingAndSaysWhy)
+{
+    const QString resultsFile = file("results.csv", results({"4", "3", "2"}));
+    const QString studentsFile = studentFile("students.csv", {fullStudent("501", "ม.1")});
+    QVector<QStringList> narrow = {{"ลำดับ", "เลขประจำตัวนักเรียน", "ชื่อ"}, {"1", "502", "สมชาย"}};
+    const QString narrowFile = file("narrow.csv", narrow);
+    const QString headerOnly = file("header.csv", QVector<QStringList>{results({}).first()});
+    const QString empty = dir.filePath("empty.csv");
+    QFile(empty).open(QIODevice::WriteOnly);
+    const QString asResults = "ไม่ใช่แฟ้มผลการเรียน: บรรทัดแรกต้องมีปีการศึกษา เช่น \"2566 ภาคเรียนที่ 1\" "
+                              "ตั้งแต่คอลัมน์ที่ 5 ตามด้วยรหัสวิชา";
+    const QString asStudents = "ไม่ใช่แฟ้มประวัตินักเรียน: บรรทัดแรกต้องเป็นหัวคอลัมน์อย่างน้อย 36 คอลัมน์ "
+                               "(เลขประจำตัวนักเรียนในคอลัมน์ที่ 2 ถึงชื่อผู้ปกครองในคอลัมน์ที่ 36) "
+                               "ไม่มีปีการศึกษาแบบแฟ้มผลการเรียน";
+    const QString noRows = "ไม่มีรายการข้อมูล (มีแต่บรรทัดหัวคอลัมน์หรือว่างทั้งแฟ้ม)";
+    const struct {
+        const char *name;
+        MisJob job;
+        QString path, line;
+        bool failure;
+    } cases[] = {
+        {"results in the student job", MisJob::Students, resultsFile,
+         "1: แฟ้ม results.csv " + asStudents + " (พบ \"2566 ภาคเรียนที่ 1\" ในคอลัมน์ที่ 5) ไม่ได้จัดเก็บข้อมูลจากแฟ้มนี้",
+         true},
+        {"too few columns in the student job", MisJob::Students, narrowFile,
+         "1: แฟ้ม narrow.csv " + asStudents + " (พบหัวคอลัมน์ 3 คอลัมน์) ไม่ได้จัดเก็บข้อมูลจากแฟ้มนี้", true},
+        {"student records in the results job", MisJob::Results, studentsFile,
+         "1: แฟ้ม students.csv " + asResults + " (พบหัวคอลัมน์ 36 คอลัมน์) ไม่ได้จัดเก็บข้อมูลจากแฟ้มนี้", true},
+        {"student records in the registrations job", MisJob::Registrations, studentsFile,
+         "1: แฟ้ม students.csv " + asResults + " (พบหัวคอลัมน์ 36 คอลัมน์) ไม่ได้จัดเก็บข้อมูลจากแฟ้มนี้", true},
+        {"student records written back", MisJob::ResultsExport, studentsFile,
+         "1: แฟ้ม students.csv " + asResults + " (พบหัวคอลัมน์ 36 คอลัมน์) ไม่ได้จัดเก็บข้อมูลจากแฟ้มนี้", true},
+        {"a header alone", MisJob::Results, headerOnly, "1: แฟ้ม header.csv " + noRows, false},
+        {"an empty file", MisJob::Students, empty, "1: แฟ้ม empty.csv " + noRows, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile source(c.path);
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+        const QByteArray bytes = source.readAll();
+        source.close();
+        const JobSnapshot end = run(options(c.job, {c.path}));
+        EXPECT_EQ(end.log, QStringList{c.line});
+        EXPECT_EQ(end.status, c.failure ? TMISThread::EndTextWithFailures(1) : TMISThread::EndText());
+        EXPECT_EQ(count("ComMPerson"), 1);
+        EXPECT_EQ(count("RegTTranscript"), 0);
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+        EXPECT_EQ(source.readAll(), bytes) << "the file stays as it was";
+    }
 }
 
 } // namespace

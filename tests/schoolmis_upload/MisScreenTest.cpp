@@ -42,6 +42,8 @@ struct MisScreenTest : ScreenFixture {
     QString studentFile(const QString &name, const QStringList &codes)
     {
         QVector<QStringList> rows = {{"ลำดับ", "เลขประจำตัวนักเรียน", "คำนำหน้าชื่อ", "ชื่อ", "นามสกุล", "ชั้น"}};
+        while (rows[0].size() < 36) // the titles of the columns not filled here
+            rows[0] << QString("คอลัมน์ %1").arg(rows[0].size() + 1);
         for (const QString &code : codes)
             rows << QStringList{"1", code, "ด.ช.", "สมชาย", "ใจดี", "ม.4"};
         const QString path = dir.filePath(name);
@@ -95,9 +97,11 @@ TEST_F(MisScreenTest, RunsTheChosenFilesInOrderAndShowsTheLastInTheGrid)
     EXPECT_EQ(frame->DataGrid->rowCount(), 2);
     EXPECT_EQ(frame->DataGrid->item(1, 1)->text(), "3");
     const QStringList lines = frame->RichEdit->toPlainText().split('\n');
-    ASSERT_EQ(lines.size(), 10);
+    ASSERT_EQ(lines.size(), 20);
     EXPECT_EQ(lines[0], "1: กำลังโอนแฟ้มประวัติ");
-    EXPECT_EQ(lines[9], "10: กำลังโอนแฟ้มรายละเอียดนักเรียน");
+    EXPECT_EQ(lines[1], "2: จัดเก็บ 2 รายการ จัดเก็บไม่ได้ 0 รายการ ไม่พบรหัส 0 รายการ");
+    EXPECT_EQ(lines[8], "9: กำลังโอนแฟ้มรายละเอียดนักเรียน");
+    EXPECT_EQ(lines[19], "20: จัดเก็บ 1 รายการ จัดเก็บไม่ได้ 0 รายการ ไม่พบรหัส 0 รายการ");
     EXPECT_EQ(frame->ProgressBarTotal->maximum(), 200);
 }
 
@@ -123,7 +127,7 @@ TEST_F(MisScreenTest, ARunKeepsItsOptionsAndLogAndTheScreenCannotBeLeftUntilItEn
     waitForTheEnd(frame);
     EXPECT_EQ(count("SELECT COUNT(*) FROM ComMPerson WHERE PersonCode = '00123'"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM RegTClassRoom"), 1);
-    EXPECT_EQ(frame->RichEdit->toPlainText().split('\n').size(), 5);
+    EXPECT_EQ(frame->RichEdit->toPlainText().split('\n').size(), 10);
     EXPECT_TRUE(frame->LeaveRefusal().isEmpty());
 }
 
@@ -144,7 +148,7 @@ TEST_F(MisScreenTest, TheErrorDialogWaitsWithTheWorkersRowsCommittedSoOthersCanW
     ASSERT_EQ(dbErrors.size(), 1);
     EXPECT_TRUE(dbErrors[0].contains("refused")) << dbErrors[0].toStdString();
     EXPECT_EQ(writesDuringDialog, QStringList({"written"}));
-    EXPECT_TRUE(frame->RichEdit->toPlainText().contains("6: รหัส123 จัดเก็บไม่ได้"))
+    EXPECT_TRUE(frame->RichEdit->toPlainText().contains("10: รหัส123 จัดเก็บไม่ได้"))
         << frame->RichEdit->toPlainText().toStdString();
     EXPECT_EQ(frame->LabelStatus->text(), TMISThread::EndTextWithFailures(1));
     EXPECT_EQ(count("SELECT COUNT(*) FROM ComMPerson"), 1);

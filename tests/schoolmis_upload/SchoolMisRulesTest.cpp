@@ -151,3 +151,56 @@ TEST(SchoolMisRules, PlansHeadersWiderThanFiveHundredColumns)
     ASSERT_EQ(plan.columns.size(), 520);
     EXPECT_EQ(plan.columns[519].subjectId, 7);
 }
+
+namespace
+{
+
+TEST(SchoolMisRules, TellsAStudentRecordsHeaderFromAResultsHeader)
+{
+    const QStringList results = {"ลำดับ",        "ชั้น/ห้อง",          "เลขประจำตัวนักเรียน",
+                                 "ชื่อ - นามสกุล", "2566 ภาคเรียนที่ 1", "ท21101 ภาษาไทย"};
+    QStringList students = {"ลำดับ", "เลขประจำตัวนักเรียน", "คำนำหน้าชื่อ", "ชื่อ", "นามสกุล", "ชั้น", "ห้อง"};
+    while (students.size() < 36)
+        students << QString("หัว %1").arg(students.size());
+    QStringList wideResults = results;
+    while (wideResults.size() < 40)
+        wideResults << QString("ค2%1 วิชา").arg(wideResults.size() + 1000);
+    QStringList yearLater = students.mid(0, 4) + QStringList{"ABCD ภาค 1", "", "2567"};
+    const struct {
+        const char *name;
+        QStringList header;
+        int yearColumn;
+        bool students, results;
+    } cases[] = {
+        {"a results header", results, 4, false, true},
+        {"a results header of 40 columns", wideResults, 4, false, true},
+        {"36 titles", students, -1, true, false},
+        {"35 titles", students.mid(0, 35), -1, false, false},
+        {"a year alone further on", yearLater, 6, false, true},
+        {"a four-letter word is no year", students.mid(0, 4) + QStringList{"ชื่อ", "ABCD ภาค 1"}, -1, false,
+         false},
+        {"an empty line", {}, -1, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(yearHeaderColumn(c.header), c.yearColumn);
+        EXPECT_EQ(fitsStudentRecords(c.header), c.students);
+        EXPECT_EQ(fitsResults(c.header), c.results);
+    }
+}
+
+TEST(SchoolMisRules, TheLaterGradeIsTheReStudyGradeElseTheReGrade)
+{
+    const struct {
+        QVariant reGrade, reStudy;
+        std::optional<int> later;
+    } cases[] = {
+        {QVariant(), QVariant(), std::nullopt}, {7, QVariant(), 7},   {QVariant(), 5, 5}, {7, 5, 5},
+        {0, QVariant(), std::nullopt},          {0, 0, std::nullopt}, {7, 0, 7},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(laterGrade(c.reGrade, c.reStudy), c.later)
+            << c.reGrade.toString().toStdString() << " " << c.reStudy.toString().toStdString();
+}
+
+} // namespace

@@ -79,8 +79,9 @@ struct UploadScreenTest : UploadFixture {
         return frame;
     }
 
-    // Runs the event loop until the run has ended (or the time is up).
-    bool waitForEnd(int ms = 20000)
+    // Runs the event loop until the run has ended (or the time is up: a guard
+    // against a hang, the longest run taking about six seconds).
+    bool waitForEnd(int ms = 120000)
     {
         QElapsedTimer clock;
         clock.start();
@@ -153,7 +154,7 @@ TEST_F(UploadScreenTest, ARefusalGivesANumberedLineAndThePersonLineAndTheNextPer
                            person("00003", QStringLiteral("00 รับแล้ว")), TFrameSystemUpload::DoneText}));
 }
 
-TEST_F(UploadScreenTest, APeerThatNeverAnswersGetsOneCallAndFiveResendsWithoutThePictureThenTheSkip)
+TEST_F(UploadScreenTest, APeerThatNeverAnswersGetsOneCallAndFiveResendsWithoutThePictureThenALineSayingSo)
 {
     CallLimits limits(300);
     students(2);
@@ -167,8 +168,27 @@ TEST_F(UploadScreenTest, APeerThatNeverAnswersGetsOneCallAndFiveResendsWithoutTh
                            QStringLiteral("PutPerson 00001 1"), QStringLiteral("PutPerson 00001 1"),
                            QStringLiteral("PutPerson 00001 1"), QStringLiteral("PutPerson 00001 1"),
                            QStringLiteral("PutPerson 00002 5")}));
-    EXPECT_EQ(log(), (QStringList{person("00001", TFrameSystemUpload::SkipText),
-                                  person("00002", QStringLiteral("00")), TFrameSystemUpload::DoneText}));
+    const QStringList lines = log();
+    ASSERT_EQ(lines.size(), 3) << lines.join(QLatin1Char('\n')).toStdString();
+    // a peer that never answers is named as such, with the reason
+    EXPECT_TRUE(lines[0].startsWith(person("00001", TFrameSystemUpload::UnreachableText) +
+                                    QStringLiteral("เครื่องแม่ข่ายไม่ตอบภายในเวลาที่กำหนด")))
+        << lines[0].toStdString();
+    EXPECT_EQ(lines.mid(1),
+              (QStringList{person("00002", QStringLiteral("00")), TFrameSystemUpload::DoneText}));
+}
+
+TEST_F(UploadScreenTest, AFaultReplyKeepsTheSkipLineAndStopsNothing)
+{
+    students(4);
+    server.setFault(QStringLiteral("PutPerson"), QStringLiteral("รับข้อมูลไม่ได้"));
+    ASSERT_TRUE(startServer());
+    open()->BtnTransfer->click();
+    ASSERT_TRUE(waitForEnd(30000));
+    const QStringList lines = log();
+    EXPECT_EQ(lines.filter(TFrameSystemUpload::SkipText).size(), 4)
+        << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(lines.last(), TFrameSystemUpload::DoneText);
 }
 
 // The timer does not fire into its own tick, but it does into the pause's:
@@ -321,10 +341,12 @@ TEST_F(UploadScreenTest, LeavingTheScreenBetweenCallsEndsTheRun)
               (QStringList{QStringLiteral("PutPerson 00001 5"), QStringLiteral("PutPerson 00002 5")}));
 }
 
-TEST_F(UploadScreenTest, AServerStoppedMidwayLeavesTheRestSkippedAfterTheirResends)
+// A server stopped mid-run: the persons after it are not blamed on their data,
+// and the run stops after three of them instead of trying every one left.
+TEST_F(UploadScreenTest, AServerStoppedMidwayIsNamedAndTheRunStopsAfterThreePersons)
 {
     CallLimits limits(300);
-    students(5);
+    students(10);
     server.setReply(QStringLiteral("PutPerson"), QStringLiteral("00"));
     ASSERT_TRUE(startServer());
     open()->BtnTransfer->click();
@@ -333,11 +355,18 @@ TEST_F(UploadScreenTest, AServerStoppedMidwayLeavesTheRestSkippedAfterTheirResen
     while (server.calls().size() < 3 && clock.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     server.stop();
-    ASSERT_TRUE(waitForEnd(30000));
+    ASSERT_TRUE(waitForEnd(60000));
     const QStringList lines = log();
-    ASSERT_EQ(lines.size(), 6) << lines.join(QLatin1Char('\n')).toStdString();
+    const QString all = lines.join(QLatin1Char('\n'));
     const int accepted = int(lines.filter(QStringLiteral(" : 00")).size());
     EXPECT_GE(accepted, 3);
-    EXPECT_EQ(lines.filter(TFrameSystemUpload::SkipText).size(), 5 - accepted);
-    EXPECT_EQ(lines.last(), TFrameSystemUpload::DoneText);
+    const QStringList unreachable = lines.filter(TFrameSystemUpload::UnreachableText);
+    ASSERT_EQ(unreachable.size(), TFrameSystemUpload::UnreachableLimit) << all.toStdString();
+    for (const QString &line : unreachable)
+        EXPECT_TRUE(line.contains(QStringLiteral("ติดต่อเครื่องแม่ข่ายไม่ได้"))) << line.toStdString();
+    EXPECT_EQ(lines.mid(lines.size() - 4, 3), unreachable) << "three in a row, last";
+    EXPECT_EQ(lines.last(), TFrameSystemUpload::StoppedText(10 - accepted));
+    EXPECT_TRUE(lines.filter(TFrameSystemUpload::SkipText).size() <= 1) << "at most the call cut by the stop";
+    EXPECT_FALSE(all.contains(TFrameSystemUpload::DoneText));
+    EXPECT_LE(lines.size(), 10 + 1) << "the persons after the stop are not tried";
 }

@@ -172,10 +172,7 @@ void TDM::DataModuleCreate()
         LoadSchoolSettings();
         LoadUserPerson();
         DetectCardReader();
-        WebServiceURL = GetParam(ParamWebServices, 1);
-        WebServiceVerified = false;
-        if (!WebServiceURL.isEmpty())
-            SetupWebServices();
+        ApplyWebServiceAddress();
         LoadFonts();
         if (Provider == ProviderSQLServer) {
             QuerySys->close();

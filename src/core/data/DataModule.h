@@ -150,6 +150,9 @@ class TDM : public QObject
     // Builds the person services' endpoints from WebServiceURL and verifies
     // the signed-in user with the server (core/webservices).
     void SetupWebServices();
+    // Reads the web-service base address stored in the database and sets the services up with it,
+    // as the start does (unverified when there is none); the settings screens call it after a save.
+    void ApplyWebServiceAddress();
     // Stamps the row being posted with the time of the write and the signed-in user.
     void VersionStamp(Query &dataSet) const;
 

@@ -147,6 +147,14 @@ void Worker::AddLog(const QString &text)
     m_progress->addLog(text);
 }
 
+QString Worker::CountText(int stored, int refused, int notFound)
+{
+    return QStringLiteral("จัดเก็บ %1 รายการ จัดเก็บไม่ได้ %2 รายการ ไม่พบรหัส %3 รายการ")
+        .arg(stored)
+        .arg(refused)
+        .arg(notFound);
+}
+
 QString Worker::UnopenedStatementText(const QString &statement)
 {
     return QStringLiteral("ไม่สามารถเป็นตารางข้อมูล ") + statement;

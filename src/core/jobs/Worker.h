@@ -78,6 +78,9 @@ class Worker : public QThread
     // The text of the line of a target statement that cannot be opened (its words as the log has
     // always read them).
     static QString UnopenedStatementText(const QString &statement);
+    // The line that ends a phase of an import: rows stored, rows not stored, rows whose person
+    // was not found.
+    static QString CountText(int stored, int refused, int notFound);
 
   protected:
     virtual void Work() = 0;

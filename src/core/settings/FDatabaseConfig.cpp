@@ -189,5 +189,7 @@ void TFrameDatabaseConfig::LeaveFrame()
         if (CanEdit && (m_paramRead || EditWS->text() != m_loadedWS))
             DM->SetParam(ParamWebServices, 1, QString::fromUtf8(DatabaseConfig::WebServicesParamName),
                          QString::fromUtf8(DatabaseConfig::WebServicesParamGroup), EditWS->text());
+        // verified now, as at start, so that the upload can use it without a restart
+        DM->ApplyWebServiceAddress();
     });
 }

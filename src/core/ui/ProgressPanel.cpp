@@ -43,6 +43,7 @@ ProgressPanel::ProgressPanel(QProgressBar *total, QProgressBar *phase, QLabel *s
     if (m_log) {
         m_log->document()->setMaximumBlockCount(MaxLogLines);
         m_log->setAcceptRichText(false);
+        m_log->setUndoRedoEnabled(false); // a log is never undone, and an undo stack of its lines is slow
     }
 }
 
@@ -99,11 +100,13 @@ void ProgressPanel::show(const JobSnapshot &snapshot)
     if (!m_log)
         return;
     // Only what the pane has not shown; a line beyond the pane's capacity
-    // would be dropped at once.
+    // would be dropped at once. While the run goes on, a tick appends at most
+    // TickLines, so that the screen stays quick; the end shows the rest.
     const int total = int(snapshot.log.size());
-    for (int i = qMax(m_shownLines, total - MaxLogLines); i < total; ++i)
-        appendToPane(snapshot.log[i]);
-    m_shownLines = total;
+    const int from = qMax(m_shownLines, total - MaxLogLines);
+    const int to = snapshot.running() ? qMin(total, from + TickLines) : total;
+    appendLines(snapshot.log, from, to);
+    m_shownLines = to;
     m_log->moveCursor(QTextCursor::End);
 }
 
@@ -131,6 +134,19 @@ void ProgressPanel::addLine(const QString &text, bool numbered)
         return;
     appendToPane(numbered ? QString::number(++m_lineNumber) + QStringLiteral(": ") + text : text);
     m_log->moveCursor(QTextCursor::End);
+}
+
+void ProgressPanel::appendLines(const QStringList &lines, int from, int to)
+{
+    if (from >= to)
+        return;
+    QString text;
+    for (int i = from; i < to; ++i) {
+        if (i > from)
+            text += QLatin1Char('\n');
+        text += lines[i];
+    }
+    appendToPane(text);
 }
 
 void ProgressPanel::appendToPane(const QString &line)

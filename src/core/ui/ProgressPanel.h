@@ -16,7 +16,8 @@ class Worker;
 // bars, the status label and the log pane (the screen's own widgets, adopted;
 // the phase bar and the label may be missing). A timer mirrors the worker's
 // snapshot until the run ends: the pane gets only the lines it has not shown
-// yet, as plain text, and keeps the last MaxLogLines. Once the run has ended
+// yet, as plain text, each tick's lines in one edit, and keeps every line of a
+// run up to MaxLogLines (then the last MaxLogLines). Once the run has ended
 // the bars show full after a run that was done, and where it stopped after
 // one that failed.
 class ProgressPanel : public QObject
@@ -24,7 +25,9 @@ class ProgressPanel : public QObject
     Q_OBJECT
 
   public:
-    static constexpr int MaxLogLines = 1000;
+    static constexpr int MaxLogLines = 200000;
+    // The most lines one tick appends while the run goes on.
+    static constexpr int TickLines = 20000;
 
     ProgressPanel(QProgressBar *total, QProgressBar *phase, QLabel *status, QTextEdit *log, QObject *parent);
 
@@ -59,6 +62,8 @@ class ProgressPanel : public QObject
 
   private:
     void appendToPane(const QString &line);
+    // Appends lines [from, to) of a log in one edit of the pane.
+    void appendLines(const QStringList &lines, int from, int to);
     void showBars(const JobSnapshot &snapshot);
 
     QPointer<QProgressBar> m_total, m_phase;

@@ -400,6 +400,14 @@ QString serviceErrorMessage(const std::exception &error)
 
 // ---------------------------------------------------------------- start-up
 
+void TDM::ApplyWebServiceAddress()
+{
+    WebServiceURL = GetParam(ParamWebServices, 1);
+    WebServiceVerified = false;
+    if (!WebServiceURL.isEmpty())
+        SetupWebServices();
+}
+
 void TDM::SetupWebServices()
 {
     WebServiceVerified = false;

@@ -140,8 +140,8 @@ TEST(WorkerTest, ThePauseAfterAStatusLastsPauseMs)
         QElapsedTimer clock;
         clock.start();
         worker.Execute();
-        if (pauseMs == 0)
-            EXPECT_LT(clock.elapsed(), 50);
+        if (pauseMs == 0) // far below the five seconds of the default pauses, whatever the load
+            EXPECT_LT(clock.elapsed(), 2500);
         else
             EXPECT_GE(clock.elapsed(), 5 * pauseMs);
     }

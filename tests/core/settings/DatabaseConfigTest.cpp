@@ -8,6 +8,7 @@
 #include "platform/text/ProtectedText.h"
 #include "platform/widgets/ExceptionReport.h"
 #include "support/DialogDriver.h"
+#include "support/SoapTestServer.h"
 #include "support/TemplateDb.h"
 #include "support/TestHost.h"
 
@@ -375,6 +376,53 @@ TEST_F(DatabaseConfigTest, AnUntouchedEmptyAddressDoesNotEraseTheStoredOne)
         }
         ASSERT_TRUE(dm.Connected());
         EXPECT_EQ(dm.GetParam(ParamWebServices, 1), QString::fromUtf8(c.stored));
+    }
+}
+
+// An address typed and saved is checked with the server at once, as at start,
+// so the upload can use it without a restart; one where no server listens is not.
+TEST_F(DatabaseConfigTest, ATypedAddressIsVerifiedWhenSaved)
+{
+    SoapTestServer server;
+    server.setReply(QStringLiteral("VerifyUser"), QStringLiteral("00"));
+    ASSERT_TRUE(server.start());
+    connect();
+    dm.LoginName = QStringLiteral("admin");
+    dm.PasswordHash = QStringLiteral("21232f297a57a5a743894a0e4a801fc3");
+    const struct {
+        const char *name;
+        bool dialog;
+        QString typed;
+        bool verified;
+    } cases[] = {
+        {"frame, the test server", false, server.baseUrl(), true},
+        {"frame, nobody listening", false, QStringLiteral("http://127.0.0.1:1"), false},
+        {"dialog, the test server", true, server.baseUrl(), true},
+        {"dialog, emptied", true, QString(), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        dm.WebServiceVerified = !c.verified;
+        if (c.dialog) {
+            auto *dialog = new TFormDialogDBConfig(nullptr);
+            DialogDriver driver;
+            driver.whenShown<TFormDialogDBConfig>(dialog, [&](TFormDialogDBConfig *d) {
+                d->EditWS->setText(c.typed);
+                d->BtnOk->click();
+            });
+            EXPECT_TRUE(dialog->Execute());
+            runDeferredDeletes();
+        } else {
+            auto frame = std::make_unique<TFrameDatabaseConfig>();
+            frame->OpenFrame(2);
+            frame->EditWS->setText(c.typed);
+            frame->LeaveFrame();
+        }
+        ASSERT_TRUE(dm.Connected());
+        EXPECT_EQ(dm.WebServiceVerified, c.verified);
+        if (!c.typed.isEmpty()) {
+            EXPECT_EQ(dm.IPutPersonURL, c.typed + QStringLiteral("/soap/IPutPerson"));
+        }
     }
 }
 

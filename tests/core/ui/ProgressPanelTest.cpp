@@ -95,12 +95,18 @@ TEST_F(ProgressPanelTest, ATickAppendsOnlyTheNewLinesAsPlainText)
     EXPECT_EQ(log.toPlainText(), "1: แถว 1\n2: แถว 2\n3: <b>ตัวหนา</b>");
 }
 
-TEST_F(ProgressPanelTest, ThePaneKeepsTheLastThousandLines)
+// A run of thousands of refused rows keeps its first lines, the ones a school
+// needs to mend its sheet; only a log past the cap loses its oldest lines.
+TEST_F(ProgressPanelTest, ThePaneKeepsEveryLineOfARunUpToItsCap)
 {
+    const int cap = ProgressPanel::MaxLogLines;
     const struct {
         const char *name;
         QList<int> batches; // lines added before each tick
-    } cases[] = {{"at once", {1500}}, {"over two ticks", {800, 700}}, {"exactly", {1000}}};
+    } cases[] = {{"four thousand at once", {4000}},
+                 {"over two ticks", {1500, 2500}},
+                 {"exactly the cap", {cap}},
+                 {"past the cap", {cap - 300, 800}}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         progress = std::make_shared<JobProgress>();
@@ -112,11 +118,29 @@ TEST_F(ProgressPanelTest, ThePaneKeepsTheLastThousandLines)
             added += batch;
             panel.tick();
         }
+        progress->finish();
+        panel.tick(); // the end shows what the ticks of the run had no room for
+        const int kept = qMin(added, cap);
         const QStringList lines = log.toPlainText().split(QLatin1Char('\n'));
-        ASSERT_EQ(lines.size(), ProgressPanel::MaxLogLines);
-        EXPECT_EQ(lines.first(), QStringLiteral("%1: แถว %1").arg(added - ProgressPanel::MaxLogLines + 1));
+        ASSERT_EQ(lines.size(), kept);
+        EXPECT_EQ(lines.first(), QStringLiteral("%1: แถว %1").arg(added - kept + 1));
         EXPECT_EQ(lines.last(), QStringLiteral("%1: แถว %1").arg(added));
     }
+}
+
+// While the run goes on, a tick appends a bounded batch and the next ones the
+// rest, in order.
+TEST_F(ProgressPanelTest, ATickAppendsABatchAndTheNextTicksTheRest)
+{
+    panel.follow(progress);
+    addLines(1, ProgressPanel::TickLines + 10);
+    panel.tick();
+    EXPECT_EQ(log.document()->blockCount(), ProgressPanel::TickLines);
+    panel.tick();
+    const QStringList lines = log.toPlainText().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), ProgressPanel::TickLines + 10);
+    EXPECT_EQ(lines[ProgressPanel::TickLines],
+              QStringLiteral("%1: แถว %1").arg(ProgressPanel::TickLines + 1));
 }
 
 TEST_F(ProgressPanelTest, TheScreensOwnLinesAreNumberedFromOneAfterARestart)

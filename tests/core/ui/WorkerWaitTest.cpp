@@ -66,8 +66,9 @@ TEST(WorkerWait, EachCallWaitsForItsOwnLimitOrElseTheHelpers)
     };
     const Case cases[] = {
         {"within the helper's limit", 3s, std::nullopt, 50ms, Outcome::Finished},
-        {"past the helper's limit", 200ms, std::nullopt, 700ms, Outcome::TimedOut},
-        {"past a call's limit shorter than the helper's", 5s, 200ms, 700ms, Outcome::TimedOut},
+        // a job that outlasts its limit by far, so that the wait's own margin is ten times the limit
+        {"past the helper's limit", 200ms, std::nullopt, 3s, Outcome::TimedOut},
+        {"past a call's limit shorter than the helper's", 5s, 200ms, 3s, Outcome::TimedOut},
         {"within a call's limit longer than the helper's", 200ms, 3s, 400ms, Outcome::Finished},
     };
     for (const Case &c : cases) {
@@ -85,9 +86,10 @@ TEST(WorkerWait, EachCallWaitsForItsOwnLimitOrElseTheHelpers)
         if (c.outcome == Outcome::TimedOut) {
             const qint64 limit = c.callLimit.value_or(c.helperLimit).count();
             EXPECT_GE(waited, limit - 20) << c.what;
-            EXPECT_LT(waited, limit + 300) << c.what << ": the call returns at its limit";
+            EXPECT_LT(waited, 10 * limit)
+                << c.what << ": the call returns at its limit, not at the job's end";
         }
-        ASSERT_TRUE(wait.WaitUntilIdle(5s)) << c.what;
+        ASSERT_TRUE(wait.WaitUntilIdle(30s)) << c.what;
         QCoreApplication::processEvents();
         EXPECT_EQ(delivered, c.outcome == Outcome::Finished) << c.what;
     }

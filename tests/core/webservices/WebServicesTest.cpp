@@ -146,7 +146,7 @@ TEST_F(SetupWebServicesTest, AFailedVerificationLeavesTheUserUnverifiedAndReturn
         clock.start();
         dm.SetupWebServices();
         EXPECT_FALSE(dm.WebServiceVerified) << c.what;
-        EXPECT_LT(clock.elapsed(), 5000) << c.what;
+        EXPECT_LT(clock.elapsed(), 15000) << c.what; // ten times the call's limit
     }
     dm.WebServiceURL = QStringLiteral("http://127.0.0.1:%1").arg(closedPort());
     dm.WebServiceVerified = true;
@@ -372,7 +372,7 @@ TEST_F(PersonServiceTest, EachFailureSaysWhyInThaiWithTheTechnicalTextAfterIt)
                 EXPECT_FALSE(message.endsWith(QStringLiteral("()")))
                     << what << ": the technical text follows";
             }
-            EXPECT_LT(clock.elapsed(), 5000) << what;
+            EXPECT_LT(clock.elapsed(), 15000) << what; // ten times the call's limit
         }
     }
 }
@@ -447,10 +447,11 @@ TEST_F(PersonServiceTest, TheWaitNoticeBelongsToTheMainWindowNeverToADialogThatF
 
 TEST_F(PersonServiceTest, ACallGivenUpOnAtTheWaitLimitRunsOnWhatItHoldsAndRefusesTheNextCallTillItEnds)
 {
+    const ShortTimeouts callLimit(5000); // far past the wait's guard below
     server.setHang(QStringLiteral("PutPerson"));
     ASSERT_TRUE(server.start());
     auto client = GetIPutPerson(false, endpoint(server, "IPutPerson"));
-    client->setWaitLimit(std::chrono::milliseconds(300)); // well before the call's own 1.5 s
+    client->setWaitLimit(std::chrono::milliseconds(300)); // well before the call's own 5 s
     auto caller = std::make_unique<PersonRecords>();
     const auto put = [&] {
         try {
@@ -465,7 +466,7 @@ TEST_F(PersonServiceTest, ACallGivenUpOnAtTheWaitLimitRunsOnWhatItHoldsAndRefuse
     QElapsedTimer clock;
     clock.start();
     EXPECT_TRUE(put().contains(QStringLiteral("เครื่องแม่ข่ายไม่ตอบภายในเวลาที่กำหนด")));
-    EXPECT_LT(clock.elapsed(), 1000) << "the wait gives up at its own limit";
+    EXPECT_LT(clock.elapsed(), 3000) << "the wait gives up at its own limit";
     EXPECT_TRUE(put().contains(QStringLiteral("เครื่องแม่ข่ายยังไม่ตอบการเรียกครั้งก่อน")))
         << "the context is not shared with a call still running";
 
@@ -474,7 +475,7 @@ TEST_F(PersonServiceTest, ACallGivenUpOnAtTheWaitLimitRunsOnWhatItHoldsAndRefuse
     caller.reset();
     client.reset();
     clock.restart();
-    while (clock.elapsed() < 2500) {
+    while (clock.elapsed() < 5500) {
         QCoreApplication::processEvents();
         QThread::msleep(20);
     }

@@ -290,7 +290,7 @@ TEST_F(QueryWriteTest, AWriteWaitsForAnotherWriterWithinTheBusyTimeout)
             w.exec(QStringLiteral("UPDATE Person SET Grade = 9 WHERE PersonID = 5"));
             locked.release();
             release.tryAcquire(1, 10000);
-            QThread::msleep(300);
+            QThread::msleep(100); // a twentieth of the busy time-out
             w.exec(QStringLiteral("COMMIT"));
             plain.close();
         }

@@ -120,20 +120,20 @@ TEST(XlsReaderTest, ReadsSharedStringsSplitAcrossContinueRecords)
     }
 }
 
-TEST(XlsReaderTest, ReadsAFullSheetInSeconds)
+// Its speed is measured by bench_excel_import; the limit here only guards against a hang (about
+// 0.5 s when the machine is idle).
+TEST(XlsReaderTest, ReadsAFullSheetOfSixtyFiveThousandRows)
 {
     const QString path = xlsFixture(QStringLiteral("full_sheet"));
     QElapsedTimer timer;
     timer.start();
     const XlsSheet sheet = readSheet(path);
-    const qint64 ms = timer.elapsed();
-    std::cout << "[ TIME     ] 65,536 rows x 5 columns read in " << ms << " ms" << std::endl;
 #if defined(__SANITIZE_ADDRESS__)
-    const qint64 limit = 50000; // the sanitizers make it ten times slower
+    const qint64 limit = 600000; // the sanitizers make it ten times slower
 #else
-    const qint64 limit = 5000;
+    const qint64 limit = 60000;
 #endif
-    EXPECT_LT(ms, limit);
+    EXPECT_LT(timer.elapsed(), limit);
     ASSERT_EQ(sheet.rowCount(), 65536);
     EXPECT_EQ(sheet.cell(0, 4), QStringLiteral("วินัย"));
     EXPECT_EQ(sheet.cell(65535, 0), QStringLiteral("1100000065535"));

@@ -8,6 +8,10 @@
 //   bench_gpa_import SOURCE TARGET    imports SOURCE (a GPA-layout SQLite
 //                                     file) into TARGET (a database of this program) and
 //                                     prints every line of its log
+//   bench_gpa_import --write-source FILE [COPIES]
+//                                     writes the generated source to FILE, each
+//                                     SUBJECT row COPIES times (1 unless given), for a
+//                                     run of the form above under /usr/bin/time -v
 #include "core/data/DataModule.h"
 #include "grade_programs/GpaImport.h"
 #include "platform/dataset/DbConnection.h"
@@ -48,7 +52,7 @@ QString subjectCode(int year, int subject)
     return QStringLiteral("ก%1%2").arg(year).arg(subject, 3, 10, QLatin1Char('0'));
 }
 
-QString makeSource(const QString &file)
+QString makeSource(const QString &file, int subjectCopies = 1)
 {
     GpaSource source(file);
     QList<QVariantMap> rows;
@@ -80,7 +84,8 @@ QString makeSource(const QString &file)
                                 {"TYPE_ID", "11"},
                                 {"GROUP_ID", "1"},
                                 {"CREDIT", 1.0}};
-    source.addMany("SUBJECT", rows);
+    for (int copy = 0; copy < subjectCopies; ++copy)
+        source.addMany("SUBJECT", rows);
     rows.clear();
     for (int s = 0; s < Students; ++s)
         for (int y = 0; y < Years; ++y)
@@ -175,6 +180,11 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
+    if (args.size() >= 3 && args[1] == QLatin1String("--write-source")) {
+        const QString error = makeSource(args[2], args.size() > 3 ? args[3].toInt() : 1);
+        std::printf("%s\n", error.isEmpty() ? qPrintable(args[2]) : qPrintable(error));
+        return error.isEmpty() ? 0 : 1;
+    }
     if (args.size() == 3) {
         const qint64 ms = import(args[1], args[2], -1);
         std::printf("import of %s into %s: %.2f s\n", qPrintable(args[1]), qPrintable(args[2]), ms / 1000.0);

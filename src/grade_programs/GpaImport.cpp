@@ -54,6 +54,19 @@ const QStringList &TGPAThread::SourceTables()
     return tables;
 }
 
+const QStringList &TGPAThread::SchoolTables()
+{
+    static const QStringList tables = {QStringLiteral("SCHOOL"), QStringLiteral("DEPART")};
+    return tables;
+}
+
+QString TGPAThread::notAccessText(const QString &file)
+{
+    const QFileInfo info(file);
+    return info.size() == 0 ? QStringLiteral("แฟ้ม %1 เป็นแฟ้มว่าง (0 ไบต์) ไม่ใช่แฟ้ม Access").arg(info.fileName())
+                            : QStringLiteral("แฟ้ม %1 ไม่ใช่แฟ้ม Access").arg(info.fileName());
+}
+
 QString TGPAThread::failedStatus() const
 {
     return FailedText();
@@ -101,7 +114,9 @@ bool TGPAThread::openSource()
     const QString copy = m_copyDir->filePath(QStringLiteral("gpa.db"));
     const AccessCopy::Result result = ReadSource(m_file, copy);
     if (!result.ok) {
-        AddLog(result.encrypted ? QStringLiteral("แฟ้มนี้มีรหัสผ่าน (encrypted) จึงอ่านไม่ได้") : result.error);
+        AddLog(result.notAccess   ? notAccessText(m_file)
+               : result.encrypted ? QStringLiteral("แฟ้มนี้มีรหัสผ่าน (encrypted) จึงอ่านไม่ได้")
+                                  : result.error);
         return false;
     }
     ConnectionSettings settings;
@@ -116,11 +131,15 @@ bool TGPAThread::openSource()
     }
     if (!takeLinkedTables())
         return false;
+    QStringList missing;
     for (const QString &table : SourceTables())
-        if (!m_source->tableInfo(table)) {
-            AddLog(QStringLiteral("ไม่พบตาราง %1 ในแฟ้ม %2").arg(table, QFileInfo(m_file).fileName()));
-            return false;
-        }
+        if (!SchoolTables().contains(table) && !m_source->tableInfo(table))
+            missing << table;
+    if (!missing.isEmpty()) {
+        AddLog(QStringLiteral("แฟ้ม %1 ไม่ใช่ฐานข้อมูลของโปรแกรม GPA: ไม่พบตาราง %2")
+                   .arg(QFileInfo(m_file).fileName(), missing.join(QStringLiteral(", "))));
+        return false;
+    }
     return true;
 }
 

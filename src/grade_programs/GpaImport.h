@@ -51,6 +51,8 @@ class TGPAThread : public Worker
     static QString OpenFailedText();
     // The tables the phases read.
     static const QStringList &SourceTables();
+    // Those of the school phase: a source without them still gives its students and grades.
+    static const QStringList &SchoolTables();
 
     // How the chosen file, and a file it links tables from, becomes a SQLite
     // copy: the converter, the copy holding the file's table of objects. Tests
@@ -99,6 +101,8 @@ class TGPAThread : public Worker
 
   private:
     struct Phase;
+    // The line for a chosen file that is no Access file at all.
+    static QString notAccessText(const QString &file);
     bool openSource();
     void runPhases();
     // A split front end only links its tables to a back-end file: each needed
@@ -158,7 +162,9 @@ class TGPAThread : public Worker
                          const QString &sourceColumn);
     // A looked-up id into a column; an empty id leaves the column as it is.
     static void putId(TargetRow &row, const QString &column, const QString &id);
-    static QVariant dateValue(const SourceRow &row, const QString &column, QString &refusal);
+    // A source date; an unreadable one is logged with the student's code and
+    // skipped, so that the rest of the row is still stored.
+    Value dateValue(const SourceRow &row, const QString &column, const QString &code);
     void setPhaseProgress(int position, int max, int totalBase);
 
     TDM &m_dm;

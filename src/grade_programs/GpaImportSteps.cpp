@@ -3,27 +3,37 @@
 #include "grade_programs/GpaImport.h"
 #include "grade_programs/GpaSourceRow.h"
 #include "platform/dataset/DatabaseError.h"
+#include "platform/dataset/DbConnection.h"
 #include "platform/dataset/RowSource.h"
 #include "platform/dataset/TargetWriter.h"
 #include "platform/text/SchoolTexts.h"
 
+#include <QFileInfo>
+
 namespace
 {
 
+// A reference row that the source repeats (SBRANCH, SUBJECT) is joined once, by
+// its first copy, so that the rows read follow the rows of STUDENT and MASTER.
 const QString StudentStatement = QStringLiteral(
     "SELECT STUDENT.*, STUDENT.[ONET 20] As ONETGPA, STUDENT.[ROOM NO] As ROOMID, SBRANCH.NAME AS "
     "SBRANCHNAME "
-    "FROM STUDENT LEFT JOIN SBRANCH ON (STUDENT.SBRANCH_ID = SBRANCH.SBRANCH_ID) AND (STUDENT.BRANCH_ID = "
-    "SBRANCH.BRANCH_ID) AND (STUDENT.COURSE_ID = SBRANCH.COURSE_ID)");
+    "FROM STUDENT LEFT JOIN (SELECT MIN(rowid) AS FIRSTROW, SBRANCH_ID, BRANCH_ID, COURSE_ID FROM SBRANCH "
+    "GROUP BY SBRANCH_ID, BRANCH_ID, COURSE_ID) AS FIRSTSBRANCH "
+    "ON (STUDENT.SBRANCH_ID = FIRSTSBRANCH.SBRANCH_ID) AND (STUDENT.BRANCH_ID = FIRSTSBRANCH.BRANCH_ID) AND "
+    "(STUDENT.COURSE_ID = FIRSTSBRANCH.COURSE_ID) "
+    "LEFT JOIN SBRANCH ON SBRANCH.rowid = FIRSTSBRANCH.FIRSTROW");
 
 const QString GradeStatement = QStringLiteral(
     "SELECT MASTER.STUDID13, MASTER.YEAR, MASTER.TERM, MASTER.SUJ_ID, SUBJECT.HOUR, SUBJECT.NAME, "
     "SUBJECT.COURSE_ID, SUBJECT.TYPE_ID, SUBJECT.GROUP_ID, SUBJECT.CREDIT, SUBJECT.SUJ_ID_ENG, "
     "SUBJECT.NAME_ENG, "
     "MASTER.GRADE_ID, MASTER.[คุณลักษณะ] As QGrade, MASTER.[อ่านคิดวิเคราะห์] As LGrade, MASTER.[แก้ตัว] As RGrade "
-    "FROM MASTER INNER JOIN SUBJECT ON (MASTER.YEARS = SUBJECT.YEARS) AND (MASTER.SUJ_ID = SUBJECT.SUJ_ID) "
-    "AND "
-    "(MASTER.COURSE_ID = SUBJECT.COURSE_ID)");
+    "FROM MASTER INNER JOIN (SELECT MIN(rowid) AS FIRSTROW, YEARS, SUJ_ID, COURSE_ID FROM SUBJECT "
+    "GROUP BY YEARS, SUJ_ID, COURSE_ID) AS FIRSTSUBJECT "
+    "ON (MASTER.YEARS = FIRSTSUBJECT.YEARS) AND (MASTER.SUJ_ID = FIRSTSUBJECT.SUJ_ID) AND "
+    "(MASTER.COURSE_ID = FIRSTSUBJECT.COURSE_ID) "
+    "INNER JOIN SUBJECT ON SUBJECT.rowid = FIRSTSUBJECT.FIRSTROW");
 
 const QString SchoolStatement =
     QStringLiteral("SELECT DEPART.NAME As DEPNAME, SCHOOL.SCHOOLID, SCHOOL.NAME, SCHOOL.TBO, SCHOOL.AMP, "
@@ -55,24 +65,26 @@ void TGPAThread::putId(TargetRow &row, const QString &column, const QString &id)
         put(row, column, [&] { return id; });
 }
 
-QVariant TGPAThread::dateValue(const SourceRow &row, const QString &column, QString &refusal)
+TGPAThread::Value TGPAThread::dateValue(const SourceRow &row, const QString &column, const QString &code)
 {
     const QString text = row.text(column);
     if (text.trimmed().isEmpty())
-        return {};
+        return QVariant();
     const QDate date = sourceDate(text);
     if (!date.isValid()) {
-        refusal = QStringLiteral("วันที่ %1 ของ %2 ไม่ถูกต้อง").arg(text, column);
-        return {};
+        // the row is still stored: the field stays empty, or as it was
+        AddLog(
+            QStringLiteral("นักเรียนรหัส %1: %2 \"%3\" ไม่ใช่วันที่ที่อ่านได้ จึงไม่ได้จัดเก็บวันที่นี้").arg(code, column, text));
+        return Skip;
     }
-    return QDateTime(date, QTime(0, 0));
+    return QVariant(QDateTime(date, QTime(0, 0)));
 }
 
 // ---------------------------------------------------------------- students
 
 void TGPAThread::ImportStudents()
 {
-    SqlRowSource rows(*m_source, StudentStatement);
+    SqlStreamRowSource rows(*m_source, StudentStatement);
     rows.open();
     const SourceRow row(rows);
     const int count = rows.rowCount();
@@ -110,7 +122,7 @@ void TGPAThread::personStep(const SourceRow &row, const QString &code)
     writeStep(
         QStringLiteral("ComMPerson"), {QStringLiteral("PersonTypeID"), QStringLiteral("PersonCode")},
         {0, code},
-        [&](TargetRow &r, bool isNew, QString &refusal) {
+        [&](TargetRow &r, bool isNew, QString &) {
             put(r, QStringLiteral("PersonTypeID"), [] { return 0; });
             if (isNew)
                 put(r, QStringLiteral("PersonCode"), [&] { return code; });
@@ -134,7 +146,7 @@ void TGPAThread::personStep(const SourceRow &row, const QString &code)
                 return QVariant(generatedPid());
             });
             put(r, QStringLiteral("BirthDate"),
-                [&] { return dateValue(row, QStringLiteral("BDATE"), refusal); });
+                [&] { return dateValue(row, QStringLiteral("BDATE"), code); });
             named(r, QStringLiteral("NationID"), QStringLiteral("ComBNation"), QStringLiteral("NationName"),
                   QStringLiteral("NATIONALITY"));
             named(r, QStringLiteral("LineageID"), QStringLiteral("ComBLineage"),
@@ -226,9 +238,9 @@ void TGPAThread::educationStep(const SourceRow &row, const QString &code, const 
     writeStep(
         QStringLiteral("RegTEducation"), {QStringLiteral("PersonID"), QStringLiteral("CurriculumID")},
         {person, 3},
-        [&](TargetRow &r, bool isNew, QString &refusal) {
+        [&](TargetRow &r, bool isNew, QString &) {
             auto date = [&](const QString &column, const QString &source) {
-                put(r, column, [&] { return dateValue(row, source, refusal); });
+                put(r, column, [&] { return dateValue(row, source, code); });
             };
             // A name found nowhere is added, unless the row already holds an id.
             auto named = [&](const QString &column, const QString &table, const QString &nameColumn,
@@ -318,7 +330,7 @@ void TGPAThread::classRoomStep(const SourceRow &row, const QString &code, const 
 
 void TGPAThread::ImportGrades()
 {
-    SqlRowSource rows(*m_source, GradeStatement);
+    SqlStreamRowSource rows(*m_source, GradeStatement);
     rows.open();
     const SourceRow row(rows);
     const int count = rows.rowCount();
@@ -417,10 +429,19 @@ void TGPAThread::ImportGrades()
 
 void TGPAThread::ImportSchool()
 {
+    setPhaseMax(1);
+    QStringList missing;
+    for (const QString &table : SchoolTables())
+        if (!m_source->tableInfo(table))
+            missing << table;
+    if (!missing.isEmpty()) {
+        AddLog(QStringLiteral("ไม่พบตาราง %1 ในแฟ้ม %2 จึงไม่ได้โอนข้อมูลสถานศึกษา")
+                   .arg(missing.join(QStringLiteral(", ")), QFileInfo(m_file).fileName()));
+        return;
+    }
     SqlRowSource rows(*m_source, SchoolStatement);
     rows.open();
     const SourceRow row(rows);
-    setPhaseMax(1);
     if (!rows.next())
         return;
     setPhasePosition(1);

@@ -5,6 +5,7 @@
 #include "grade_programs/FSystemImportFromeGPA.h"
 #include "support/GpaSource.h"
 #include "support/ScreenFixture.h"
+#include "support/TemplateDb.h"
 
 #include <QApplication>
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSemaphore>
 #include <QSqlError>
@@ -199,16 +201,18 @@ struct GpaImportTest : ScreenFixture {
         source = std::make_unique<GpaSource>(dir.filePath("GPA.db"), omit);
         source->add("SBRANCH",
                     {{"COURSE_ID", "02"}, {"BRANCH_ID", "01"}, {"SBRANCH_ID", "01"}, {"NAME", "ศิลป์-คำนวณ"}});
-        source->add("DEPART", {{"DEP_ID", "01"}, {"NAME", "สำนักงานเขตพื้นที่การศึกษามัธยมศึกษาสงขลา"}});
-        source->add("SCHOOL", {{"SCHOOLID", "1090100001"},
-                               {"DEP_ID", "01"},
-                               {"NAME", "โรงเรียนสทิงพระวิทยา"},
-                               {"TBO", "กระดังงา"},
-                               {"AMP", "สทิงพระ"},
-                               {"CWD", "สงขลา"},
-                               {"ZIP", "90190"},
-                               {"NAME1", "นายทะเบียน"},
-                               {"NAME2", "ผู้อำนวยการ"}});
+        if (!omit.contains("DEPART"))
+            source->add("DEPART", {{"DEP_ID", "01"}, {"NAME", "สำนักงานเขตพื้นที่การศึกษามัธยมศึกษาสงขลา"}});
+        if (!omit.contains("SCHOOL"))
+            source->add("SCHOOL", {{"SCHOOLID", "1090100001"},
+                                   {"DEP_ID", "01"},
+                                   {"NAME", "โรงเรียนสทิงพระวิทยา"},
+                                   {"TBO", "กระดังงา"},
+                                   {"AMP", "สทิงพระ"},
+                                   {"CWD", "สงขลา"},
+                                   {"ZIP", "90190"},
+                                   {"NAME1", "นายทะเบียน"},
+                                   {"NAME2", "ผู้อำนวยการ"}});
         subject("ท31101", "11", "1", 1.0, QVariant());
     }
 
@@ -464,12 +468,82 @@ TEST_F(GpaImportTest, BadRowsAreLoggedAndTheRunGoesOn)
     grade("66666", "ท31101", "2565", "1");
     const JobSnapshot done = run();
     EXPECT_EQ(done.status, TGPAThread::EndText());
-    ASSERT_EQ(done.log.size(), 4) << done.log.join('\n').toStdString();
+    ASSERT_EQ(done.log.size(), 3) << done.log.join('\n').toStdString();
     EXPECT_EQ(done.log[0], "1: ประวัตินักเรียนรหัส  จัดเก็บไม่ได้");
-    EXPECT_TRUE(done.log[1].startsWith("2: วันที่ เมื่อวาน"));
-    EXPECT_EQ(done.log[2], "3: ข้อมูลการศึกษานักเรียนรหัส 66666 จัดเก็บไม่ได้");
-    EXPECT_EQ(done.log[3], "4: ข้อมูลผลการเรียนรหัส ท31101 จัดเก็บไม่ได้");
+    EXPECT_EQ(done.log[1], "2: นักเรียนรหัส 66666: DATE_IN \"เมื่อวาน\" ไม่ใช่วันที่ที่อ่านได้ "
+                           "จึงไม่ได้จัดเก็บวันที่นี้");
+    EXPECT_EQ(done.log[2], "3: ข้อมูลผลการเรียนรหัส ท31101 จัดเก็บไม่ได้");
+    EXPECT_EQ(of("RegTEducation", "COUNT(*)", "66666").toInt(), 1) << "stored without its date";
     EXPECT_EQ(of("RegTTranscript", "COUNT(*)", "66666").toInt(), 1);
+}
+
+// An unreadable date leaves its field empty on a new row and as it was on a
+// stored one, with one line; the person, the education row and the grades
+// are stored.
+TEST_F(GpaImportTest, AnUnreadableDateKeepsTheStudentAndTheGrades)
+{
+    const struct {
+        QString field, table, column;
+    } cases[] = {{"BDATE", "ComMPerson", "BirthDate"},
+                 {"DATE_IN", "RegTEducation", "StartDate"},
+                 {"FINDATE", "RegTEducation", "PermitDate"},
+                 {"DATE_OUT", "RegTEducation", "EndDate"}};
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.field.toStdString());
+        const QString added = QStringLiteral("710%1").arg(n), stored = QStringLiteral("720%1").arg(n);
+        ++n;
+        makeSource();
+        source->add("STUDENT", student(stored, {{c.field, "2020-06-01 00:00:00"}}));
+        ASSERT_EQ(run().log, QStringList());
+
+        makeSource();
+        for (const QString &code : {added, stored})
+            source->add("STUDENT", student(code, {{c.field, "31/2/2550"}, {"FNAME", "ใหม่"}}));
+        grade(added, "ท31101", "2565", "1");
+        grade(added, "ท31101", "2565", "2");
+        const JobSnapshot done = run();
+        EXPECT_EQ(done.status, TGPAThread::EndText());
+        const QString line = "%1: นักเรียนรหัส %2: " + c.field + " \"31/2/2550\" ไม่ใช่วันที่ที่อ่านได้ จึงไม่ได้จัดเก็บวันที่นี้";
+        EXPECT_EQ(done.log, (QStringList{line.arg(1).arg(added), line.arg(2).arg(stored)}));
+        EXPECT_TRUE(of(c.table, c.column, added).isNull());
+        EXPECT_EQ(of(c.table, c.column, stored).toString().left(10), "2020-06-01");
+        for (const QString &code : {added, stored}) {
+            EXPECT_EQ(person("FirstName", code).toString(), "ใหม่") << code.toStdString();
+            EXPECT_EQ(of("RegTEducation", "COUNT(*)", code).toInt(), 1) << code.toStdString();
+            EXPECT_EQ(of("RegTClassRoom", "COUNT(*)", code).toInt(), 3) << code.toStdString();
+        }
+        EXPECT_EQ(of("RegTTranscript", "COUNT(*)", added).toInt(), 2);
+    }
+}
+
+TEST_F(GpaImportTest, ASourceWithoutTheSchoolTablesGivesItsStudentsAndGrades)
+{
+    const struct {
+        QStringList omit;
+        QString line;
+    } cases[] = {
+        {{"SCHOOL"}, "1: ไม่พบตาราง SCHOOL ในแฟ้ม GPA.db จึงไม่ได้โอนข้อมูลสถานศึกษา"},
+        {{"DEPART"}, "1: ไม่พบตาราง DEPART ในแฟ้ม GPA.db จึงไม่ได้โอนข้อมูลสถานศึกษา"},
+        {{"SCHOOL", "DEPART"}, "1: ไม่พบตาราง SCHOOL, DEPART ในแฟ้ม GPA.db จึงไม่ได้โอนข้อมูลสถานศึกษา"},
+    };
+    const QString schoolBefore = value("SELECT SchoolName FROM ComMSchool").toString();
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        const QString code = QStringLiteral("730%1").arg(n++);
+        makeSource(c.omit);
+        source->add("STUDENT", student(code));
+        grade(code, "ท31101", "2565", "1");
+        const JobSnapshot done = run();
+        EXPECT_EQ(done.status, TGPAThread::EndText());
+        EXPECT_EQ(done.totalPosition, 200);
+        EXPECT_EQ(done.log, QStringList{c.line});
+        EXPECT_EQ(person("FirstName", code).toString(), "สมชาย");
+        EXPECT_EQ(of("RegTEducation", "COUNT(*)", code).toInt(), 1);
+        EXPECT_EQ(of("RegTTranscript", "COUNT(*)", code).toInt(), 1);
+        EXPECT_EQ(value("SELECT SchoolName FROM ComMSchool").toString(), schoolBefore);
+    }
 }
 
 TEST_F(GpaImportTest, AMissingOptionalColumnSkipsOnlyItsWrite)
@@ -564,9 +638,119 @@ TEST_F(GpaImportTest, AnAccessFileWithoutTheTablesChangesNothingAndLeavesNoCopy)
     qputenv("TMPDIR", tmp);
     const JobSnapshot done = worker.progress()->snapshot();
     EXPECT_EQ(done.status, TGPAThread::OpenFailedText());
-    EXPECT_EQ(done.log, QStringList{"1: ไม่พบตาราง STUDENT ในแฟ้ม GPA.MDE"});
+    EXPECT_EQ(done.log, QStringList{"1: แฟ้ม GPA.MDE ไม่ใช่ฐานข้อมูลของโปรแกรม GPA: ไม่พบตาราง STUDENT, "
+                                    "SBRANCH, MASTER, SUBJECT"});
     EXPECT_EQ(counts(), before);
     EXPECT_EQ(QDir(ownTemp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+}
+
+TEST_F(GpaImportTest, AFileThatIsNoAccessFileIsSaidToBeNoneOnce)
+{
+    const QString text = dir.filePath("notes.mde"), empty = dir.filePath("empty.mde");
+    QFile file(text);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("STUDENT,MASTER\n11111,4\n");
+    file.close();
+    QFile emptyFile(empty);
+    ASSERT_TRUE(emptyFile.open(QIODevice::WriteOnly));
+    emptyFile.close();
+    const struct {
+        QString file, line;
+    } cases[] = {
+        {text, "1: แฟ้ม notes.mde ไม่ใช่แฟ้ม Access"},
+        {empty, "1: แฟ้ม empty.mde เป็นแฟ้มว่าง (0 ไบต์) ไม่ใช่แฟ้ม Access"},
+        {source->file(), "1: แฟ้ม GPA.db ไม่ใช่แฟ้ม Access"}, // a SQLite file in the GPA layout
+    };
+    source->add("STUDENT", student("74000"));
+    const QList<int> before = counts();
+    for (const auto &c : cases) {
+        TGPAThread worker(dm, c.file);
+        worker.PauseMs = 0;
+        worker.Execute();
+        const JobSnapshot done = worker.progress()->snapshot();
+        EXPECT_EQ(done.status, TGPAThread::OpenFailedText());
+        EXPECT_EQ(done.log, QStringList{c.line});
+        EXPECT_EQ(counts(), before);
+    }
+}
+
+// The rows of everything the import writes that a repeated reference row
+// could change, by code rather than by generated id.
+QStringList importedRows(TDM &dm)
+{
+    const char *statements[] = {
+        "SELECT p.PersonCode, p.FirstName, p.BirthDate, e.MajorID, e.StartDate, e.ONetGPA FROM ComMPerson p "
+        "JOIN RegTEducation e ON e.PersonID = p.PersonID ORDER BY p.PersonCode",
+        "SELECT AcademicYear, SubjectCode, SubjectName, Credits, SubjectHours, SubjectTypeID, SubjectGroupID "
+        "FROM RegMSubject WHERE CurriculumID = 3 ORDER BY AcademicYear, SubjectCode",
+        "SELECT p.PersonCode, t.AcademicYear, t.TermID, s.SubjectCode, t.GradeID, t.AssessQualityID, "
+        "t.AssessLiteratureID FROM RegTTranscript t JOIN ComMPerson p ON p.PersonID = t.PersonID "
+        "JOIN RegMSubject s ON s.SubjectID = t.SubjectID ORDER BY 1, 2, 3, 4",
+        "SELECT MajorName FROM RegBMajor ORDER BY MajorID"};
+    QStringList rows;
+    for (const char *sql : statements) {
+        QSqlQuery q(dm.DBConnection->database());
+        EXPECT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+        while (q.next()) {
+            QStringList values;
+            for (int i = 0; i < q.record().count(); ++i)
+                values << q.value(i).toString();
+            rows << values.join('|');
+        }
+    }
+    return rows;
+}
+
+TEST_F(GpaImportTest, RepeatedReferenceRowsGiveTheSameResultAsSingleOnes)
+{
+    source->add("STUDENT", student("75001"));
+    source->add("STUDENT", student("75002", {{"SEX", "2"}, {"FNAME", "สมหญิง"}}));
+    subject("ว30101", "14", "3", QVariant(), 80);
+    subject("ส30101", "11", "4", 0.5, QVariant());
+    for (const QString code : {"75001", "75002"})
+        for (const QString subjectCode : {"ท31101", "ว30101", "ส30101"})
+            for (const QString term : {"1", "2"})
+                grade(code, subjectCode, "2565", term, term == "1" ? "4" : "3.5");
+    const JobSnapshot single = run();
+    ASSERT_EQ(single.log, QStringList());
+    const QStringList expected = importedRows(dm);
+    ASSERT_EQ(expected.filter(QRegularExpression("^7500[12]\\|2565\\|")).size(), 12);
+
+    // every SUBJECT row a thousand times, the programme's row three times
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "repeat");
+    {
+        db.setDatabaseName(source->file());
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec("CREATE TABLE ONESUBJECT AS SELECT * FROM SUBJECT"));
+        ASSERT_TRUE(q.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 999) "
+                           "INSERT INTO SUBJECT SELECT ONESUBJECT.* FROM ONESUBJECT, n"));
+        ASSERT_TRUE(q.exec("DROP TABLE ONESUBJECT"));
+        ASSERT_TRUE(q.exec("INSERT INTO SBRANCH SELECT * FROM SBRANCH"));
+        ASSERT_TRUE(q.exec("INSERT INTO SBRANCH SELECT * FROM SBRANCH LIMIT 1"));
+        ASSERT_TRUE(q.exec("SELECT COUNT(*) FROM SUBJECT"));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), 3000);
+        db.close();
+    }
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase("repeat");
+
+    TemplateDb other;
+    ASSERT_TRUE(other.isValid());
+    TDM repeatedDm;
+    repeatedDm.AppDir = other.dir();
+    repeatedDm.Connect();
+    ASSERT_TRUE(repeatedDm.Connected());
+    repeatedDm.UserID = 1;
+    TGPAThread worker(repeatedDm, source->file());
+    worker.PauseMs = 0;
+    worker.ReadSource = &copySource;
+    worker.Execute();
+    const JobSnapshot repeated = worker.progress()->snapshot();
+    EXPECT_EQ(repeated.status, TGPAThread::EndText());
+    EXPECT_EQ(repeated.log, QStringList());
+    EXPECT_EQ(importedRows(repeatedDm), expected);
 }
 
 // A front end whose tables are links into the back-end file `backEnd` (stored

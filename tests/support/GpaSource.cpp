@@ -141,6 +141,8 @@ GpaSource::GpaSource(const QString &file, const QStringList &omit)
         return;
     }
     for (auto it = layout().cbegin(); it != layout().cend(); ++it) {
+        if (omit.contains(it.key()))
+            continue;
         QStringList columns;
         for (const auto &column : it.value())
             if (!omit.contains(it.key() + QLatin1Char('.') + column.first))

@@ -14,7 +14,8 @@
 class GpaSource
 {
   public:
-    // Creates the file; the columns named in omit ("TABLE.COLUMN") are left out.
+    // Creates the file; the columns named in omit ("TABLE.COLUMN") and the
+    // tables named there ("TABLE") are left out.
     explicit GpaSource(const QString &file, const QStringList &omit = {});
     ~GpaSource();
     GpaSource(const GpaSource &) = delete;

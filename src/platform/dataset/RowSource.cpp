@@ -1,7 +1,14 @@
 #include "platform/dataset/RowSource.h"
 
+#include "platform/dataset/DatabaseError.h"
+#include "platform/dataset/DbConnection.h"
 #include "platform/dataset/FieldValue.h"
 #include "platform/dataset/Query.h"
+#include "platform/dataset/SqlRows.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
 
 QVariant RowSource::value(const QString &column) const
 {
@@ -80,6 +87,57 @@ QString SqlRowSource::text(const QString &column) const
 {
     const Field *field = m_query->findField(column);
     return field ? field->asString() : QString();
+}
+
+// ---------------------------------------------------------------- SqlStreamRowSource
+
+SqlStreamRowSource::SqlStreamRowSource(DbConnection &connection, const QString &sql)
+    : m_connection(connection), m_sql(sql)
+{
+}
+
+SqlStreamRowSource::~SqlStreamRowSource() = default;
+
+void SqlStreamRowSource::open()
+{
+    m_query.reset();
+    m_row = 0;
+    {
+        QSqlQuery count = m_connection.exec(QStringLiteral("SELECT COUNT(*) FROM (%1)").arg(m_sql), {});
+        m_count = nextRow(count) ? count.value(0).toInt() : 0;
+    }
+    auto query = std::make_unique<QSqlQuery>(m_connection.database());
+    query->setForwardOnly(true);
+    if (!query->exec(m_sql))
+        throw DatabaseError(query->lastError().text());
+    const QSqlRecord record = query->record();
+    m_columns.clear();
+    m_index.clear();
+    for (int i = 0; i < record.count(); ++i) {
+        m_columns << record.fieldName(i);
+        if (!m_index.contains(m_columns.last().toLower()))
+            m_index.insert(m_columns.last().toLower(), i);
+    }
+    m_query = std::move(query);
+}
+
+bool SqlStreamRowSource::next()
+{
+    if (!m_query || !nextRow(*m_query))
+        return false;
+    ++m_row;
+    return true;
+}
+
+QVariant SqlStreamRowSource::value(int column) const
+{
+    return m_query && column >= 0 && column < m_columns.size() ? m_query->value(column) : QVariant();
+}
+
+QVariant SqlStreamRowSource::value(const QString &column) const
+{
+    const auto found = m_index.constFind(column.toLower());
+    return found == m_index.constEnd() ? QVariant() : value(*found);
 }
 
 // ---------------------------------------------------------------- MemoryRowSource

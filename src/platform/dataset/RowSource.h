@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -10,6 +11,7 @@
 
 class DbConnection;
 class Query;
+class QSqlQuery;
 
 // Rows read one after another from somewhere (a statement, a sheet, a file),
 // each value found by its column's position or name. A reader opens the
@@ -59,6 +61,35 @@ class SqlRowSource : public RowSource
   private:
     std::unique_ptr<Query> m_owned;
     Query *m_query;
+    int m_row = 0;
+};
+
+// The rows of a statement without parameters read one at a time, as the
+// database returns them: only the current row is held, so a large result
+// takes no more memory than a small one. The values are those the driver
+// returned. Its count is the statement's, counted once on open.
+class SqlStreamRowSource : public RowSource
+{
+  public:
+    SqlStreamRowSource(DbConnection &connection, const QString &sql);
+    ~SqlStreamRowSource() override;
+
+    void open() override;
+    // Throws ReadError when the database fails part-way.
+    bool next() override;
+    int rowNumber() const override { return m_row; }
+    int rowCount() const override { return m_count; }
+    QStringList columnNames() const override { return m_columns; }
+    QVariant value(int column) const override;
+    QVariant value(const QString &column) const override;
+
+  private:
+    DbConnection &m_connection;
+    QString m_sql;
+    std::unique_ptr<QSqlQuery> m_query;
+    QStringList m_columns;
+    QHash<QString, int> m_index; // lower-case name -> first column of that name
+    int m_count = 0;
     int m_row = 0;
 };
 

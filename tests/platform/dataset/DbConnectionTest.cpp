@@ -1,3 +1,4 @@
+#include "platform/dataset/RowSource.h"
 #include "platform/dataset/SqlRows.h"
 #include "support/LayerFixture.h"
 
@@ -272,6 +273,30 @@ TEST_F(DbConnectionFileTest, ExecThrowsWhenTheStatementFailsOrAValueIsMissing)
         EXPECT_THROW(db.exec(c.sql, c.params), DatabaseError);
     }
     EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM Person WHERE Room = 1")), QStringLiteral("0"));
+}
+
+TEST_F(DbConnectionFileTest, AStreamedStatementGivesEachRowOnceWithTheCount)
+{
+    SqlStreamRowSource source(
+        db, QStringLiteral("SELECT PersonID AS Id, Name, 'x' AS NAME FROM Person ORDER BY PersonID"));
+    source.open();
+    const QStringList expected = rows(QStringLiteral("SELECT PersonID, Name FROM Person ORDER BY PersonID"));
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_EQ(source.rowCount(), expected.size());
+    EXPECT_EQ(source.columnNames(), (QStringList{"Id", "Name", "NAME"}));
+    QStringList read;
+    while (source.next()) {
+        EXPECT_EQ(source.rowNumber(), read.size() + 1);
+        // a name in any case, the first column of that name
+        read << source.value(QStringLiteral("ID")).toString() + "|" +
+                    source.value(QStringLiteral("name")).toString();
+    }
+    EXPECT_EQ(read, expected);
+    EXPECT_FALSE(source.next());
+    EXPECT_FALSE(source.value(QStringLiteral("Nowhere")).isValid());
+
+    SqlStreamRowSource missing(db, QStringLiteral("SELECT * FROM Nowhere"));
+    EXPECT_THROW(missing.open(), DatabaseError);
 }
 
 } // namespace

@@ -405,18 +405,34 @@ bool hasType(const Relationship &relationship, const char *kind)
 
 // ---- The first worksheet --------------------------------------------------------------------
 
-struct Cell {
-    QString qualifiedName;
-    Attributes attributes;
-    QString inner;
+QString elementXml(const QString &qualifiedName, const Attributes &attributes, const QString &inner)
+{
+    if (inner.isEmpty())
+        return startTag(qualifiedName, attributes, true);
+    return startTag(qualifiedName, attributes, false) + inner + endTag(qualifiedName);
+}
 
-    QString xml() const
-    {
-        if (inner.isEmpty())
-            return startTag(qualifiedName, attributes, true);
-        return startTag(qualifiedName, attributes, false) + inner + endTag(qualifiedName);
-    }
+// A cell as the file has it, its XML a view into the sheet's text (a sheet holds hundreds of
+// thousands of cells, each of which would otherwise cost its own strings), or as written.
+struct Cell {
+    QStringView read;
+    QString written;
+
+    QStringView xml() const { return written.isNull() ? read : QStringView(written); }
 };
+
+// The style of a cell's XML, empty when it has none.
+QString styleOf(const Cell &cell)
+{
+    if (cell.xml().isEmpty())
+        return {};
+    QXmlStreamReader xml(cell.xml().toString());
+    xml.setNamespaceProcessing(false); // the cell's prefix is declared outside it
+    while (!xml.atEnd())
+        if (xml.readNext() == QXmlStreamReader::StartElement)
+            return xml.attributes().value(QLatin1String("s")).toString();
+    return {};
+}
 
 struct Row {
     QString qualifiedName;
@@ -776,8 +792,7 @@ void XlsxWorkbook::Package::readRow(Scanner &scan, int &lastRow)
         const Element element = readElement(scan);
         if (!isCell)
             continue;
-        Cell cell{element.qualifiedName, element.attributes, element.inner(sheet.text)};
-        const QString reference = attribute(cell.attributes, QStringLiteral("r"));
+        const QString reference = attribute(element.attributes, QStringLiteral("r"));
         const int column = reference.isEmpty() ? lastColumn + 1 : columnOf(reference);
         if (column == 0 || column > MaxColumn) {
             scan.refuse(
@@ -785,10 +800,15 @@ void XlsxWorkbook::Package::readRow(Scanner &scan, int &lastRow)
                     .arg(reference.isEmpty() ? XlsxWorkbook::cellReference(number, column) : reference));
             return;
         }
-        if (reference.isEmpty())
-            setAttribute(cell.attributes, QStringLiteral("r"), XlsxWorkbook::cellReference(number, column));
+        Cell &cell = row.cells[column];
+        if (reference.isEmpty()) {
+            Attributes attributes = element.attributes;
+            setAttribute(attributes, QStringLiteral("r"), XlsxWorkbook::cellReference(number, column));
+            cell = {{}, elementXml(element.qualifiedName, attributes, element.inner(sheet.text))};
+        } else {
+            cell = {QStringView(sheet.text).mid(element.start, element.end - element.start), {}};
+        }
         lastColumn = column;
-        row.cells[column] = cell;
     }
 }
 
@@ -927,20 +947,20 @@ void XlsxWorkbook::setText(int row, int column, const QString &text)
         target.attributes = {{QStringLiteral("r"), QString::number(row)}};
     }
     Cell &cell = target.cells[column];
-    const QString style = attribute(cell.attributes, QStringLiteral("s"));
-    cell.qualifiedName = prefix + QLatin1String("c");
-    cell.attributes = {{QStringLiteral("r"), cellReference(row, column)}};
+    const QString style = styleOf(cell);
+    Attributes attributes = {{QStringLiteral("r"), cellReference(row, column)}};
     if (!style.isEmpty())
-        cell.attributes.append({QStringLiteral("s"), style});
-    cell.inner.clear();
+        attributes.append({QStringLiteral("s"), style});
+    QString inner;
     if (!text.isEmpty()) {
-        cell.attributes.append({QStringLiteral("t"), QStringLiteral("inlineStr")});
+        attributes.append({QStringLiteral("t"), QStringLiteral("inlineStr")});
         const bool blankAtAnEnd = text.front().isSpace() || text.back().isSpace();
         const QString t = prefix + QLatin1Char('t');
-        cell.inner = startTag(prefix + QLatin1String("is"), {}, false) +
-                     startTag(t, blankAtAnEnd ? Attributes{{"xml:space", "preserve"}} : Attributes{}, false) +
-                     escapedText(text) + endTag(t) + endTag(prefix + QLatin1String("is"));
+        inner = startTag(prefix + QLatin1String("is"), {}, false) +
+                startTag(t, blankAtAnEnd ? Attributes{{"xml:space", "preserve"}} : Attributes{}, false) +
+                escapedText(text) + endTag(t) + endTag(prefix + QLatin1String("is"));
     }
+    cell = {{}, elementXml(prefix + QLatin1String("c"), attributes, inner)};
     target.changed = true;
     m_package->cellsChanged = true;
 }

@@ -472,6 +472,11 @@ TEST_F(XlsxWorkbookTest, APartLaidOutWithLineBreaksIsEditedWhereItsTagsAre)
     const QByteArray after = IndentedSheet.mid(IndentedSheet.indexOf("</sheetData>") + 12);
     EXPECT_TRUE(sheet.startsWith(before)) << sheet.toStdString();
     EXPECT_TRUE(sheet.endsWith(after)) << sheet.toStdString();
+    // A cell not written over keeps its XML as it was.
+    const QByteArray head =
+        "<c r=\"A1\" t=\"inlineStr\">\n        <is>\n          <t>head</t>\n        </is>\n      </c>";
+    EXPECT_TRUE(IndentedSheet.contains(head));
+    EXPECT_TRUE(sheet.contains(head)) << sheet.toStdString();
     EXPECT_EQ(part(path("saved.xlsx"), "xl/worksheets/sheet2.xml"), IndentedSheet);
 
     XlsxWorkbook again;

@@ -4,7 +4,6 @@
 #include "platform/formats/AccessCopy.h"
 #include "platform/dataset/FieldKind.h"
 #include "support/AccessSamples.h"
-#include "support/ProcessMemory.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -78,6 +77,31 @@ QString patchedCopy(const QTemporaryDir &dir, const QString &name, int offset, Q
 }
 
 // ---- the program's own memory ----------------------------------------------
+
+// A field of /proc/self/status in kB (VmRSS: resident now, VmHWM: its peak).
+qint64 statusKb(const QByteArray &field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(field.size()).trimmed().split(' ').first().toLongLong();
+    }
+    return -1;
+}
+
+// How far this process's resident memory rose above its size before while
+// `work` ran, in kB: the kernel's peak is reset first. -1 when it cannot be.
+qint64 memoryRiseKb(const std::function<void()> &work)
+{
+    const qint64 before = statusKb("VmRSS:");
+    QFile reset(QStringLiteral("/proc/self/clear_refs"));
+    const bool peakReset = reset.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && reset.write("5") == 1;
+    reset.close();
+    work();
+    return peakReset && before >= 0 ? statusKb("VmHWM:") - before : -1;
+}
 
 // A converter stopped by its limits leaves the program's memory where it was.
 constexpr qint64 flatMemoryKb = 64 * 1024;

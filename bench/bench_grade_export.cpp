@@ -4,9 +4,10 @@
 // GPAX workbook of a class of 500 graduates.
 //
 //   bench_grade_export            builds the school in a temporary copy of the template
-//   bench_grade_export DB OUTDIR  writes the eight GPA files and the parent-agency file of DB's
-//                                 current academic year (its school settings loaded as at sign-in)
-//                                 into OUTDIR, and prints the lines written to each file
+//   bench_grade_export DB OUTDIR  writes the eight GPA files, the parent-agency file and the GPAX
+//                                 workbook (gpax.xlsx, updated when it exists) of DB's current
+//                                 academic year (its school settings loaded as at sign-in) into
+//                                 OUTDIR, and prints the lines written to each text file
 #include "app/VornApplication.h"
 #include "core/data/DataModule.h"
 #include "core/ui/ProgressPanel.h"
@@ -234,12 +235,12 @@ int main(int argc, char **argv)
     run(choicesOf(dm, GradeExportTarget::ParentAgency, agencyFile, 15), *dm.DBConnection);
     std::printf("parent-agency file of class 15: %.2f s\n", clock.elapsed() / 1000.0);
     printLines(QFileInfo(agencyFile).path(), {QFileInfo(agencyFile).fileName()});
-    if (given)
-        return 0;
 
+    const QString gpaxFile = outDir + QStringLiteral("/gpax.xlsx");
+    const bool updated = QFile::exists(gpaxFile);
     clock.restart();
-    run(choicesOf(dm, GradeExportTarget::Gpax, dir.filePath(QStringLiteral("gpax.xlsx")), 15),
-        *dm.DBConnection);
-    std::printf("GPAX workbook of 500 graduates: %.2f s\n", clock.elapsed() / 1000.0);
+    run(choicesOf(dm, GradeExportTarget::Gpax, gpaxFile, 15), *dm.DBConnection);
+    std::printf("GPAX workbook of class 15's graduates, %s: %.2f s\n", updated ? "updated" : "new",
+                clock.elapsed() / 1000.0);
     return 0;
 }

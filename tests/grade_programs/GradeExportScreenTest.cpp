@@ -6,6 +6,8 @@
 #include "grade_programs/GradeExportThread.h"
 #include "grade_programs/OpecWorkbooks.h"
 #include "grade_programs/Pp3Workbook.h"
+#include "platform/formats/XlsxWorkbook.h"
+#include "platform/formats/ZipArchive.h"
 #include "platform/text/Cp874Codec.h"
 #include "support/Python.h"
 #include "support/ScreenFixture.h"
@@ -19,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -571,6 +574,82 @@ TEST_F(GpaxExportTest, WithoutGraduatesAnExistingWorkbookStaysAsItWasAndANewOneG
     const QStringList rows = dump(fresh);
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[1].split('|'), GpaxWorkbook::headers());
+}
+
+// Last year's workbook as three writers make it: the program itself, openpyxl, and gnumeric's
+// ssconvert (which lays its XML out with line breaks and indents). Each is updated by the export,
+// opens again in the program and in openpyxl, and keeps every part the export did not change.
+TEST_F(GpaxExportTest, AWorkbookOfEachWriterIsUpdatedAndKeepsThePartsItDidNotChange)
+{
+    fillGraduates();
+    const auto byOpenpyxl = [](const QString &file) {
+        const PythonRun made = runPython(MakeWorkbook, {file});
+        EXPECT_TRUE(made.ok) << made.errors.toStdString();
+    };
+    const struct {
+        const char *writer;
+        std::function<void(const QString &)> make;
+        QStringList otherSheets; // as openpyxl reads them
+    } writers[] = {
+        {"the program",
+         [](const QString &file) {
+             XlsxWorkbook book;
+             book.renameFirstSheet(QStringLiteral("old"));
+             book.setText(1, 1, QStringLiteral("own header"));
+             for (int i = 0; i < 6; ++i)
+                 book.setText(i + 2, 1, QStringLiteral("last year %1").arg(i));
+             EXPECT_EQ(book.save(file), QString());
+         },
+         {}},
+        {"openpyxl", byOpenpyxl, {QStringLiteral("sheet other"), QStringLiteral("kept")}},
+        {"ssconvert",
+         [&](const QString &file) {
+             byOpenpyxl(file + QStringLiteral(".in.xlsx"));
+             QProcess ssconvert;
+             ssconvert.start(QStringLiteral("ssconvert"), {file + QStringLiteral(".in.xlsx"), file});
+             ASSERT_TRUE(ssconvert.waitForFinished(60000));
+             EXPECT_EQ(ssconvert.exitCode(), 0) << ssconvert.readAllStandardError().toStdString();
+         },
+         {QStringLiteral("sheet other"), QStringLiteral("kept")}},
+    };
+    const auto partsOf = [](const QString &file) {
+        QVector<ZipArchive::Member> parts;
+        QString error;
+        EXPECT_TRUE(ZipArchive::readMembers(file, parts, error)) << error.toStdString();
+        return parts;
+    };
+    const QSet<QByteArray> changed = {"xl/workbook.xml", "xl/worksheets/sheet1.xml"};
+    for (const auto &w : writers) {
+        SCOPED_TRACE(w.writer);
+        const QString file = out.filePath(QString::fromLatin1(w.writer) + QStringLiteral(".xlsx"));
+        w.make(file);
+        const QVector<ZipArchive::Member> before = partsOf(file);
+        ASSERT_FALSE(before.isEmpty());
+        runGpax(file);
+
+        XlsxWorkbook reopened;
+        EXPECT_EQ(reopened.open(file), QString());
+        EXPECT_EQ(reopened.firstSheetName(), GpaxWorkbook::SheetName);
+        const QStringList rows = dump(file);
+        ASSERT_EQ(rows.size(), 5 + w.otherSheets.size()) << rows.join('\n').toStdString();
+        EXPECT_EQ(rows[0], QStringLiteral("sheet ") + GpaxWorkbook::SheetName);
+        EXPECT_EQ(rows[1].section('|', 0, 0), QStringLiteral("own header"));
+        EXPECT_TRUE(rows[2].startsWith(QStringLiteral("|0001|นาย|"))) << rows[2].toStdString();
+        EXPECT_TRUE(rows[3].startsWith(QStringLiteral("|0002|"))) << rows[3].toStdString();
+        EXPECT_TRUE(rows[4].startsWith(QStringLiteral("|0003|"))) << rows[4].toStdString();
+        EXPECT_EQ(rows.mid(5), w.otherSheets);
+
+        const QVector<ZipArchive::Member> after = partsOf(file);
+        ASSERT_EQ(after.size(), before.size());
+        for (qsizetype i = 0; i < before.size(); ++i) {
+            SCOPED_TRACE(before[i].name.toStdString());
+            EXPECT_EQ(after[i].name, before[i].name);
+            if (changed.contains(before[i].name))
+                EXPECT_NE(after[i].content, before[i].content);
+            else
+                EXPECT_EQ(after[i].content, before[i].content);
+        }
+    }
 }
 
 } // namespace

@@ -8,8 +8,10 @@
 #include <QList>
 
 #include <functional>
+#include <sys/resource.h>
 
-// A field of /proc/self/status in kB (VmRSS: resident now, VmHWM: its peak); -1 when unknown.
+// A field of /proc/self/status in kB (VmRSS: resident now, VmHWM: its peak, VmSize: the address
+// space); -1 when unknown.
 inline qint64 procStatusKb(const QByteArray &field)
 {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -33,3 +35,44 @@ inline qint64 residentRiseKb(const std::function<void()> &work)
     work();
     return peakReset && before >= 0 ? procStatusKb("VmHWM:") - before : -1;
 }
+
+// The peak of resident memory while `work` ran, in kB: the kernel's peak is reset first. -1 when
+// it cannot be.
+inline qint64 peakMemoryKb(const std::function<void()> &work)
+{
+    QFile reset(QStringLiteral("/proc/self/clear_refs"));
+    const bool peakReset = reset.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && reset.write("5") == 1;
+    reset.close();
+    work();
+    return peakReset ? procStatusKb("VmHWM:") : -1;
+}
+
+// While the object lives, this process cannot take more address space than it holds now plus the
+// given bytes: an allocation past that fails (std::bad_alloc), as on a machine without the memory,
+// even one whose pages would never be touched.
+class AddressSpaceLimit
+{
+  public:
+    explicit AddressSpaceLimit(qint64 bytes)
+    {
+        const qint64 nowKb = procStatusKb("VmSize:");
+        getrlimit(RLIMIT_AS, &m_old);
+        rlimit limit = m_old;
+        limit.rlim_cur = rlim_t(nowKb * 1024 + bytes);
+        m_set = nowKb > 0 && (m_old.rlim_max == RLIM_INFINITY || limit.rlim_cur <= m_old.rlim_max) &&
+                setrlimit(RLIMIT_AS, &limit) == 0;
+    }
+    ~AddressSpaceLimit()
+    {
+        if (m_set)
+            setrlimit(RLIMIT_AS, &m_old);
+    }
+    AddressSpaceLimit(const AddressSpaceLimit &) = delete;
+    AddressSpaceLimit &operator=(const AddressSpaceLimit &) = delete;
+
+    bool isSet() const { return m_set; }
+
+  private:
+    rlimit m_old{};
+    bool m_set = false;
+};

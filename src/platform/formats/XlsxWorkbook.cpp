@@ -213,27 +213,95 @@ bool decode(const QByteArray &bytes, XmlText &xml)
     return !utf8.hasError();
 }
 
-// A reader that knows where in the text each token begins and ends.
+// The most attributes, namespace declarations included, one element may have. The reader checks
+// each attribute against all those before it, so an element with a hundred thousand takes minutes;
+// the elements of a workbook's parts have a few dozen at most.
+constexpr int MaxAttributes = 200;
+
+// Where the text's first start tag with more than MaxAttributes attributes begins; -1 when none
+// has. Comments, processing instructions, character-data sections, declarations and end tags are
+// passed over; whatever else is wrong with the text is left to the reader.
+qsizetype tagWithTooManyAttributes(const QString &text)
+{
+    const qsizetype size = text.size();
+    qsizetype i = text.indexOf(QLatin1Char('<'));
+    while (i >= 0) {
+        const QStringView rest = QStringView(text).mid(i);
+        const QLatin1String close = rest.startsWith(u"<!--")                           ? QLatin1String("-->")
+                                    : rest.startsWith(u"<![CDATA[")                    ? QLatin1String("]]>")
+                                    : rest.startsWith(u"<?")                           ? QLatin1String("?>")
+                                    : rest.startsWith(u"<!") || rest.startsWith(u"</") ? QLatin1String(">")
+                                                                                       : QLatin1String();
+        qsizetype end = -1;
+        if (close.size() > 0) {
+            end = text.indexOf(close, i + 2);
+        } else {
+            int attributes = 0;
+            QChar quote;
+            for (end = i + 1; end < size; ++end) {
+                const QChar c = text[end];
+                if (!quote.isNull()) {
+                    if (c == quote)
+                        quote = QChar();
+                } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+                    quote = c;
+                } else if (c == QLatin1Char('=') && ++attributes > MaxAttributes) {
+                    return i;
+                } else if (c == QLatin1Char('>')) {
+                    break;
+                }
+            }
+        }
+        if (end < 0 || end >= size)
+            return -1;
+        i = text.indexOf(QLatin1Char('<'), end);
+    }
+    return -1;
+}
+
+// A reader that knows where in the text each element's tags begin and end. The reader's own offset
+// before a token is no start: after character data it has already taken the "<" that follows them.
+// A tag holds no "<" of its own (an attribute value has it as a reference), so a tag begins at the
+// last "<" before its end.
 class Scanner
 {
   public:
-    explicit Scanner(const QString &text) : m_xml(text) {}
+    explicit Scanner(const QString &text) : m_text(text), m_xml(text)
+    {
+        const qsizetype tag = tagWithTooManyAttributes(text);
+        if (tag >= 0)
+            refuse(QStringLiteral("แท็กที่อักขระที่ %1 มีแอตทริบิวต์เกิน %2 ตัว").arg(tag + 1).arg(MaxAttributes));
+    }
 
     QXmlStreamReader::TokenType next()
     {
-        m_start = m_xml.characterOffset();
-        return m_xml.readNext();
+        const auto token = m_xml.readNext();
+        m_end = m_xml.characterOffset();
+        if (token == QXmlStreamReader::EndElement && m_emptyElement)
+            m_start = m_end; // the end of an element written "<x/>" takes no text of its own
+        else if (token == QXmlStreamReader::StartElement || token == QXmlStreamReader::EndElement)
+            m_start = m_text.lastIndexOf(QLatin1Char('<'), m_end - 1);
+        else
+            m_start = m_end;
+        m_emptyElement = token == QXmlStreamReader::StartElement && m_text.at(m_end - 2) == QLatin1Char('/');
+        return token;
     }
+    // Stops the reading: the text is refused for the reason given.
+    void refuse(const QString &reason) { m_xml.raiseError(reason); }
     bool atEnd() const { return m_xml.atEnd(); }
     bool failed() const { return m_xml.hasError(); }
     QString errorString() const { return m_xml.errorString(); }
     const QXmlStreamReader &xml() const { return m_xml; }
+    // Where the element's start or end tag that was read last begins and ends.
     qint64 tokenStart() const { return m_start; }
-    qint64 tokenEnd() const { return m_xml.characterOffset(); }
+    qint64 tokenEnd() const { return m_end; }
 
   private:
+    const QString m_text;
     QXmlStreamReader m_xml;
     qint64 m_start = 0;
+    qint64 m_end = 0;
+    bool m_emptyElement = false;
 };
 
 Attributes attributesOf(const QXmlStreamReader &xml)
@@ -337,18 +405,34 @@ bool hasType(const Relationship &relationship, const char *kind)
 
 // ---- The first worksheet --------------------------------------------------------------------
 
-struct Cell {
-    QString qualifiedName;
-    Attributes attributes;
-    QString inner;
+QString elementXml(const QString &qualifiedName, const Attributes &attributes, const QString &inner)
+{
+    if (inner.isEmpty())
+        return startTag(qualifiedName, attributes, true);
+    return startTag(qualifiedName, attributes, false) + inner + endTag(qualifiedName);
+}
 
-    QString xml() const
-    {
-        if (inner.isEmpty())
-            return startTag(qualifiedName, attributes, true);
-        return startTag(qualifiedName, attributes, false) + inner + endTag(qualifiedName);
-    }
+// A cell as the file has it, its XML a view into the sheet's text (a sheet holds hundreds of
+// thousands of cells, each of which would otherwise cost its own strings), or as written.
+struct Cell {
+    QStringView read;
+    QString written;
+
+    QStringView xml() const { return written.isNull() ? read : QStringView(written); }
 };
+
+// The style of a cell's XML, empty when it has none.
+QString styleOf(const Cell &cell)
+{
+    if (cell.xml().isEmpty())
+        return {};
+    QXmlStreamReader xml(cell.xml().toString());
+    xml.setNamespaceProcessing(false); // the cell's prefix is declared outside it
+    while (!xml.atEnd())
+        if (xml.readNext() == QXmlStreamReader::StartElement)
+            return xml.attributes().value(QLatin1String("s")).toString();
+    return {};
+}
 
 struct Row {
     QString qualifiedName;
@@ -357,17 +441,34 @@ struct Row {
     bool changed = false;
 };
 
-// The column of a reference such as "AB12" (28), 0 when it has no letters.
+// The last row and the last column (XFD) a worksheet can have.
+constexpr int MaxRow = 1048576;
+constexpr int MaxColumn = 16384;
+
+// The row of a row's number text, 0 when it is none a worksheet can have.
+int rowOf(const QString &number)
+{
+    bool ok = false;
+    const int row = number.toInt(&ok);
+    return ok && row >= 1 && row <= MaxRow ? row : 0;
+}
+
+// The column of a cell reference such as "AB12" (28), 0 when it is no reference to a cell a
+// worksheet can have.
 int columnOf(const QString &reference)
 {
     int column = 0;
-    for (const QChar c : reference) {
-        const char letter = c.toUpper().toLatin1();
+    qsizetype i = 0;
+    for (; i < reference.size(); ++i) {
+        const char letter = reference[i].toUpper().toLatin1();
         if (letter < 'A' || letter > 'Z')
             break;
         column = column * 26 + (letter - 'A' + 1);
+        if (column > MaxColumn)
+            return 0;
     }
-    return column;
+    const QString row = reference.mid(i);
+    return column > 0 && !row.isEmpty() && row[0].isDigit() && rowOf(row) > 0 ? column : 0;
 }
 
 QString failedToOpen(const QString &path, const QString &reason)
@@ -668,7 +769,13 @@ bool XlsxWorkbook::Package::readSheetData(Scanner &scan)
 void XlsxWorkbook::Package::readRow(Scanner &scan, int &lastRow)
 {
     Attributes attributes = attributesOf(scan.xml());
-    const int number = hasAttribute(attributes, "r") ? attribute(attributes, "r").toInt() : lastRow + 1;
+    const QString numberText =
+        hasAttribute(attributes, "r") ? attribute(attributes, "r") : QString::number(lastRow + 1);
+    const int number = rowOf(numberText);
+    if (number == 0) {
+        scan.refuse(QStringLiteral("เลขแถว \"%1\" ไม่ถูกต้อง").arg(numberText));
+        return;
+    }
     setAttribute(attributes, QStringLiteral("r"), QString::number(number));
     lastRow = number;
     Row &row = rows[number];
@@ -685,13 +792,23 @@ void XlsxWorkbook::Package::readRow(Scanner &scan, int &lastRow)
         const Element element = readElement(scan);
         if (!isCell)
             continue;
-        Cell cell{element.qualifiedName, element.attributes, element.inner(sheet.text)};
-        const QString reference = attribute(cell.attributes, QStringLiteral("r"));
+        const QString reference = attribute(element.attributes, QStringLiteral("r"));
         const int column = reference.isEmpty() ? lastColumn + 1 : columnOf(reference);
-        if (reference.isEmpty())
-            setAttribute(cell.attributes, QStringLiteral("r"), XlsxWorkbook::cellReference(number, column));
+        if (column == 0 || column > MaxColumn) {
+            scan.refuse(
+                QStringLiteral("ตำแหน่งเซลล์ \"%1\" ไม่ถูกต้อง")
+                    .arg(reference.isEmpty() ? XlsxWorkbook::cellReference(number, column) : reference));
+            return;
+        }
+        Cell &cell = row.cells[column];
+        if (reference.isEmpty()) {
+            Attributes attributes = element.attributes;
+            setAttribute(attributes, QStringLiteral("r"), XlsxWorkbook::cellReference(number, column));
+            cell = {{}, elementXml(element.qualifiedName, attributes, element.inner(sheet.text))};
+        } else {
+            cell = {QStringView(sheet.text).mid(element.start, element.end - element.start), {}};
+        }
         lastColumn = column;
-        row.cells[column] = cell;
     }
 }
 
@@ -830,20 +947,20 @@ void XlsxWorkbook::setText(int row, int column, const QString &text)
         target.attributes = {{QStringLiteral("r"), QString::number(row)}};
     }
     Cell &cell = target.cells[column];
-    const QString style = attribute(cell.attributes, QStringLiteral("s"));
-    cell.qualifiedName = prefix + QLatin1String("c");
-    cell.attributes = {{QStringLiteral("r"), cellReference(row, column)}};
+    const QString style = styleOf(cell);
+    Attributes attributes = {{QStringLiteral("r"), cellReference(row, column)}};
     if (!style.isEmpty())
-        cell.attributes.append({QStringLiteral("s"), style});
-    cell.inner.clear();
+        attributes.append({QStringLiteral("s"), style});
+    QString inner;
     if (!text.isEmpty()) {
-        cell.attributes.append({QStringLiteral("t"), QStringLiteral("inlineStr")});
+        attributes.append({QStringLiteral("t"), QStringLiteral("inlineStr")});
         const bool blankAtAnEnd = text.front().isSpace() || text.back().isSpace();
         const QString t = prefix + QLatin1Char('t');
-        cell.inner = startTag(prefix + QLatin1String("is"), {}, false) +
-                     startTag(t, blankAtAnEnd ? Attributes{{"xml:space", "preserve"}} : Attributes{}, false) +
-                     escapedText(text) + endTag(t) + endTag(prefix + QLatin1String("is"));
+        inner = startTag(prefix + QLatin1String("is"), {}, false) +
+                startTag(t, blankAtAnEnd ? Attributes{{"xml:space", "preserve"}} : Attributes{}, false) +
+                escapedText(text) + endTag(t) + endTag(prefix + QLatin1String("is"));
     }
+    cell = {{}, elementXml(prefix + QLatin1String("c"), attributes, inner)};
     target.changed = true;
     m_package->cellsChanged = true;
 }

@@ -6,10 +6,11 @@
 
 // A workbook in the xlsx form, read and written without a spreadsheet program. The first worksheet
 // (the first sheet the workbook part lists, found through its relationships) can be renamed, given
-// text cells and have its lower rows removed; every other part of the package is written back byte
-// for byte. Text cells are inline strings: a cell written over keeps its style and loses its
-// formula. Once cells change, the calculation chain is dropped and the workbook asks for a full
-// calculation when it is next opened, since the chain may name cells that hold no formula any more.
+// text cells and have its lower rows removed; every other part of the package, and every cell not
+// written over, is written back byte for byte. Text cells are inline strings: a cell written over
+// keeps its style and loses its formula. Once cells change, the calculation chain is dropped and the
+// workbook asks for a full calculation when it is next opened, since the chain may name cells that
+// hold no formula any more.
 //
 // Not handled: a cell written over that is the anchor of a shared or array formula leaves the
 // other cells of that formula without it; defined names that name the first sheet keep its old name.

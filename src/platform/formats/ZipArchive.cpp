@@ -188,15 +188,64 @@ Extraction extract(const QString &zipPath, int index, const QString &destFile, c
 namespace
 {
 
-// The entry's content, which must be exactly its declared size.
-bool readMember(zip_t *archive, zip_uint64_t index, Member &member, QString &error)
+// The sizes and names of every entry, read from the archive's directory; false with error when one
+// has no size or name.
+bool statMembers(zip_t *archive, QVector<zip_stat_t> &stats, QString &error)
 {
-    zip_stat_t stat;
-    if (zip_stat_index(archive, index, ZIP_FL_ENC_RAW, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) ||
-        !(stat.valid & ZIP_STAT_NAME)) {
-        error = errorText(zip_get_error(archive));
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t stat;
+        if (zip_stat_index(archive, zip_uint64_t(i), ZIP_FL_ENC_RAW, &stat) != 0 ||
+            !(stat.valid & ZIP_STAT_SIZE) || !(stat.valid & ZIP_STAT_NAME)) {
+            error = errorText(zip_get_error(archive));
+            return false;
+        }
+        stats << stat;
+    }
+    return true;
+}
+
+QString megabytes(qint64 bytes)
+{
+    return QString::number(bytes >> 20);
+}
+
+// False with a Thai reason when a member, or all of them together, declare more than the bounds.
+bool withinBounds(const QVector<zip_stat_t> &stats, const Bounds &bounds, QString &error)
+{
+    qint64 total = 0;
+    for (const zip_stat_t &stat : stats) {
+        if (stat.size > zip_uint64_t(bounds.memberBytes)) {
+            error = QStringLiteral("ส่วน %1 ของแฟ้มมีขนาด %2 ไบต์ เกินขนาดที่อ่านได้ %3 MB")
+                        .arg(QString::fromUtf8(stat.name))
+                        .arg(stat.size)
+                        .arg(megabytes(bounds.memberBytes));
+            return false;
+        }
+        total += qint64(stat.size);
+    }
+    if (total > bounds.totalBytes) {
+        error = QStringLiteral("ส่วนต่าง ๆ ของแฟ้มรวมกันมีขนาด %1 ไบต์ เกินขนาดที่อ่านได้ %2 MB")
+                    .arg(total)
+                    .arg(megabytes(bounds.totalBytes));
         return false;
     }
+    return true;
+}
+
+// Deflate makes at most 1032 bytes of one; other methods can make more, and then the content grows.
+qsizetype roomFor(const zip_stat_t &stat)
+{
+    const qint64 declared = qint64(stat.size);
+    if (!(stat.valid & ZIP_STAT_COMP_SIZE) || stat.comp_size >= stat.size)
+        return qsizetype(declared);
+    return qsizetype(std::min<qint64>(declared, qint64(stat.comp_size) * 1032 + 1024));
+}
+
+// The entry's content, which must be exactly its declared size. Room is taken as the data comes,
+// never more than the compressed data can hold, so a size the data does not back takes no memory.
+bool readMember(zip_t *archive, zip_uint64_t index, const zip_stat_t &stat, Member &member, QString &error)
+{
     member.name = QByteArray(stat.name);
     member.modified = (stat.valid & ZIP_STAT_MTIME) ? stat.mtime : 0;
     zip_file_t *entry = zip_fopen_index(archive, index, 0);
@@ -204,21 +253,25 @@ bool readMember(zip_t *archive, zip_uint64_t index, Member &member, QString &err
         error = errorText(zip_get_error(archive));
         return false;
     }
-    // One byte more than declared shows an entry that holds more.
-    member.content.resize(qsizetype(stat.size) + 1);
-    qsizetype done = 0;
+    const qint64 declared = qint64(stat.size);
+    member.content.reserve(roomFor(stat));
+    char buffer[64 * 1024];
     zip_int64_t n = 0;
-    while (done < member.content.size() && (n = zip_fread(entry, member.content.data() + done,
-                                                          zip_uint64_t(member.content.size() - done))) > 0)
-        done += qsizetype(n);
+    // One byte more than declared shows an entry that holds more.
+    while (member.content.size() <= declared &&
+           (n = zip_fread(
+                entry, buffer,
+                zip_uint64_t(std::min<qint64>(sizeof buffer, declared + 1 - member.content.size())))) > 0)
+        member.content.append(buffer, qsizetype(n));
     if (n < 0)
         error = errorText(zip_file_get_error(entry));
-    else if (done != qsizetype(stat.size))
-        error = QStringLiteral("entry %1 does not hold its declared %2 bytes")
+    else if (member.content.size() != declared)
+        error = QStringLiteral("ส่วน %1 ของแฟ้มไม่ได้มีขนาด %2 ไบต์ตามที่ระบุไว้")
                     .arg(QString::fromUtf8(member.name))
-                    .arg(stat.size);
+                    .arg(declared);
     zip_fclose(entry);
-    member.content.resize(done);
+    if (!error.isEmpty())
+        member.content.clear();
     return error.isEmpty();
 }
 
@@ -255,17 +308,17 @@ bool sourceBytes(zip_source_t *source, QByteArray &bytes)
 
 } // namespace
 
-bool readMembers(const QString &zipPath, QVector<Member> &members, QString &error)
+bool readMembers(const QString &zipPath, QVector<Member> &members, QString &error, const Bounds &bounds)
 {
     members.clear();
     zip_t *archive = openForReading(zipPath, error);
     if (!archive)
         return false;
-    const zip_int64_t count = zip_get_num_entries(archive, 0);
-    bool done = true;
-    for (zip_int64_t i = 0; done && i < count; ++i) {
+    QVector<zip_stat_t> stats;
+    bool done = statMembers(archive, stats, error) && withinBounds(stats, bounds, error);
+    for (qsizetype i = 0; done && i < stats.size(); ++i) {
         Member member;
-        done = readMember(archive, zip_uint64_t(i), member, error);
+        done = readMember(archive, zip_uint64_t(i), stats[i], member, error);
         members << member;
     }
     zip_discard(archive);

@@ -61,9 +61,19 @@ struct Member {
     time_t modified = 0;
 };
 
+// The most an archive read whole may hold, each member and all of them together, by the sizes the
+// archive declares and by what its members really hold. Far above any workbook a school keeps (the
+// largest, a year's transcript of a big school, holds some tens of megabytes).
+struct Bounds {
+    qint64 memberBytes = qint64(256) << 20;
+    qint64 totalBytes = qint64(512) << 20;
+};
+
 // Every entry of the archive at zipPath, in the archive's order; false with error when the file
-// is no readable zip archive or an entry cannot be read whole.
-bool readMembers(const QString &zipPath, QVector<Member> &members, QString &error);
+// is no readable zip archive or an entry cannot be read whole. An archive whose declared sizes pass
+// the bounds is refused before anything is read, and a member that holds other than it declares
+// as soon as that shows; both with a reason in Thai.
+bool readMembers(const QString &zipPath, QVector<Member> &members, QString &error, const Bounds &bounds = {});
 
 // A new archive holding the members in this order, deflated, each with its own time; false with
 // error when libzip cannot make it.

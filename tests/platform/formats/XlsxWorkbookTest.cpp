@@ -1,6 +1,7 @@
 #include "platform/formats/XlsxWorkbook.h"
 #include "platform/formats/ZipArchive.h"
 #include "support/FileSizeLimit.h"
+#include "support/MemoryRise.h"
 #include "support/Python.h"
 #include "support/ZipWriter.h"
 
@@ -9,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -69,6 +71,93 @@ if sys.argv[2:] == ['calcchain']:
             target.writestr(info, content)
         target.writestr('xl/calcChain.xml', b'<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n<calcChain xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><c r="B2" i="1"/></calcChain>')
 )";
+
+// A workbook laid out as gnumeric's ssconvert writes it: every element on its own line, indented.
+const QByteArray IndentedWorkbook =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+    "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">\n"
+    "  <workbookPr date1904=\"0\"/>\n"
+    "  <sheets>\n"
+    "    <sheet name=\"old\" sheetId=\"1\" r:id=\"rId1\"/>\n"
+    "    <sheet name=\"other\" sheetId=\"2\" r:id=\"rId2\"/>\n"
+    "  </sheets>\n"
+    "  <calcPr calcMode=\"auto\"/>\n"
+    "</workbook>\n";
+
+const QByteArray IndentedSheet =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">\n"
+    "  <dimension ref=\"A1:B2\"/>\n"
+    "  <sheetData>\n"
+    "    <row r=\"1\">\n"
+    "      <c r=\"A1\" t=\"inlineStr\">\n"
+    "        <is>\n"
+    "          <t>head</t>\n"
+    "        </is>\n"
+    "      </c>\n"
+    "    </row>\n"
+    "    <row r=\"2\">\n"
+    "      <c r=\"B2\">\n"
+    "        <v>2</v>\n"
+    "      </c>\n"
+    "    </row>\n"
+    "  </sheetData>\n"
+    "  <pageMargins left=\"1\" right=\"1\" top=\"1\" bottom=\"1\" header=\"1\" footer=\"1\"/>\n"
+    "</worksheet>\n";
+
+QVector<ZipItem> indentedWorkbook()
+{
+    const QByteArray office = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+    return {
+        {"[Content_Types].xml",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">\n"
+         "  <Default Extension=\"rels\" "
+         "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>\n"
+         "  <Default Extension=\"xml\" ContentType=\"application/xml\"/>\n"
+         "  <Override PartName=\"/xl/workbook.xml\" "
+         "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>\n"
+         "  <Override PartName=\"/xl/worksheets/sheet1.xml\" "
+         "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>\n"
+         "  <Override PartName=\"/xl/worksheets/sheet2.xml\" "
+         "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>\n"
+         "</Types>\n"},
+        {"_rels/.rels",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">\n"
+         "  <Relationship Id=\"rId1\" Type=\"" +
+             office + "/officeDocument\" Target=\"xl/workbook.xml\"/>\n</Relationships>\n"},
+        {"xl/workbook.xml", IndentedWorkbook},
+        {"xl/_rels/workbook.xml.rels",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">\n"
+         "  <Relationship Id=\"rId1\" Type=\"" +
+             office + "/worksheet\" Target=\"worksheets/sheet1.xml\"/>\n  <Relationship Id=\"rId2\" Type=\"" +
+             office + "/worksheet\" Target=\"worksheets/sheet2.xml\"/>\n</Relationships>\n"},
+        {"xl/worksheets/sheet1.xml", IndentedSheet},
+        {"xl/worksheets/sheet2.xml", IndentedSheet},
+    };
+}
+
+QVector<ZipItem> withItem(QVector<ZipItem> items, const ZipItem &item)
+{
+    for (ZipItem &old : items)
+        if (old.name == item.name) {
+            old = item;
+            return items;
+        }
+    items << item;
+    return items;
+}
+
+// The indented workbook's first sheet with one more row of the given XML.
+ZipItem sheetWithRow(const QByteArray &row)
+{
+    QByteArray sheet = IndentedSheet;
+    sheet.replace("  </sheetData>", "    " + row + "\n  </sheetData>");
+    return {"xl/worksheets/sheet1.xml", sheet};
+}
 
 struct Cell {
     QString text;
@@ -361,6 +450,134 @@ TEST_F(XlsxWorkbookTest, AFailedSaveLeavesTheFileAsItWas)
         << error.toStdString();
     EXPECT_EQ(fileBytes(path("kept.xlsx")), before);
     EXPECT_EQ(texts(readBack(path("kept.xlsx")).value(0)), (QMap<QString, QString>{{"A1", "ปีที่แล้ว"}}));
+}
+
+TEST_F(XlsxWorkbookTest, APartLaidOutWithLineBreaksIsEditedWhereItsTagsAre)
+{
+    ASSERT_TRUE(writeTestZip(path("indented.xlsx"), indentedWorkbook()));
+    XlsxWorkbook book;
+    ASSERT_EQ(book.open(path("indented.xlsx")), QString());
+    EXPECT_EQ(book.firstSheetName(), QStringLiteral("old"));
+    book.renameFirstSheet(QStringLiteral("GPAXOBEC2564"));
+    book.setText(2, 1, QStringLiteral("ใหม่"));
+    book.removeRowsBelow(2);
+    ASSERT_EQ(book.save(path("saved.xlsx")), QString());
+
+    QByteArray workbook = IndentedWorkbook;
+    workbook.replace("<sheet name=\"old\"", "<sheet name=\"GPAXOBEC2564\"");
+    workbook.replace("<calcPr calcMode=\"auto\"/>", "<calcPr calcMode=\"auto\" fullCalcOnLoad=\"1\"/>");
+    EXPECT_EQ(part(path("saved.xlsx"), "xl/workbook.xml"), workbook);
+    const QByteArray sheet = part(path("saved.xlsx"), "xl/worksheets/sheet1.xml");
+    const QByteArray before = IndentedSheet.left(IndentedSheet.indexOf("<sheetData>"));
+    const QByteArray after = IndentedSheet.mid(IndentedSheet.indexOf("</sheetData>") + 12);
+    EXPECT_TRUE(sheet.startsWith(before)) << sheet.toStdString();
+    EXPECT_TRUE(sheet.endsWith(after)) << sheet.toStdString();
+    // A cell not written over keeps its XML as it was.
+    const QByteArray head =
+        "<c r=\"A1\" t=\"inlineStr\">\n        <is>\n          <t>head</t>\n        </is>\n      </c>";
+    EXPECT_TRUE(IndentedSheet.contains(head));
+    EXPECT_TRUE(sheet.contains(head)) << sheet.toStdString();
+    EXPECT_EQ(part(path("saved.xlsx"), "xl/worksheets/sheet2.xml"), IndentedSheet);
+
+    XlsxWorkbook again;
+    EXPECT_EQ(again.open(path("saved.xlsx")), QString());
+    const QVector<Sheet> sheets = readBack(path("saved.xlsx"));
+    ASSERT_EQ(sheets.size(), 2);
+    EXPECT_EQ(sheets[0].title, QStringLiteral("GPAXOBEC2564"));
+    EXPECT_EQ(texts(sheets[0]), (QMap<QString, QString>{{"A1", "head"}, {"A2", "ใหม่"}, {"B2", "2"}}));
+}
+
+// Each damaged or oversized workbook is refused with its reason, without the memory its declared
+// shape would ask for; the workbook open before stays.
+TEST(XlsxWorkbookOpen, DamagedAndOversizedWorkbooksAreRefusedInBoundedMemory)
+{
+    QTemporaryDir dir;
+    const qint64 boundBytes = 200 << 20;
+    QByteArray manyAttributes = "<row r=\"3\"";
+    for (int i = 0; i < 200000; ++i)
+        manyAttributes += " a" + QByteArray::number(i) + "=\"\"";
+    manyAttributes += "/>";
+    const qsizetype manyAttributesAt = sheetWithRow(manyAttributes).content.indexOf("<row r=\"3\"") + 1;
+    const QString sheetPart = QStringLiteral("ส่วน xl/worksheets/sheet1.xml เสีย: ");
+    const QByteArray small(1000, 'x');
+    const struct {
+        const char *what;
+        ZipItem change;
+        QString reason; // empty: opened
+    } cases[] = {
+        {"the workbook as it is", {}, {}},
+        {"the last column a sheet has", sheetWithRow("<row r=\"3\"><c r=\"XFD3\"><v>1</v></c></row>"), {}},
+        {"a column beyond a 32-bit number",
+         sheetWithRow("<row r=\"3\"><c r=\"ZZZZZZZZZZZZ3\"><v>1</v></c></row>"),
+         sheetPart + QStringLiteral("ตำแหน่งเซลล์ \"ZZZZZZZZZZZZ3\" ไม่ถูกต้อง")},
+        {"the column after the last", sheetWithRow("<row r=\"3\"><c r=\"XFE3\"><v>1</v></c></row>"),
+         sheetPart + QStringLiteral("ตำแหน่งเซลล์ \"XFE3\" ไม่ถูกต้อง")},
+        {"a reference without a row", sheetWithRow("<row r=\"3\"><c r=\"C\"><v>1</v></c></row>"),
+         sheetPart + QStringLiteral("ตำแหน่งเซลล์ \"C\" ไม่ถูกต้อง")},
+        {"a row beyond a 32-bit number", sheetWithRow("<row r=\"4294967299\"><c><v>1</v></c></row>"),
+         sheetPart + QStringLiteral("เลขแถว \"4294967299\" ไม่ถูกต้อง")},
+        {"an element with 200,000 attributes", sheetWithRow(manyAttributes),
+         sheetPart + QStringLiteral("แท็กที่อักขระที่ %1 มีแอตทริบิวต์เกิน 200 ตัว").arg(manyAttributesAt)},
+        {"a part declaring 4 GB",
+         {"xl/media/image1.png", small, false, 0xFFFFFFF0LL},
+         QStringLiteral("ส่วน xl/media/image1.png ของแฟ้มมีขนาด 4294967280 ไบต์ เกินขนาดที่อ่านได้ 256 MB")},
+        {"a part holding more than it declares",
+         {"xl/media/image1.png", QByteArray(8 << 20, 'x'), false, 1000},
+         QStringLiteral("ส่วน xl/media/image1.png ของแฟ้มไม่ได้มีขนาด 1000 ไบต์ตามที่ระบุไว้")},
+        {"a part declaring less than 256 MB that its data cannot hold",
+         {"xl/media/image1.png", small, false, 255 << 20},
+         QStringLiteral("ส่วน xl/media/image1.png ของแฟ้มไม่ได้มีขนาด %1 ไบต์ตามที่ระบุไว้").arg(255 << 20)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QVector<ZipItem> items = indentedWorkbook();
+        if (!c.change.name.isEmpty())
+            items = withItem(items, c.change);
+        const QString file = dir.filePath(QStringLiteral("damaged.xlsx"));
+        ASSERT_TRUE(writeTestZip(file, items));
+
+        XlsxWorkbook book;
+        book.renameFirstSheet(QStringLiteral("Kept"));
+        QString error;
+        const qint64 peakKb = peakMemoryKb([&] {
+            AddressSpaceLimit limit(boundBytes);
+            EXPECT_TRUE(limit.isSet());
+            error = book.open(file);
+        });
+        if (c.reason.isEmpty()) {
+            EXPECT_EQ(error, QString());
+            continue;
+        }
+        EXPECT_EQ(error, QStringLiteral("เปิดแฟ้ม %1 ไม่ได้: %2").arg(file, c.reason));
+        EXPECT_EQ(book.firstSheetName(), QStringLiteral("Kept"));
+        ASSERT_GE(peakKb, 0) << "the peak of resident memory cannot be reset";
+        EXPECT_LT(peakKb * 1024, boundBytes);
+    }
+}
+
+// Members that declare more than the bounds together are refused before any is read.
+TEST(XlsxWorkbookOpen, PartsDeclaringMoreThanTheBoundTogetherAreRefused)
+{
+    QTemporaryDir dir;
+    QVector<ZipItem> items = indentedWorkbook();
+    qint64 total = 0;
+    for (const ZipItem &item : items)
+        total += item.content.size();
+    for (int i = 1; i <= 3; ++i) {
+        items << ZipItem{QStringLiteral("xl/media/image%1.png").arg(i), "x", false, 200 << 20};
+        total += 200 << 20;
+    }
+    const QString file = dir.filePath(QStringLiteral("large.xlsx"));
+    ASSERT_TRUE(writeTestZip(file, items));
+    XlsxWorkbook book;
+    QString error;
+    {
+        AddressSpaceLimit limit(200 << 20);
+        error = book.open(file);
+    }
+    EXPECT_EQ(error, QStringLiteral("เปิดแฟ้ม %1 ไม่ได้: ส่วนต่าง ๆ ของแฟ้มรวมกันมีขนาด %2 ไบต์ เกินขนาดที่อ่านได้ 512 MB")
+                         .arg(file)
+                         .arg(total));
 }
 
 TEST(XlsxWorkbookOpen, AFileThatIsNoWorkbookIsRefusedAndTheWorkbookKept)

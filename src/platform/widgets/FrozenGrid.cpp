@@ -1,6 +1,5 @@
 #include "platform/widgets/FrozenGrid.h"
 
-#include <QCoreApplication>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -215,9 +214,12 @@ void FrozenGrid::resizeEvent(QResizeEvent *event)
 
 bool FrozenGrid::eventFilter(QObject *watched, QEvent *event)
 {
-    // The wheel turned over a band scrolls the table, which the bands follow.
-    if (event->type() == QEvent::Wheel && watched != viewport()) {
-        QCoreApplication::sendEvent(viewport(), event);
+    // The wheel turned over a band scrolls the table, which the bands follow. (The grid also
+    // watches its own scroll bars, which the wheel event then goes to.)
+    const bool overBand =
+        watched == m_top->viewport() || watched == m_left->viewport() || watched == m_corner->viewport();
+    if (event->type() == QEvent::Wheel && overBand) {
+        wheelEvent(static_cast<QWheelEvent *>(event));
         return true;
     }
     return QTableView::eventFilter(watched, event);

@@ -4,6 +4,7 @@
 #include "platform/widgets/Look.h"
 #include "support/ModalDriver.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDropEvent>
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 namespace
@@ -228,6 +230,26 @@ TEST(PivotViewTest, TheHeadingsStayInViewWhileTheValuesScroll)
     }
     // The corner keeps the field captions.
     EXPECT_EQ(view.model()->data(grid->indexAt(QPoint(2, bandHeight - 3))).toString(), "ชื่อ");
+
+    // The wheel turned over the table or over its headings scrolls the table, up to its top.
+    const auto turnWheel = [grid](const QPoint &at) {
+        QWidget *under = QApplication::widgetAt(grid->viewport()->mapToGlobal(at));
+        ASSERT_NE(under, nullptr);
+        const QPoint local = under->mapFromGlobal(grid->viewport()->mapToGlobal(at));
+        QWheelEvent wheel(local, under->mapToGlobal(local), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(under, &wheel);
+    };
+    for (const QPoint &at : {QPoint(viewport.width() / 2, viewport.height() / 2),
+                             QPoint(viewport.width() / 2, 2), QPoint(2, viewport.height() / 2)}) {
+        const int before = grid->verticalScrollBar()->value();
+        turnWheel(at);
+        EXPECT_LT(grid->verticalScrollBar()->value(), before) << at.x() << "," << at.y();
+    }
+    for (int turn = 0; turn < 100 && grid->verticalScrollBar()->value() > 0; ++turn)
+        turnWheel(QPoint(2, viewport.height() / 2));
+    EXPECT_EQ(grid->verticalScrollBar()->value(), 0);
+    turnWheel(QPoint(2, viewport.height() / 2)); // at the top already
 }
 
 } // namespace

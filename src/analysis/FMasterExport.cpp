@@ -3,6 +3,8 @@
 #include "analysis/ExportFileName.h"
 #include "core/data/DataModule.h"
 #include "core/ui/UserPrompts.h"
+#include "platform/dataset/DataSource.h"
+#include "platform/dataset/Query.h"
 #include "platform/dataset/SqlRows.h"
 #include "platform/text/NumberText.h"
 #include "platform/widgets/ExceptionReport.h"
@@ -14,6 +16,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTableView>
@@ -115,6 +118,13 @@ TFrameMasterExport::TFrameMasterExport(const QVector<ExportColumn> &columns, con
     : TFrameMasterFrame(owner), m_columns(columns), m_sql(sql), m_model(new ExportGridModel(*this))
 {
     m_model->setParent(this);
+    QueryExport = new Query(DM ? DM->DBConnection.get() : nullptr, this);
+    QueryExport->setObjectName(QStringLiteral("QueryExport"));
+    QueryExport->setSql(m_sql);
+    QueryExport->setReadOnly(true);
+    QueryExport->setValuesAsRead(true); // the list shows and writes what the database holds
+    DSExport = new DataSource(QueryExport, this);
+    DSExport->setObjectName(QStringLiteral("DSExport"));
     auto *layout = new QVBoxLayout(this);
     m_topStrip = new QHBoxLayout;
     layout->addLayout(m_topStrip);
@@ -147,14 +157,15 @@ TFrameMasterExport::TFrameMasterExport(const QVector<ExportColumn> &columns, con
     layout->addLayout(bottom);
     connect(BtnExport, &QPushButton::clicked, this, &TFrameMasterExport::BtnExportClick);
     connect(GridExport->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            &TFrameMasterExport::ShowCounter);
+            &TFrameMasterExport::GridRowChanged);
+    connect(QueryExport, &Query::currentChanged, this, &TFrameMasterExport::QueryExportAfterScroll);
 }
 
 TFrameMasterExport::~TFrameMasterExport() = default;
 
 void TFrameMasterExport::OpenFrame(int PermitID)
 {
-    if (!OpenWorkFrame(PermitID, nullptr))
+    if (!OpenWorkFrame(PermitID, DSExport))
         return;
     ReloadData();
 }
@@ -162,37 +173,94 @@ void TFrameMasterExport::OpenFrame(int PermitID)
 void TFrameMasterExport::ReloadData()
 {
     m_failedDetails.clear();
+    m_loading = true;
     QVector<Row> rows;
     ExceptionReport::guarded([&] {
-        QSqlQuery query = DM->DBConnection->exec(m_sql, Parameters());
-        const QSqlRecord layout = query.record();
-        QVector<int> sources;
-        for (const ExportColumn &column : m_columns)
-            sources.append(column.type == ExportColumn::Type::Calculated
-                               ? -1
-                               : layout.indexOf(QLatin1String(column.name)));
-        QHash<QString, QVariant> calculated;
-        while (nextRow(query)) {
-            calculated.clear();
-            Calculate(query.record(), calculated);
-            Row row(m_columns.size());
-            for (int i = 0; i < m_columns.size(); ++i)
-                row[i] = sources[i] >= 0 ? query.value(sources[i])
-                                         : calculated.value(QLatin1String(m_columns[i].name));
-            rows.append(std::move(row));
-        }
+        QueryExport->close();
+        const QVariantMap parameters = Parameters();
+        for (auto it = parameters.begin(); it != parameters.end(); ++it)
+            QueryExport->paramByName(it.key()).setValue(it.value());
+        QueryExport->open();
+        rows = ReadRows();
     });
     m_rows = std::move(rows);
     m_model->reset();
-    if (!m_rows.isEmpty())
-        GridExport->setCurrentIndex(m_model->index(0, 0));
+    FitColumns();
+    m_loading = false;
+    QueryExportAfterScroll();
+}
+
+// The rows of the open query with their calculated columns, computed once for each row.
+QVector<TFrameMasterExport::Row> TFrameMasterExport::ReadRows()
+{
+    QSqlRecord record;
+    QVector<Field *> fields;
+    for (Field *field : QueryExport->fields())
+        if (field->role() == FieldRole::Data) {
+            record.append(QSqlField(field->fieldName()));
+            fields.append(field);
+        }
+    QVector<int> sources;
+    for (const ExportColumn &column : m_columns)
+        sources.append(
+            column.type == ExportColumn::Type::Calculated ? -1 : record.indexOf(QLatin1String(column.name)));
+    QVector<Row> rows;
+    QHash<QString, QVariant> calculated;
+    for (int r = 0; r < QueryExport->recordCount(); ++r) {
+        for (int f = 0; f < fields.size(); ++f)
+            record.setValue(f, QueryExport->valueAt(r, fields[f]));
+        calculated.clear();
+        Calculate(record, calculated);
+        Row row(m_columns.size());
+        for (int i = 0; i < m_columns.size(); ++i)
+            row[i] = sources[i] >= 0 ? record.value(sources[i])
+                                     : calculated.value(QLatin1String(m_columns[i].name));
+        rows.append(std::move(row));
+    }
+    return rows;
+}
+
+// The query moved (the navigator, a new list): its row becomes the grid's current row.
+void TFrameMasterExport::QueryExportAfterScroll()
+{
+    if (m_loading)
+        return;
+    const int row = QueryExport->recNo() - 1;
+    if (row >= 0 && row < m_rows.size() && GridExport->currentIndex().row() != row) {
+        const int column = std::max(GridExport->currentIndex().column(), 0);
+        GridExport->setCurrentIndex(m_model->index(row, column));
+        GridExport->scrollTo(GridExport->currentIndex());
+    }
+    ShowCounter();
+}
+
+// The user chose a row in the grid: the query moves there.
+void TFrameMasterExport::GridRowChanged()
+{
+    if (m_loading)
+        return;
+    const int row = GridExport->currentIndex().row();
+    if (row >= 0 && QueryExport->isActive() && QueryExport->recNo() != row + 1)
+        QueryExport->setRecNo(row + 1);
     ShowCounter();
 }
 
 void TFrameMasterExport::ShowCounter()
 {
-    const int current = m_rows.isEmpty() ? 0 : std::max(GridExport->currentIndex().row(), 0) + 1;
-    LabeRecordCoun->setText(QStringLiteral("%1/%2").arg(current).arg(m_rows.size()));
+    const bool open = QueryExport->isActive();
+    LabeRecordCoun->setText(QStringLiteral("%1/%2")
+                                .arg(open ? QueryExport->recNo() : 0)
+                                .arg(open ? QueryExport->recordCount() : 0));
+}
+
+// Each column at least as wide as its caption, so that the centred captions show whole.
+void TFrameMasterExport::FitColumns()
+{
+    QHeaderView *header = GridExport->horizontalHeader();
+    header->ensurePolished();
+    for (int column = 0; column < m_model->columnCount(); ++column)
+        header->resizeSection(column,
+                              std::max(header->sectionSizeHint(column), header->defaultSectionSize()));
 }
 
 QString TFrameMasterExport::DisplayText(int row, int column) const
@@ -257,8 +325,10 @@ XlsWriter TFrameMasterExport::Workbook() const
 
 void TFrameMasterExport::BtnExportClick()
 {
-    const QString chosen = Prompts().SaveFile(FileQuestion(
-        QStringLiteral("ส่งออกข้อมูล"), {QStringLiteral("Microsoft Excel (*.xls)")}, {}, QStringLiteral("xls")));
+    FileQuestion question(QStringLiteral("ส่งออกข้อมูล"), {QStringLiteral("Microsoft Excel (*.xls)")}, {},
+                          QStringLiteral("xls"));
+    question.fileName = QStringLiteral("export1.xls");
+    const QString chosen = Prompts().SaveFile(question);
     if (chosen.isEmpty())
         return;
     const QString error = Workbook().save(WithExtension(chosen, QStringLiteral("xls")));

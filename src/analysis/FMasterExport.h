@@ -10,6 +10,8 @@
 #include <QVariantMap>
 #include <functional>
 
+class DataSource;
+class Query;
 class QLabel;
 class QPushButton;
 class QSqlQuery;
@@ -20,7 +22,9 @@ class ExportGridModel;
 
 // The base of the grid exports: one wide list, read whole with its calculated columns, shown in a
 // grid and written as shown to an Excel 97-2003 workbook, the captions as its header row and each
-// cell typed by its column (texts stay texts, digits and all).
+// cell typed by its column (texts stay texts, digits and all). The list is read through QueryExport,
+// which the main window's navigator moves through: the grid's current row and the query's are the
+// same both ways. The grid's columns are wide enough for their captions.
 class TFrameMasterExport : public TFrameMasterFrame
 {
     Q_OBJECT
@@ -48,6 +52,8 @@ class TFrameMasterExport : public TFrameMasterFrame
     QTableView *GridExport = nullptr;
     QLabel *LabeRecordCoun = nullptr;
     QPushButton *BtnExport = nullptr;
+    Query *QueryExport = nullptr;
+    DataSource *DSExport = nullptr;
 
   protected:
     // The values bound to the statement's placeholders.
@@ -68,7 +74,11 @@ class TFrameMasterExport : public TFrameMasterFrame
     QHBoxLayout *TopStrip() const { return m_topStrip; }
 
   private:
+    QVector<Row> ReadRows();
+    void QueryExportAfterScroll();
+    void GridRowChanged();
     void ShowCounter();
+    void FitColumns();
 
     QVector<ExportColumn> m_columns;
     QString m_sql;
@@ -76,6 +86,7 @@ class TFrameMasterExport : public TFrameMasterFrame
     QSet<QString> m_failedDetails; // of this load
     ExportGridModel *m_model;
     QHBoxLayout *m_topStrip;
+    bool m_loading = false; // the query and the grid are not in step while the list is read
 };
 
 // A value of a detail row as text: numbers in their plain form, others as they are.

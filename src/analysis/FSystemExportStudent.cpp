@@ -20,7 +20,7 @@ TFrameSystemExportStudent::TFrameSystemExportStudent(QWidget *owner)
 
 void TFrameSystemExportStudent::OpenFrame(int PermitID)
 {
-    if (!OpenWorkFrame(PermitID, nullptr))
+    if (!OpenWorkFrame(PermitID, DSExport))
         return;
     EditYear->setValue(DM->AcademicYear);
     ReloadData();

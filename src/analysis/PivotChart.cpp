@@ -14,7 +14,10 @@
 #include <QVBoxLayout>
 #include <QValueAxis>
 
+#include <QFontMetricsF>
+
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -37,6 +40,57 @@ double largestValue(const PivotChartData &data)
     return largest;
 }
 
+// What a value label needs beside its text before the chart cuts it to "…".
+constexpr qreal LabelRoom = 10;
+constexpr int MostTicks = 5;
+
+// The most ticks (2 to 5) whose labels fit the length of the value axis: the chart gives each label
+// the axis's length divided by the ticks, and cuts a label taller (or wider) than that.
+int fittingTicks(const QValueAxis *axis, qreal length)
+{
+    const QFontMetricsF metrics(axis->labelsFont());
+    const qreal label = axis->orientation() == Qt::Vertical
+                            ? metrics.height()
+                            : metrics.horizontalAdvance(QString::number(axis->max(), 'f', 1));
+    return std::clamp(int(length / (label + LabelRoom)), 2, MostTicks);
+}
+
+bool wholeValues(const PivotChartData &data)
+{
+    for (const PivotChartSeries &series : data.series)
+        for (double value : series.values)
+            if (value != std::floor(value))
+                return false;
+    return true;
+}
+
+// The axis from 0 to a round number at or above the largest value, in ticks - 1 round steps (1, 2,
+// 2.5 or 5 times a power of ten, whole steps for whole values), the labels with the decimals the
+// step needs.
+void roundRange(QValueAxis *axis, const PivotChartData &data, int ticks)
+{
+    const double largest = std::max(1.0, largestValue(data));
+    const double wanted = largest / (ticks - 1);
+    const double power = std::pow(10.0, std::floor(std::log10(wanted)));
+    double step = power * 10;
+    for (double factor : {1.0, 2.0, 2.5, 5.0})
+        if (power * factor >= wanted) {
+            step = power * factor;
+            break;
+        }
+    if (wholeValues(data) && step < 1) {
+        step = 1;
+        ticks = std::min(ticks, int(std::ceil(largest)) + 1);
+    }
+    int decimals = 0;
+    while (decimals < 3 &&
+           std::abs(step * std::pow(10.0, decimals) - std::round(step * std::pow(10.0, decimals))) > 1e-9)
+        ++decimals;
+    axis->setRange(0, step * (ticks - 1));
+    axis->setTickCount(ticks);
+    axis->setLabelFormat(QStringLiteral("%.%1f").arg(decimals));
+}
+
 } // namespace
 
 PivotChart::PivotChart(QWidget *parent) : QWidget(parent), m_chart(new QChart)
@@ -57,6 +111,26 @@ PivotChart::PivotChart(QWidget *parent) : QWidget(parent), m_chart(new QChart)
     m_chart->legend()->setAlignment(Qt::AlignRight);
     setKind(Kind::Line);
     connect(m_kind, &QComboBox::currentIndexChanged, this, [this] { redraw(); });
+    connect(m_chart, &QChart::plotAreaChanged, this, &PivotChart::fitValueAxes);
+}
+
+void PivotChart::fitValueAxes()
+{
+    const QRectF plot = m_chart->plotArea();
+    if (plot.isEmpty())
+        return;
+    for (QAbstractAxis *axis : m_chart->axes())
+        if (auto *values = qobject_cast<QValueAxis *>(axis)) {
+            const bool vertical = axis->orientation() == Qt::Vertical;
+            const int ticks = fittingTicks(values, vertical ? plot.height() : plot.width());
+            if (ticks != values->tickCount())
+                roundRange(values, m_data, ticks);
+            // The chart is never made shorter than two labels of its value axis need.
+            if (vertical) {
+                const qreal twoLabels = 2 * (QFontMetricsF(values->labelsFont()).height() + LabelRoom);
+                m_view->setMinimumHeight(int(std::ceil(m_view->height() - plot.height() + twoLabels)));
+            }
+        }
 }
 
 PivotChart::Kind PivotChart::kind() const
@@ -99,6 +173,7 @@ void PivotChart::redraw()
         drawPies();
         break;
     }
+    fitValueAxes();
 }
 
 void PivotChart::drawBars(bool horizontal)
@@ -115,8 +190,7 @@ void PivotChart::drawBars(bool horizontal)
     auto *categories = new QBarCategoryAxis;
     categories->append(m_data.categories);
     auto *values = new QValueAxis;
-    values->setRange(0, std::max(1.0, largestValue(m_data)));
-    values->applyNiceNumbers();
+    roundRange(values, m_data, MostTicks);
     m_chart->addAxis(categories, horizontal ? Qt::AlignLeft : Qt::AlignBottom);
     m_chart->addAxis(values, horizontal ? Qt::AlignBottom : Qt::AlignLeft);
     bars->attachAxis(categories);
@@ -128,8 +202,7 @@ void PivotChart::drawLines(bool areas)
     auto *categories = new QBarCategoryAxis;
     categories->append(m_data.categories);
     auto *values = new QValueAxis;
-    values->setRange(0, std::max(1.0, largestValue(m_data)));
-    values->applyNiceNumbers();
+    roundRange(values, m_data, MostTicks);
     m_chart->addAxis(categories, Qt::AlignBottom);
     m_chart->addAxis(values, Qt::AlignLeft);
     for (const PivotChartSeries &series : m_data.series) {

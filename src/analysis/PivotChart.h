@@ -33,6 +33,8 @@ class PivotChart : public QWidget
     void drawBars(bool horizontal);
     void drawLines(bool areas);
     void drawPies();
+    // Gives each value axis as many ticks as its labels have room for at the chart's size.
+    void fitValueAxes();
 
     PivotChartData m_data;
     QChart *m_chart;

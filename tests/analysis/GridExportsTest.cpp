@@ -3,15 +3,22 @@
 #include "analysis/FSystemExportStudent.h"
 #include "analysis/FSystemExportTeacher.h"
 #include "core/ui/ScreenRegistry.h"
+#include "platform/dataset/DataSource.h"
+#include "platform/dataset/Query.h"
+#include "platform/widgets/RecordNavigator.h"
 #include "support/ScreenFixture.h"
+#include "support/TestHost.h"
 
 #include "../platform/formats/XlsTestSupport.h"
 
 #include <QFile>
+#include <QHeaderView>
 #include <QJsonArray>
 #include <QLabel>
 #include <QSpinBox>
+#include <QTableView>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <freexl.h>
 #include <gtest/gtest.h>
 
@@ -174,6 +181,7 @@ TEST_F(GridExportsTest, StudentWorkbookHoldsTheCaptionsAndEveryCellAsTheGridShow
     ASSERT_TRUE(QFile::exists(path));
     EXPECT_FALSE(QFile::exists(dir.filePath("list.txt")));
     EXPECT_EQ(host->Scripted.Asked.last().file.filters, QStringList{"Microsoft Excel (*.xls)"});
+    EXPECT_EQ(host->Scripted.Asked.last().file.fileName, QStringLiteral("export1.xls"));
 
     const QJsonArray sheet = readBack(path);
     ASSERT_EQ(sheet.size(), 3);
@@ -240,6 +248,73 @@ TEST_F(GridExportsTest, AWholeSchoolOfStudentsIsReadBackByXlrdAndFreeXlAsTheGrid
         }
     }
     freexl_close(handle);
+}
+
+// The main window's navigator moves through the list: each button moves the grid's current row and
+// the counter; a row chosen in the grid moves the query. A new year's list starts at its first row.
+TEST_F(GridExportsTest, TheNavigatorMovesTheGridsCurrentRow)
+{
+    exec(QStringLiteral(
+        "INSERT INTO ComMPerson (PersonID, PersonTypeID, PersonCode, FirstName, SchoolID) "
+        "VALUES (601, 0, '00123', 'ก', 1), (602, 0, '00124', 'ข', 1), (603, 0, '00125', 'ค', 1), "
+        "(604, 0, '00126', 'ง', 1)"));
+    exec(QStringLiteral(
+        "INSERT INTO RegTClassRoom (PersonID, AcademicYear, ClassID, RoomID, OrderNumber) VALUES "
+        "(601, 2566, 10, 1, 1), (602, 2566, 10, 1, 2), (603, 2566, 10, 1, 3), (604, 2565, 10, 1, 1)"));
+    auto *frame = openFrame<TFrameSystemExportStudent>(QStringLiteral("ส่งออกข้อมูลนักเรียน"));
+    ASSERT_NE(frame, nullptr);
+    RecordNavigator *navigator = host->Navigator;
+    ASSERT_EQ(navigator->dataSource(), frame->DSExport);
+    ASSERT_EQ(frame->DSExport->dataSet(), frame->QueryExport);
+    EXPECT_EQ(frame->GridExport->currentIndex().row(), 0);
+    EXPECT_FALSE(navigator->button(NavigatorButton::Insert)->isEnabled());
+    EXPECT_FALSE(navigator->button(NavigatorButton::Delete)->isEnabled());
+
+    const struct {
+        NavigatorButton button;
+        int row;
+    } steps[] = {{NavigatorButton::Next, 1},
+                 {NavigatorButton::Last, 2},
+                 {NavigatorButton::Prior, 1},
+                 {NavigatorButton::First, 0}};
+    for (const auto &step : steps) {
+        navigator->button(step.button)->click();
+        EXPECT_EQ(frame->GridExport->currentIndex().row(), step.row) << int(step.button);
+        EXPECT_EQ(value(frame, frame->GridExport->currentIndex().row(), "PersonCode"),
+                  frame->QueryExport->fieldByName("PersonCode")->asString());
+        EXPECT_EQ(frame->LabeRecordCoun->text(), QStringLiteral("%1/3").arg(step.row + 1));
+    }
+
+    frame->GridExport->setCurrentIndex(frame->GridExport->model()->index(2, 5));
+    EXPECT_EQ(frame->QueryExport->recNo(), 3);
+    EXPECT_FALSE(navigator->button(NavigatorButton::Next)->isEnabled());
+    EXPECT_EQ(frame->LabeRecordCoun->text(), QStringLiteral("3/3"));
+
+    frame->EditYear->setValue(2565);
+    EXPECT_EQ(navigator->dataSource(), frame->DSExport);
+    EXPECT_EQ(frame->QueryExport->recordCount(), 1);
+    EXPECT_EQ(frame->GridExport->currentIndex().row(), 0);
+    EXPECT_EQ(frame->LabeRecordCoun->text(), QStringLiteral("1/1"));
+    EXPECT_TRUE(reported.isEmpty()) << reported.join('\n').toStdString();
+}
+
+// Every export screen hands its list to the navigator, and its columns show their whole captions.
+TEST_F(GridExportsTest, EachScreenBindsTheNavigatorAndShowsItsWholeCaptions)
+{
+    const auto check = [this](TFrameMasterExport *frame) {
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(host->Navigator->dataSource(), frame->DSExport);
+        const QHeaderView *header = frame->GridExport->horizontalHeader();
+        for (int column = 0; column < frame->Columns().size(); ++column) {
+            const QString caption = QString::fromUtf8(frame->Columns()[column].caption);
+            EXPECT_GT(frame->GridExport->columnWidth(column),
+                      header->fontMetrics().horizontalAdvance(caption))
+                << caption.toStdString();
+        }
+    };
+    check(openFrame<TFrameSystemExportSchool>(QStringLiteral("ส่งออกข้อมูลสถานศึกษา")));
+    check(openFrame<TFrameSystemExportStudent>(QStringLiteral("ส่งออกข้อมูลนักเรียน")));
+    check(openFrame<TFrameSystemExportTeacher>(QStringLiteral("ส่งออกข้อมูลอาจารย์")));
 }
 
 } // namespace

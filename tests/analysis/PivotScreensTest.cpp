@@ -8,19 +8,24 @@
 #include "platform/pivot/PivotValue.h"
 #include "platform/report/ReportPdf.h"
 #include "platform/widgets/PivotView.h"
+#include "support/Python.h"
 #include "support/ScreenFixture.h"
 
 #include <QChart>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QItemSelectionModel>
 #include <QProcess>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QValueAxis>
 #include <gtest/gtest.h>
 
 namespace
@@ -223,6 +228,35 @@ TEST_F(PivotScreensTest, EachExportWritesItsFormatUnderTheChosenNameWithItsOwnEx
     EXPECT_TRUE(fileBytes(dir.filePath("page.html")).contains("<table"));
 }
 
+// An average is written as its value, under the whole-number format that rounds it as the grid
+// does: 13.33 shows 13 in the grid and in the workbook, and reads back as 13.33.
+TEST_F(PivotScreensTest, AnExportedAverageKeepsItsValueUnderTheWholeNumberFormat)
+{
+    exec(QStringLiteral("INSERT INTO ComMPerson (PersonID, PersonTypeID, PersonCode, FirstName, GenderID, "
+                        "BirthDate) VALUES (5, 0, '005', 'ชื่อ', 0, '2008-01-01')"));
+    exec(QStringLiteral("INSERT INTO RegTClassRoom (PersonID, AcademicYear, ClassID, RoomID, OrderNumber, "
+                        "ActiveStatus) VALUES (5, 2566, 10, 1, 2, 1)"));
+    auto *frame = openFrame<TFramePivotStudent>(QStringLiteral("นักเรียน"));
+    ASSERT_NE(frame, nullptr);
+    layOut(frame, "ClassSName", nullptr, "Age");
+    // ม.1: 13, 12 and 15 years; ม.2: 14; all four 13.5.
+    EXPECT_EQ(shown(frame),
+              (QVector<QStringList>{
+                  {"", "รวมทั้งสิ้น"}, {"ชั้น", "เฉลี่ยอายุ"}, {"ม.1", "13"}, {"ม.2", "14"}, {"รวมทั้งสิ้น", "14"}}));
+    host->Scripted.Queue(Prompt::SaveFile, dir.filePath("ages.xls"));
+    frame->BtnExcelClick();
+    const PythonRun read = runPython(R"(
+import json, sys, xlrd
+book = xlrd.open_workbook(sys.argv[1], formatting_info=True)
+sheet = book.sheet_by_index(0)
+print(json.dumps([[round(c.value, 2), book.format_map[book.xf_list[c.xf_index].format_key].format_str]
+                  for c in sheet.col(1)[2:]]))
+)",
+                                     {dir.filePath("ages.xls")});
+    ASSERT_TRUE(read.ok) << read.errors.constData();
+    EXPECT_EQ(read.output.trimmed().toStdString(), R"([[13.33, "#,##0"], [14.0, "#,##0"], [13.5, "#,##0"]])");
+}
+
 TEST_F(PivotScreensTest, ACancelledDialogWritesNothingAndAFailedWriteIsShown)
 {
     auto *frame = openFrame<TFramePivotClassRoom>(QStringLiteral("ห้องเรียน"));
@@ -260,6 +294,48 @@ TEST_F(PivotScreensTest, PrintLaysTheExpandedTableOnLetterPagesAndOpensItsPrevie
     ASSERT_NE(preview, nullptr);
     EXPECT_TRUE(preview->isVisible());
     preview->close();
+}
+
+// A short chart, as under the table at the program's window size of 1040 x 720: each value axis
+// keeps only as many ticks as leave every label its whole height (or width), so that none is cut to
+// "…"; a tall chart keeps five.
+TEST_F(PivotScreensTest, TheValueAxisLabelsKeepTheirRoomInAShortChart)
+{
+    auto *frame = openFrame<TFramePivotStudent>(QStringLiteral("นักเรียน"));
+    ASSERT_NE(frame, nullptr);
+    layOut(frame, "ClassSName", "GenderName", "Age"); // 12 to 14 years
+    auto *splitter = frame->findChild<QSplitter *>(QStringLiteral("Splitter"));
+    ASSERT_NE(splitter, nullptr);
+    for (const int chartHeight : {190, 400}) {
+        splitter->setSizes({600 - chartHeight, chartHeight});
+        for (const PivotChart::Kind kind : {PivotChart::Kind::Column, PivotChart::Kind::Bar,
+                                            PivotChart::Kind::Line, PivotChart::Kind::Area}) {
+            frame->ChartGrid->setKind(kind);
+            QCoreApplication::processEvents();
+            QChart *chart = frame->ChartGrid->chart();
+            const QRectF plot = chart->plotArea();
+            ASSERT_FALSE(plot.isEmpty()) << chartHeight;
+            int valueAxes = 0;
+            for (QAbstractAxis *axis : chart->axes()) {
+                auto *values = qobject_cast<QValueAxis *>(axis);
+                if (!values)
+                    continue;
+                ++valueAxes;
+                const QFontMetricsF metrics(values->labelsFont());
+                const bool vertical = values->orientation() == Qt::Vertical;
+                const qreal room = (vertical ? plot.height() : plot.width()) / values->tickCount() - 8;
+                const qreal label =
+                    vertical ? metrics.height() : metrics.horizontalAdvance(QStringLiteral("0.0"));
+                EXPECT_GE(room, label)
+                    << chartHeight << " " << int(kind) << ": " << values->tickCount() << " ticks";
+                EXPECT_GE(values->max(), 14) << "the oldest is 14";
+                EXPECT_GE(values->tickCount(), 2);
+            }
+            EXPECT_EQ(valueAxes, 1) << int(kind);
+        }
+    }
+    EXPECT_EQ(frame->ChartGrid->chart()->axes(Qt::Vertical).value(0)->property("tickCount").toInt(), 5)
+        << "a tall chart keeps five ticks";
 }
 
 TEST_F(PivotScreensTest, TheChartFollowsTheTableItsDirectionAndTheSelection)

@@ -170,6 +170,34 @@ QByteArray SoapReplies::http(int status, const QByteArray &contentType, const QB
            "\r\nConnection: close\r\n\r\n" + (sent < 0 ? body : body.left(sent));
 }
 
+namespace
+{
+
+// A result of the operation that would fill a record: one person, or an array of one.
+QByteArray personResult(const QString &operation)
+{
+    const QByteArray person = R"(<PID xsi:type="xsd:string">1101700203451</PID>)"
+                              R"(<FirstName xsi:type="xsd:string">สมชาย</FirstName>)";
+    if (operation == QStringLiteral("GetByName"))
+        return R"(<return xsi:type="SOAP-ENC:Array" SOAP-ENC:arrayType="NS2:TPersonStruct[1]" )"
+               R"(xmlns:NS2="urn:@:GetPerson"><item xsi:type="NS2:TPersonStruct">)" +
+               person + "</item></return>";
+    return R"(<return xsi:type="NS2:TPersonStruct" xmlns:NS2="urn:@:GetPerson">)" + person + "</return>";
+}
+
+// A response element of any name and namespace around its content.
+QByteArray responseElement(const QByteArray &name, const QByteArray &ns, const QByteArray &content)
+{
+    return "<NS1:" + name + " xmlns:NS1=\"" + ns + "\">" + content + "</NS1:" + name + ">";
+}
+
+QByteArray xmlReply(const QByteArray &body)
+{
+    return SoapReplies::http(200, "text/xml; charset=utf-8", SoapReplies::envelope(body));
+}
+
+} // namespace
+
 const std::vector<ServiceFailureCase> &serviceFailureCases()
 {
     using namespace SoapReplies;
@@ -203,6 +231,23 @@ const std::vector<ServiceFailureCase> &serviceFailureCases()
              s.setRawReply(op, http(200, "text/xml; charset=utf-8", envelope(response(op, QByteArray()))));
          },
          QStringLiteral("Error (SoapReplyError): คำตอบของเครื่องแม่ข่ายไม่มีข้อมูลผลลัพธ์ (")},
+        {"a text where the record belongs",
+         [](SoapTestServer &s, const QString &op) {
+             s.setRawReply(op, xmlReply(response(op, R"(<return xsi:type="xsd:string">00</return>)")));
+         },
+         QStringLiteral("Error (SoapReplyError): คำตอบของเครื่องแม่ข่ายไม่มีข้อมูลผลลัพธ์ (")},
+        {"the response of another service",
+         [](SoapTestServer &s, const QString &op) {
+             s.setRawReply(op, xmlReply(responseElement(op.toLatin1() + "Response",
+                                                        "urn:GetPerson-IOtherService", personResult(op))));
+         },
+         QStringLiteral("Error (SoapReplyError): คำตอบของเครื่องแม่ข่ายไม่ใช่คำตอบของ Web Services (")},
+        {"the response of another operation",
+         [](SoapTestServer &s, const QString &op) {
+             s.setRawReply(op, xmlReply(responseElement("VerifyUserResponse", "urn:VerifyUser-IVerifyUser",
+                                                        personResult(op))));
+         },
+         QStringLiteral("Error (SoapReplyError): คำตอบของเครื่องแม่ข่ายไม่ใช่คำตอบของ Web Services (")},
         {"a SOAP fault",
          [](SoapTestServer &s, const QString &op) { s.setFault(op, QStringLiteral("ไม่มีสิทธิ์")); },
          QStringLiteral("Error (SoapFault): ไม่มีสิทธิ์")},

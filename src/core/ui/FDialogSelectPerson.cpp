@@ -1,6 +1,6 @@
 #include "core/ui/FDialogSelectPerson.h"
 
-#include "platform/dataset/FieldValue.h"
+#include "platform/widgets/DBDateEdit.h"
 #include "platform/widgets/Look.h"
 
 #include <QHBoxLayout>
@@ -121,10 +121,8 @@ QString TFormDialogSelectPerson::Execute(const TPersonStructArray *persons)
 
 void TFormDialogSelectPerson::AddPerson(const TPersonStruct &person)
 {
-    const WireDate birth = readWireDate(fromWire(person.BirthDate));
-    const QString birthText =
-        birth.date.isValid() ? FieldValue::displayText(FieldKind::DateTime, QDateTime(birth.date, QTime()))
-                             : QString();
+    // With the Buddhist year, as the student screen shows a birth date.
+    const QString birthText = DBDateEdit::toThaiText(readWireDate(fromWire(person.BirthDate)).date);
     const QString province = person.Address ? fromWire(person.Address->RProvinceName) : QString();
     QList<QStandardItem *> row;
     for (const QString &text : {fromWire(person.PID), fromWire(person.PrefixName), fromWire(person.FirstName),

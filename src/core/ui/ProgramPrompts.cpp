@@ -23,6 +23,8 @@ QStringList askFiles(QWidget *owner, const FileQuestion &question, QFileDialog::
     if (!question.filters.isEmpty())
         dialog.setNameFilters(question.filters);
     dialog.setDefaultSuffix(question.defaultSuffix);
+    if (!question.fileName.isEmpty())
+        dialog.selectFile(question.fileName);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !question.confirmOverwrite);
     if (dialog.exec() != QDialog::Accepted)
         return {};

@@ -20,6 +20,7 @@ struct FileQuestion {
     QStringList filters;
     QString folder;
     QString defaultSuffix;
+    QString fileName; // the name a save dialog proposes, in its folder
     bool confirmOverwrite = true;
 };
 

@@ -2,6 +2,7 @@
 
 #include "core/data/DataModule.h"
 #include "core/webservices/CallClock.h"
+#include "core/webservices/ReplyBody.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -120,11 +121,41 @@ std::string explained(const QString &reason, const QString &technical)
 }
 
 // A reply that parsed but holds no result where the operation gives one.
-[[noreturn]] void throwNoResult(const char *operation)
+[[noreturn]] void throwNoResult(const char *operation, const char *why = "no return element")
 {
     throw SoapReplyError(
         explained(QStringLiteral("คำตอบของเครื่องแม่ข่ายไม่มีข้อมูลผลลัพธ์"),
-                  QStringLiteral("no return element in the reply to %1").arg(QLatin1String(operation))));
+                  QStringLiteral("%1 in the reply to %2").arg(QLatin1String(why), QLatin1String(operation))));
+}
+
+// A record or array result: a reply without one, or with a text in its place, has no result.
+template <class Result> Result *checkedResult(Result *result, soap *context, const char *operation)
+{
+    if (!result)
+        throwNoResult(operation);
+    if (!ReplyBody::resultIsRecord(ReplyBody::of(context)))
+        throwNoResult(operation, "a simple value instead of a record as the return element");
+    return result;
+}
+
+// Receives the reply of the operation whose response element is tag ("gp:GetByIDResponse"), as
+// gSOAP's generated receive does but for the tag: that one takes any element of the body for the
+// response, so the reply of another operation or service would pass for this one's. Such a reply
+// fails as a reply that is no reply of the Web Services.
+template <class Response>
+int receiveReply(soap *s, Response *response, const char *tag,
+                 Response *(*read)(soap *, Response *, const char *, const char *))
+{
+    if (soap_begin_recv(s) || soap_envelope_begin_in(s) || soap_recv_header(s) || soap_body_begin_in(s))
+        return soap_closesock(s);
+    if (soap_recv_fault(s, 1))
+        return s->error;
+    read(s, response, tag, nullptr);
+    if (s->error)
+        return soap_recv_fault(s, 0);
+    if (soap_body_end_in(s) || soap_envelope_end_in(s) || soap_end_recv(s))
+        return soap_closesock(s);
+    return soap_closesock(s);
 }
 
 QString demangled(const char *name)
@@ -182,6 +213,7 @@ struct ServiceClient::Channel {
     explicit Channel(std::string address) : context(newContext()), endpoint(std::move(address))
     {
         clock.attach(context.get());
+        ReplyBody::attach(context.get());
     }
 
     std::shared_ptr<soap> context;
@@ -195,6 +227,7 @@ struct ServiceClient::Channel {
         soap *s = context.get();
         clock.start(connectMs, callMs, totalMs);
         s->socket_flags = MSG_NOSIGNAL; // a peer that hangs up is an error, not a signal
+        ReplyBody::clear(s);
         if (endpoint.rfind("https:", 0) == 0 && !s->ctx)
             if (soap_ssl_client_context(s, SOAP_SSL_DEFAULT, nullptr, nullptr, SystemAuthorities, nullptr,
                                         nullptr) != SOAP_OK)
@@ -272,7 +305,13 @@ QString IVerifyUser::VerifyUser(const QString &UserName, const QString &UserPass
 {
     auto reply = std::make_shared<std::string>();
     invoke([user = toWire(UserName), password = toWire(UserPassword), reply](soap *s, const char *endpoint) {
-        return soap_call_vu__VerifyUser(s, endpoint, nullptr, user, password, *reply);
+        vu__VerifyUserResponse response;
+        soap_default_vu__VerifyUserResponse(s, &response);
+        if (soap_send_vu__VerifyUser(s, endpoint, nullptr, user, password) ||
+            receiveReply(s, &response, "vu:VerifyUserResponse", soap_get_vu__VerifyUserResponse))
+            return s->error;
+        *reply = response.return_;
+        return SOAP_OK;
     });
     return fromWire(*reply);
 }
@@ -283,7 +322,13 @@ QString IVerifyUser::ChangePassword(const QString &UserName, const QString &OldP
     auto reply = std::make_shared<std::string>();
     invoke([user = toWire(UserName), oldPassword = toWire(OldPassword), newPassword = toWire(NewPassword),
             reply](soap *s, const char *endpoint) {
-        return soap_call_vu__ChangePassword(s, endpoint, nullptr, user, oldPassword, newPassword, *reply);
+        vu__ChangePasswordResponse response;
+        soap_default_vu__ChangePasswordResponse(s, &response);
+        if (soap_send_vu__ChangePassword(s, endpoint, nullptr, user, oldPassword, newPassword) ||
+            receiveReply(s, &response, "vu:ChangePasswordResponse", soap_get_vu__ChangePasswordResponse))
+            return s->error;
+        *reply = response.return_;
+        return SOAP_OK;
     });
     return fromWire(*reply);
 }
@@ -295,11 +340,13 @@ TPersonStruct *IGetPerson::GetByID(const QString &UserName, const QString &UserP
     response->return_ = nullptr;
     invoke([user = toWire(UserName), password = toWire(UserPassword), citizenId = toWire(CitizenID),
             response](soap *s, const char *endpoint) {
-        return soap_call_gp__GetByID(s, endpoint, nullptr, user, password, citizenId, *response);
+        soap_default_gp__GetByIDResponse(s, response.get());
+        if (soap_send_gp__GetByID(s, endpoint, nullptr, user, password, citizenId) ||
+            receiveReply(s, response.get(), "gp:GetByIDResponse", soap_get_gp__GetByIDResponse))
+            return s->error;
+        return SOAP_OK;
     });
-    if (!response->return_)
-        throwNoResult("GetByID");
-    return response->return_;
+    return checkedResult(response->return_, context(), "GetByID");
 }
 
 TPersonStructArray *IGetPerson::GetByName(const QString &UserName, const QString &UserPassword,
@@ -309,11 +356,13 @@ TPersonStructArray *IGetPerson::GetByName(const QString &UserName, const QString
     response->return_ = nullptr;
     invoke([user = toWire(UserName), password = toWire(UserPassword), firstName = toWire(FirstName),
             lastName = toWire(LastName), response](soap *s, const char *endpoint) {
-        return soap_call_gp__GetByName(s, endpoint, nullptr, user, password, firstName, lastName, *response);
+        soap_default_gp__GetByNameResponse(s, response.get());
+        if (soap_send_gp__GetByName(s, endpoint, nullptr, user, password, firstName, lastName) ||
+            receiveReply(s, response.get(), "gp:GetByNameResponse", soap_get_gp__GetByNameResponse))
+            return s->error;
+        return SOAP_OK;
     });
-    if (!response->return_)
-        throwNoResult("GetByName");
-    return response->return_;
+    return checkedResult(response->return_, context(), "GetByName");
 }
 
 QString IPutPerson::PutPerson(const QString &UserName, const QString &UserPassword, TPersonStruct *Person)
@@ -326,7 +375,13 @@ QString IPutPerson::PutPerson(const QString &UserName, const QString &UserPasswo
     auto reply = std::make_shared<std::string>();
     invoke([user = toWire(UserName), password = toWire(UserPassword), request, copy,
             reply](soap *s, const char *endpoint) {
-        return soap_call_pp__PutPerson(s, endpoint, nullptr, user, password, copy, *reply);
+        pp__PutPersonResponse response;
+        soap_default_pp__PutPersonResponse(s, &response);
+        if (soap_send_pp__PutPerson(s, endpoint, nullptr, user, password, copy) ||
+            receiveReply(s, &response, "pp:PutPersonResponse", soap_get_pp__PutPersonResponse))
+            return s->error;
+        *reply = response.return_;
+        return SOAP_OK;
     });
     return fromWire(*reply);
 }

@@ -439,10 +439,10 @@ PivotResult PivotTable::compute(Groups groups) const
             for (int d = 0; d < dataCount; ++d) {
                 const PivotField &field = m_fields[dataFields[d]];
                 const std::optional<double> value = summaries[*found * dataCount + d].value(field.summary);
+                // The cell keeps the exact value; the whole-number format only rounds what is shown.
                 if (value)
                     cells.setNumber(result.headerRows + rowLine,
-                                    result.headerColumns + columnLine * perColumn + d,
-                                    PivotValue::shownNumber(*value, field.wholeNumbers),
+                                    result.headerColumns + columnLine * perColumn + d, *value,
                                     PivotValue::formatted(*value, field.wholeNumbers), field.wholeNumbers);
             }
         }

@@ -87,15 +87,11 @@ bool toNumber(const QVariant &value, double &number)
     return ok && std::isfinite(number);
 }
 
-double shownNumber(double number, bool wholeNumbers)
-{
-    const double shown = wholeNumbers ? std::round(number) : number;
-    return shown == 0 ? 0 : shown; // no "-0"
-}
-
 QString formatted(double number, bool wholeNumbers)
 {
-    const double shown = shownNumber(number, wholeNumbers);
+    double shown = wholeNumbers ? std::round(number) : number;
+    if (shown == 0)
+        shown = 0; // no "-0"
     if (!wholeNumbers)
         return NumberText::plain(shown);
     static const QLocale grouped(QLocale::English, QLocale::UnitedStates);

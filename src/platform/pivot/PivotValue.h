@@ -28,7 +28,5 @@ bool toNumber(const QVariant &value, double &number);
 // A summary as shown: with wholeNumbers rounded half away from zero and grouped by thousands
 // ("1,235"; 0 shows "0"), otherwise in its plain form.
 QString formatted(double number, bool wholeNumbers);
-// The number a cell holds for the exports: the value rounded as it is shown.
-double shownNumber(double number, bool wholeNumbers);
 
 } // namespace PivotValue

@@ -11,7 +11,8 @@ struct TableCell {
     bool isNumber = false;
     double number = 0;
     // The number is shown as a whole number with thousands separators ("1,234"): a workbook gives
-    // the cell that number format, so that it reads there as it does on screen.
+    // the cell that number format, so that it reads there as it does on screen while the cell
+    // keeps the exact number (an average of 15.58 shows 16 and stays 15.58).
     bool grouped = false;
     bool header = false;
     int rowSpan = 1;

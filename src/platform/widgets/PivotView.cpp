@@ -49,6 +49,8 @@ const QString rowArea = QStringLiteral("พื้นที่จำแนกต�
 const QString columnArea = QStringLiteral("พื้นที่จำแนกตามคอลัมน์");
 const QString filterArea = QStringLiteral("พื้นที่กรอกข้อมูล");
 const QString dataArea = QStringLiteral("พื้นที่ข้อมูล");
+const QString valueFilter = QStringLiteral("กรองข้อมูล");
+const QString filterHint = QStringLiteral("ดับเบิลคลิกหรือคลิกขวาเพื่อกรองข้อมูล");
 } // namespace Text
 
 // Header cells in the pivot's header colours, totals in bold.
@@ -227,7 +229,7 @@ QSet<QString> PivotValueFilter::hiddenKeys() const
 // --- PivotView
 
 PivotView::PivotView(PivotTable &table, QWidget *parent)
-    : QWidget(parent), m_table(table), m_model(new PivotModel(table, this)), m_grid(new QTableView(this)),
+    : QWidget(parent), m_table(table), m_model(new PivotModel(table, this)), m_grid(new FrozenGrid(this)),
       m_fieldPanel(new QWidget(this)), m_addArea(new QComboBox(this))
 {
     const struct {
@@ -250,7 +252,7 @@ PivotView::PivotView(PivotTable &table, QWidget *parent)
     areaList(PivotArea::Row)->setMaximumWidth(200);
 
     m_grid->setModel(m_model);
-    m_grid->setItemDelegate(new PivotCellDelegate(m_grid));
+    m_grid->setGridDelegate(new PivotCellDelegate(m_grid));
     m_grid->horizontalHeader()->hide();
     m_grid->verticalHeader()->hide();
     m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -354,6 +356,7 @@ void PivotView::fillAreas()
         for (int field : m_table.fieldsIn(list->area())) {
             auto *item = new QListWidgetItem(m_table.fields()[field].caption, list);
             item->setData(Qt::UserRole, field);
+            item->setToolTip(Text::filterHint);
             if (!m_table.hiddenValues(field).isEmpty())
                 item->setText(item->text() + QStringLiteral(" ▾"));
         }
@@ -362,13 +365,14 @@ void PivotView::fillAreas()
 
 void PivotView::applySpans()
 {
-    m_grid->clearSpans();
+    m_grid->clearAllSpans();
     for (int row = 0; row < m_model->rowCount(); ++row)
         for (int column = 0; column < m_model->columnCount(); ++column) {
             const QSize span = m_model->span(m_model->index(row, column));
             if (span.width() > 1 || span.height() > 1)
-                m_grid->setSpan(row, column, span.height(), span.width());
+                m_grid->spanCells(row, column, span.height(), span.width());
         }
+    m_grid->setFrozen(m_model->result().headerRows, m_model->result().headerColumns);
 }
 
 void PivotView::openValueFilter(int field)
@@ -383,10 +387,18 @@ void PivotView::showFieldMenu(PivotAreaList *list, const QPoint &position)
     QListWidgetItem *item = list->itemAt(position);
     if (!item)
         return;
+    QMenu menu(this);
+    fillFieldMenu(menu, list, item);
+    menu.exec(list->viewport()->mapToGlobal(position));
+}
+
+void PivotView::fillFieldMenu(QMenu &menu, PivotAreaList *list, QListWidgetItem *item)
+{
     const int field = PivotAreaList::fieldOf(item);
     const int at = list->row(item);
     const int last = list->count() - 1;
-    QMenu menu(this);
+    menu.addAction(Text::valueFilter, this, [this, field] { openValueFilter(field); });
+    menu.addSeparator();
     if (list->area() != PivotArea::None)
         menu.addAction(Text::hide, this, [this, field] { moveField(field, PivotArea::None); });
     QMenu *order = menu.addMenu(Text::order);
@@ -401,7 +413,6 @@ void PivotView::showFieldMenu(PivotAreaList *list, const QPoint &position)
     menu.addSeparator();
     menu.addAction(m_fieldPanel->isVisible() ? Text::hideFieldList : Text::showFieldList, this,
                    [this] { setFieldListShown(!m_fieldPanel->isVisible()); });
-    menu.exec(list->viewport()->mapToGlobal(position));
 }
 
 void PivotView::showGridMenu(const QPoint &position)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/pivot/PivotField.h"
+#include "platform/widgets/FrozenGrid.h"
 
 #include <QDialog>
 #include <QListWidget>
@@ -10,8 +11,8 @@
 class PivotModel;
 class PivotTable;
 class QComboBox;
+class QMenu;
 class QModelIndex;
-class QTableView;
 
 // An area of the pivot view holding field headers, in order: fields are dragged from one area to
 // another, or within one to change their order. Shows what to drop there while empty.
@@ -68,6 +69,8 @@ class PivotValueFilter : public QDialog
 
 // The pivot table on screen: the filter, data, column and row areas around the table, the field
 // list, groups expanded and collapsed from the table's headers, cells selected several at a time.
+// The table's heading rows and columns stay in view while its values scroll. A field's value
+// filter opens from its header's menu or by a double click on the header.
 class PivotView : public QWidget
 {
     Q_OBJECT
@@ -77,7 +80,7 @@ class PivotView : public QWidget
 
     PivotTable &table() const { return m_table; }
     PivotModel *model() const { return m_model; }
-    QTableView *grid() const { return m_grid; }
+    FrozenGrid *grid() const { return m_grid; }
     PivotAreaList *areaList(PivotArea area) const;
     QWidget *fieldListPanel() const { return m_fieldPanel; }
 
@@ -88,6 +91,9 @@ class PivotView : public QWidget
     // Filters the field by the values left unchecked in the filter, and recomputes.
     void applyValueFilter(int field, const PivotValueFilter &filter);
     void setFieldListShown(bool shown);
+    // Fills the menu of the field header at the item of the list: the value filter, hide, order,
+    // the field list.
+    void fillFieldMenu(QMenu &menu, PivotAreaList *list, QListWidgetItem *item);
 
   signals:
     // The table was recomputed (new rows, a field moved, a filter, a group expanded or collapsed).
@@ -104,7 +110,7 @@ class PivotView : public QWidget
 
     PivotTable &m_table;
     PivotModel *m_model;
-    QTableView *m_grid;
+    FrozenGrid *m_grid;
     PivotAreaList *m_areas[5] = {};
     QWidget *m_fieldPanel;
     QComboBox *m_addArea;

@@ -105,6 +105,21 @@ TEST_F(ProgramPromptsTest, SaveFileOffersTheFiltersAndAddsTheSuffix)
     }
 }
 
+TEST_F(ProgramPromptsTest, SaveFileProposesTheGivenNameInTheFolder)
+{
+    QTemporaryDir dir;
+    ModalDriver driver;
+    driver.on<QFileDialog>([&](QFileDialog *dialog) {
+        EXPECT_EQ(dialog->selectedFiles(), QStringList{dir.filePath(QStringLiteral("export1.xls"))});
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    FileQuestion question(QStringLiteral("ส่งออกข้อมูล"), {QStringLiteral("Microsoft Excel (*.xls)")},
+                          dir.path(), QStringLiteral("xls"));
+    question.fileName = QStringLiteral("export1.xls");
+    EXPECT_EQ(prompts.SaveFile(question), dir.filePath(QStringLiteral("export1.xls")));
+    EXPECT_TRUE(driver.done());
+}
+
 TEST_F(ProgramPromptsTest, SaveFileAsksInThaiBeforeTakingAnExistingFileUnlessToldNot)
 {
     QTemporaryDir dir;

@@ -25,10 +25,13 @@ TEST(SelectPersonDialog, RowsShowTheRecordsWithTheirBirthDateAndRegisteredProvin
         QString shown;
     };
     const Case cases[] = {
-        {"05/03/2550", QStringLiteral("05/03/2007")},
-        {"5/3/2550", QString()},   // not ten characters
-        {"31/02/2550", QString()}, // no date: the cell stays empty, the dialog goes on
-        {"05/03/ABCD", QString()}, // the year is no number
+        // Shown with the Buddhist year, as the student screen shows a birth date.
+        {"05/03/2550", QStringLiteral("05/03/2550")},
+        {"15/01/2548", QStringLiteral("15/01/2548")},
+        {"29/02/2551", QStringLiteral("29/02/2551")}, // 2008, a leap year
+        {"5/3/2550", QString()},                      // not ten characters
+        {"31/02/2550", QString()},                    // no date: the cell stays empty, the dialog goes on
+        {"05/03/ABCD", QString()},                    // the year is no number
     };
     auto *dialog = new TFormDialogSelectPerson;
     for (const Case &c : cases) {

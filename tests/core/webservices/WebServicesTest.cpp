@@ -135,6 +135,15 @@ TEST_F(SetupWebServicesTest, AFailedVerificationLeavesTheUserUnverifiedAndReturn
         {"SOAP fault",
          [](SoapTestServer &s) { s.setFault(QStringLiteral("VerifyUser"), QStringLiteral("ไม่อนุญาต")); }},
         {"reply never comes", [](SoapTestServer &s) { s.setHang(QStringLiteral("VerifyUser")); }},
+        {"\"00\" in the response of another service",
+         [](SoapTestServer &s) {
+             s.setRawReply(QStringLiteral("VerifyUser"),
+                           SoapReplies::http(
+                               200, "text/xml; charset=utf-8",
+                               SoapReplies::envelope(
+                                   R"(<NS1:VerifyUserResponse xmlns:NS1="urn:VerifyUser-IOther">)"
+                                   R"(<return xsi:type="xsd:string">00</return></NS1:VerifyUserResponse>)")));
+         }},
     };
     for (const Case &c : cases) {
         SoapTestServer peer;
@@ -626,6 +635,7 @@ TEST(PersonServiceWire, AReplyWithoutItsResultIsAnErrorAndOneWithAnEmptyIdIsNoPe
         QByteArray content; // of the GetByIDResponse element
         bool error;
         const char *pid;
+        QByteArray after = {}; // what follows the response element in the body
     };
     const Case cases[] = {
         {"no return element", QByteArray(), true, ""},
@@ -634,9 +644,17 @@ TEST(PersonServiceWire, AReplyWithoutItsResultIsAnErrorAndOneWithAnEmptyIdIsNoPe
         {"a record with elements of a newer server",
          QByteArray(person).replace("%1", "1101700203451") + R"(<Served xsi:type="xsd:string">x</Served>)",
          false, "1101700203451"},
+        {"a text where the record belongs", R"(<return xsi:type="xsd:string">00</return>)", true, ""},
+        {"an empty text where the record belongs", R"(<return xsi:type="xsd:string"/>)", true, ""},
+        {"a record given by reference", R"(<return href="#7"/>)", false, "1101700203451",
+         QByteArray(person)
+             .replace("%1", "1101700203451")
+             .replace("<return ", R"(<NS2:TPersonStruct id="7" )")
+             .replace("</return>", "</NS2:TPersonStruct>")},
     };
     for (const Case &c : cases) {
-        WireRecorder wire(SoapReplies::envelope(SoapReplies::response(QStringLiteral("GetByID"), c.content)));
+        WireRecorder wire(
+            SoapReplies::envelope(SoapReplies::response(QStringLiteral("GetByID"), c.content) + c.after));
         auto client =
             GetIGetPerson(false, QStringLiteral("http://127.0.0.1:%1/soap/IGetPerson").arg(wire.port()));
         try {

@@ -117,7 +117,10 @@ TEST(PivotTableTest, AveragesWithGroupTotalsOverTheirRows)
     EXPECT_EQ(result.cells.cell(4, 0).rowSpan, 2);    // ม.1 over its two rooms
     EXPECT_EQ(result.cells.cell(6, 0).columnSpan, 2); // its total across the room column
     EXPECT_EQ(result.cells.cell(9, 0).columnSpan, 2);
-    EXPECT_EQ(result.cells.cell(5, 2).number, 13); // the number exported is the one shown
+    // The exports write the exact average; the whole-number format rounds only what is shown.
+    EXPECT_EQ(result.cells.cell(5, 2).number, 12.5);
+    EXPECT_NEAR(result.cells.cell(6, 2).number, 40.0 / 3, 1e-12);
+    EXPECT_EQ(result.cells.cell(9, 2).number, 12.75); // shown 13
 }
 
 TEST(PivotTableTest, SumsShowZeroAndTakeOnlyTheNumbersOfATextField)

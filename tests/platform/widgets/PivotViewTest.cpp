@@ -1,14 +1,21 @@
 #include "platform/widgets/PivotView.h"
 #include "platform/pivot/PivotModel.h"
 #include "platform/pivot/PivotTable.h"
+#include "platform/widgets/Look.h"
+#include "support/ModalDriver.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDropEvent>
+#include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 namespace
@@ -127,6 +134,122 @@ TEST(PivotViewTest, TheValueFilterChecksEveryValueThroughShowAll)
     for (const QPushButton *button : filter.findChildren<QPushButton *>())
         texts.append(button->text());
     EXPECT_EQ(texts, buttons);
+}
+
+// The field header's right-click menu opens the value filter, as a double click does.
+TEST(PivotViewTest, TheFieldMenuOpensTheValueFilter)
+{
+    PivotTable table = fixture();
+    table.moveField(Class, PivotArea::Row);
+    table.moveField(Name, PivotArea::Data);
+    PivotView view(table);
+    PivotAreaList *rows = view.areaList(PivotArea::Row);
+    EXPECT_EQ(rows->item(0)->toolTip(), "ดับเบิลคลิกหรือคลิกขวาเพื่อกรองข้อมูล");
+    QMenu menu;
+    view.fillFieldMenu(menu, rows, rows->item(0));
+    QAction *filter = menu.actions().value(0);
+    ASSERT_NE(filter, nullptr);
+    EXPECT_EQ(filter->text(), "กรองข้อมูล");
+
+    ModalDriver driver;
+    driver.on<PivotValueFilter>([](PivotValueFilter *dialog) {
+        EXPECT_EQ(itemTexts(dialog->list()), (QStringList{"(แสดงทั้งหมด)", "ม.1", "ม.2"}));
+        dialog->list()->item(1)->setCheckState(Qt::Unchecked);
+        dialog->accept();
+    });
+    filter->trigger();
+    EXPECT_TRUE(driver.done());
+    EXPECT_EQ(table.hiddenValues(Class), QSet<QString>{"ม.1"});
+    EXPECT_EQ(view.model()->rowCount(), 2 + 2); // ม.2 and the grand total
+    EXPECT_EQ(itemTexts(view.areaList(PivotArea::Row)), QStringList{"ชั้น ▾"});
+}
+
+// Sixty names down, thirty rooms across: scrolled to the far corner, the heading rows and the
+// row-heading column are still drawn in the viewport, each over its own data.
+TEST(PivotViewTest, TheHeadingsStayInViewWhileTheValuesScroll)
+{
+    PivotTable table({{"FirstName", "ชื่อ", PivotField::Kind::Text, PivotSummary::Count, true},
+                      {"RoomName", "ห้อง", PivotField::Kind::Text, PivotSummary::Count, true},
+                      {"PersonCode", "รหัส", PivotField::Kind::Text, PivotSummary::Count, true}});
+    QVector<PivotTable::Row> rows;
+    for (int name = 1; name <= 60; ++name)
+        for (int room = 1; room <= 30; room += (name % 3) + 1)
+            rows.append({QStringLiteral("ชื่อ%1").arg(name, 2, 10, QLatin1Char('0')),
+                         QStringLiteral("ห้อง%1").arg(room, 2, 10, QLatin1Char('0')),
+                         QString::number(rows.size())});
+    table.setRows(rows);
+    table.moveField(0, PivotArea::Row);
+    table.moveField(1, PivotArea::Column);
+    table.moveField(2, PivotArea::Data);
+    PivotView view(table);
+    view.resize(800, 600);
+    view.show();
+    QCoreApplication::processEvents();
+    FrozenGrid *grid = view.grid();
+    const PivotResult &result = view.model()->result();
+    ASSERT_EQ(result.headerRows, 2);
+    ASSERT_EQ(result.headerColumns, 1);
+    EXPECT_EQ(grid->frozenRows(), 2);
+    EXPECT_EQ(grid->frozenColumns(), 1);
+    const int bandHeight = grid->frozenHeight();
+    const int bandWidth = grid->frozenWidth();
+    ASSERT_GT(bandHeight, 0);
+    ASSERT_GT(bandWidth, 0);
+
+    grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
+    grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
+    QCoreApplication::processEvents();
+    ASSERT_GT(grid->verticalScrollBar()->value(), 0);
+    ASSERT_GT(grid->horizontalScrollBar()->value(), 0);
+
+    const QRect viewport = grid->viewport()->rect();
+    const QImage drawn = grid->grab().toImage();
+    const QPoint offset = grid->viewport()->mapTo(grid, QPoint(0, 0));
+    const QColor headerColour = Look::fromBgr(0xF7EAE2);
+    // Across the top: the heading rows, each above the values of its own column.
+    for (int x : {bandWidth + 20, viewport.width() / 2, viewport.width() - 20}) {
+        const QModelIndex heading = grid->indexAt(QPoint(x, 2));
+        const QModelIndex value = grid->indexAt(QPoint(x, viewport.height() - 5));
+        ASSERT_TRUE(heading.isValid()) << x;
+        EXPECT_LT(heading.row(), result.headerRows) << x;
+        EXPECT_GE(value.row(), result.headerRows) << x;
+        EXPECT_EQ(heading.column(), value.column()) << x;
+        const QRect cell = grid->visualRect(value);
+        EXPECT_EQ(drawn.pixelColor(offset + QPoint(cell.right() - 3, 3)), headerColour) << x;
+    }
+    // Down the left: the row headings, each beside the values of its own row.
+    for (int y : {bandHeight + 10, viewport.height() / 2, viewport.height() - 10}) {
+        const QModelIndex heading = grid->indexAt(QPoint(2, y));
+        const QModelIndex value = grid->indexAt(QPoint(viewport.width() - 5, y));
+        ASSERT_TRUE(heading.isValid()) << y;
+        EXPECT_EQ(heading.column(), 0) << y;
+        EXPECT_GE(value.column(), result.headerColumns) << y;
+        EXPECT_EQ(heading.row(), value.row()) << y;
+        EXPECT_FALSE(view.model()->data(heading).toString().isEmpty()) << y;
+        EXPECT_EQ(drawn.pixelColor(offset + QPoint(bandWidth - 4, y)), headerColour) << y;
+    }
+    // The corner keeps the field captions.
+    EXPECT_EQ(view.model()->data(grid->indexAt(QPoint(2, bandHeight - 3))).toString(), "ชื่อ");
+
+    // The wheel turned over the table or over its headings scrolls the table, up to its top.
+    const auto turnWheel = [grid](const QPoint &at) {
+        QWidget *under = QApplication::widgetAt(grid->viewport()->mapToGlobal(at));
+        ASSERT_NE(under, nullptr);
+        const QPoint local = under->mapFromGlobal(grid->viewport()->mapToGlobal(at));
+        QWheelEvent wheel(local, under->mapToGlobal(local), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(under, &wheel);
+    };
+    for (const QPoint &at : {QPoint(viewport.width() / 2, viewport.height() / 2),
+                             QPoint(viewport.width() / 2, 2), QPoint(2, viewport.height() / 2)}) {
+        const int before = grid->verticalScrollBar()->value();
+        turnWheel(at);
+        EXPECT_LT(grid->verticalScrollBar()->value(), before) << at.x() << "," << at.y();
+    }
+    for (int turn = 0; turn < 100 && grid->verticalScrollBar()->value() > 0; ++turn)
+        turnWheel(QPoint(2, viewport.height() / 2));
+    EXPECT_EQ(grid->verticalScrollBar()->value(), 0);
+    turnWheel(QPoint(2, viewport.height() / 2)); // at the top already
 }
 
 } // namespace

@@ -269,11 +269,16 @@ QStringList TReportCard::CutTexts() const
     QStringList lines;
     if (!everyCard.isEmpty())
         lines << QStringLiteral("ทุกบัตร: ") + everyCard.join(QStringLiteral(", "));
-    for (const CutCard &card : CutCards) {
-        QStringList own = card.texts;
-        own.removeIf([&](const QString &text) { return everyCard.contains(text); });
-        if (!own.isEmpty())
-            lines << card.student + QStringLiteral(": ") + own.join(QStringLiteral(", "));
+    QStringList texts; // in the order first cut
+    for (const CutCard &card : CutCards)
+        for (const QString &text : card.texts)
+            if (!texts.contains(text) && !everyCard.contains(text))
+                texts << text;
+    for (const QString &text : texts) {
+        lines << text + QLatin1Char(':');
+        for (const CutCard &card : CutCards)
+            if (card.texts.contains(text))
+                lines << QStringLiteral("    ") + card.student;
     }
     return lines;
 }

@@ -53,10 +53,10 @@ class TReportCard : public TFrameMasterReport
     // Expects a TFrameParamsPersonClassRoom panel.
     void PrepareReport(TFrameMasterParams *Params, ReportPreview *Preview) override;
     void DetailBand1BeforePrint();
-    // One line per card with texts printed cut short: the student's code and
-    // name and the designer's names of the texts ("ชื่อ - สกุล นักเรียน
-    // (ด้านหน้า)"). A text cut on every card of a print of several cards is
-    // named once, on a line of its own, instead.
+    // The texts printed cut short, each by the designer's name of the text
+    // ("ชื่อ - สกุล นักเรียน (ด้านหน้า):") followed by the students (code and
+    // name, indented) on whose cards it was cut. A text cut on every card of
+    // a print of several cards is named once, on a line of its own, first.
     QStringList CutTexts() const override;
 
   private:

@@ -464,8 +464,8 @@ TEST_F(PreviewFrameTest, CutTextsAreNamedBeforeThePagesAreShownOrPrinted)
     EXPECT_EQ(host->Scripted.Count(Prompt::Confirm), 0);
     EXPECT_EQ(spooler->submitted.size(), 1);
 
-    portrait->cut = {QStringLiteral("101 ด.ช.ก ข: ชื่อ - สกุล นักเรียน (ด้านหน้า)"),
-                     QStringLiteral("104 ด.ญ.ง จ: ชื่อ - สกุล นักเรียน (ด้านหน้า), ห้อง (ด้านหน้า)")};
+    portrait->cut = {QStringLiteral("ชื่อ - สกุล นักเรียน (ด้านหน้า):"), QStringLiteral("    101 ด.ช.ก ข"),
+                     QStringLiteral("    104 ด.ญ.ง จ")};
     host->Scripted.Queue(Prompt::Confirm, false);
     frame->BtnPreview->click();
     EXPECT_EQ(frame->QRPreview->pageCount(), 0);

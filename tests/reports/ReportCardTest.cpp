@@ -387,14 +387,14 @@ TEST_F(ReportCardTest, TextsPrintedCutAreNamedWithTheirStudents)
 
     const PreparedReport prepared = prepareRoom();
     const QString printed = pdfText(prepared);
-    QStringList expected;
+    QStringList expected = {QStringLiteral("ชื่อ - สกุล นักเรียน (ด้านหน้า):")};
     for (const auto &[code, name] : students) {
         ASSERT_TRUE(printed.contains(code)) << code.toStdString();
         if (!printed.contains(withoutMarks(name)))
-            expected << code + QLatin1Char(' ') + name + QStringLiteral(": ชื่อ - สกุล นักเรียน (ด้านหน้า)");
+            expected << QStringLiteral("    ") + code + QLatin1Char(' ') + name;
     }
-    EXPECT_GT(expected.size(), 0);
-    EXPECT_LT(expected.size(), 6) << "some of the names print whole";
+    EXPECT_GT(expected.size(), 1);
+    EXPECT_LT(expected.size(), 7) << "some of the names print whole";
     EXPECT_EQ(report.CutTexts(), expected);
 
     exec("UPDATE VrkMCardDesign SET SchoolName = ?",
@@ -406,15 +406,18 @@ TEST_F(ReportCardTest, TextsPrintedCutAreNamedWithTheirStudents)
     EXPECT_EQ(fresh.CutTexts(), expected);
 
     // One card: its texts are its own, not those of every card.
-    const QString name = QStringLiteral("ด.ช.ธนพงศ์ ศรีสุวรรณวงศ์ชัยกุล");
     prompts.Queue(Prompt::FindPerson, 32);
     panel->EditPrintPerson->click();
     panel->BtnFindClick();
     fresh.PrepareReport(panel.get(), nullptr);
     fresh.Prepare();
-    EXPECT_EQ(fresh.CutTexts(), QStringList{QStringLiteral("101 ") + name +
-                                            QStringLiteral(": ชื่อ - สกุล นักเรียน (ด้านหน้า), ชื่อสถานศึกษา (ด้านหน้า), "
-                                                           "ชื่อสถานศึกษา (ด้านหลัง)")});
+    const QStringList heads = {QStringLiteral("ชื่อ - สกุล นักเรียน (ด้านหน้า):"),
+                               QStringLiteral("ชื่อสถานศึกษา (ด้านหน้า):"),
+                               QStringLiteral("ชื่อสถานศึกษา (ด้านหลัง):")};
+    QStringList alone;
+    for (const QString &head : heads)
+        alone << head << QStringLiteral("    101 ด.ช.ธนพงศ์ ศรีสุวรรณวงศ์ชัยกุล");
+    EXPECT_EQ(fresh.CutTexts(), alone);
 }
 
 TEST_F(ReportCardTest, CutMarksAreDottedAtTheCardEdges)

@@ -80,6 +80,10 @@ QToolButton *flatButton(const QString &text, const QString &name, QWidget *paren
 
 constexpr int FootRoom = 24;
 
+// The bar and slice of the students the query gives no label (no birth
+// date, so no age).
+const QString Unstated = QStringLiteral("ไม่ระบุ");
+
 } // namespace
 
 TFrameMasterGraph::TFrameMasterGraph(QWidget *owner, const QString &name, QStringList sql, QString titleText)
@@ -266,8 +270,16 @@ QList<GraphBar> TFrameMasterGraph::queryBars(int year) const
     QSqlQuery query =
         DM->DBConnection->exec(m_sql.join(QLatin1Char('\n')), {{QStringLiteral("AcademicYear"), year}});
     QList<GraphBar> bars;
-    while (query.next())
-        bars.append({query.value(0).toString(), query.value(1).toInt()});
+    GraphBar unstated{Unstated, 0};
+    while (query.next()) {
+        const QString label = query.value(0).toString();
+        if (label.trimmed().isEmpty())
+            unstated.count += query.value(1).toInt();
+        else
+            bars.append({label, query.value(1).toInt()});
+    }
+    if (unstated.count > 0)
+        bars.append(unstated);
     return bars;
 }
 

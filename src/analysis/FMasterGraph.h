@@ -45,7 +45,8 @@ class TFrameMasterGraph : public TFrameMasterFrame
     // Sets the title for the year typed and counts that year's students anew.
     virtual void ReloadData();
 
-    // The rows of the last count, in the query's order.
+    // The rows of the last count, in the query's order; the students the
+    // query gives no label (no age: no birth date) last, as "ไม่ระบุ".
     const QList<GraphBar> &Bars() const { return m_bars; }
 
     // Where a printed chart goes; by default CUPS.

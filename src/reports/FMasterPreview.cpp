@@ -116,6 +116,16 @@ PreparedReport TFrameMasterPreview::PrepareCurrentReport()
     return prepared;
 }
 
+bool TFrameMasterPreview::AcceptCutTexts(const QString &goOn)
+{
+    const QStringList cut = CurrentReport->CutTexts();
+    if (cut.isEmpty())
+        return true;
+    return Prompts().Confirm(QStringLiteral("ข้อความพิมพ์ไม่ครบ"),
+                             QStringLiteral("ข้อความต่อไปนี้ยาวเกินช่อง จึงถูกตัดท้าย พิมพ์ได้ไม่ครบ\n") +
+                                 cut.join(QLatin1Char('\n')) + QStringLiteral("\n\n") + goOn);
+}
+
 bool TFrameMasterPreview::ReselectReport()
 {
     if (Params && Params->GetReportIndex() != ReportIndex) {
@@ -137,8 +147,11 @@ void TFrameMasterPreview::PreviewReport()
     QRPreview->setPages(std::shared_ptr<const PreparedReport>());
     try {
         if (ReselectReport()) {
-            QRPreview->setPages(PrepareCurrentReport());
-            QRPreview->zoomToFit();
+            PreparedReport prepared = PrepareCurrentReport();
+            if (AcceptCutTexts(QStringLiteral("แสดงตัวอย่างต่อหรือไม่"))) {
+                QRPreview->setPages(std::move(prepared));
+                QRPreview->zoomToFit();
+            }
         }
     } catch (...) {
         ShowPageCount();
@@ -168,6 +181,8 @@ void TFrameMasterPreview::PrintReportPages(bool PageRange, const QString &PageTe
     page.leftMm = left;
     const PreparedReport prepared = PrepareCurrentReport();
     const ::PageRange range = ParsePageRange(!PageRange, PageText, prepared.pageCount());
+    if (!AcceptCutTexts(QStringLiteral("พิมพ์ต่อหรือไม่")))
+        return;
     PrintReport(*m_spooler, prepared, range, window()->windowTitle());
 }
 

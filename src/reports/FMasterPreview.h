@@ -50,15 +50,17 @@ class TFrameMasterPreview : public TFrameMasterFrame, public Ui::TFrameMasterPre
                          TFrameMasterReport *R5);
 
     // Prepares the chosen report and shows its first page, fitted; the page
-    // labels read 1 and the page count. A preparation that fails, or a
-    // choice without a report, leaves the preview area empty and the labels
-    // reading 1 and 0; the error then passes on.
+    // labels read 1 and the page count. A preparation that fails, a choice
+    // without a report, or one the user stops because texts were cut short,
+    // leaves the preview area empty and the labels reading 1 and 0; the
+    // error then passes on.
     void PreviewReport();
     // Prints the chosen report on the default destination: all pages, or
     // those of PageText ("3-5", "4") when PageRange is set. The margins
     // (decimal millimetres) become the report's top and left margins for
     // this and later runs. A margin or page text that is refused, no
     // destination or a refused job raise an error; nothing is printed then.
+    // Nothing is printed either when texts were cut short and the user stops.
     void PrintReportPages(bool PageRange, const QString &PageText, const QString &TopMargin,
                           const QString &LeftMargin);
     // Asks for a file and writes the chosen report's pages to it as
@@ -88,6 +90,10 @@ class TFrameMasterPreview : public TFrameMasterFrame, public Ui::TFrameMasterPre
     void SelectCurrentReport();
     // Prepares the chosen report and shows its notices, if any.
     PreparedReport PrepareCurrentReport();
+    // Whether to go on with the pages just prepared: true when no text was
+    // cut short, else the user's answer to a question that names the cut
+    // texts and ends in `goOn`.
+    bool AcceptCutTexts(const QString &goOn);
     // Re-selects by the panel's ReportIndex; false (with a message) when the
     // slot chosen is empty.
     bool ReselectReport();

@@ -44,4 +44,10 @@ class TFrameMasterReport : public QObject
     QStringList Notices;
     // Adds a line to Notices unless it is there already.
     void AddNotice(const QString &line);
+
+    // The texts the last preparation printed cut short (wider than their
+    // room even when condensed), one Thai line each saying where; none by
+    // default. The preview frame names them and asks whether to go on before
+    // it shows or prints such pages.
+    virtual QStringList CutTexts() const { return {}; }
 };

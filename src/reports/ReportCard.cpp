@@ -8,6 +8,8 @@
 #include "platform/report/ThaiDate.h"
 #include "reports/FParamsPersonClassRoom.h"
 
+#include <algorithm>
+
 namespace
 {
 
@@ -119,6 +121,10 @@ void TReportCard::BuildBand()
     QLBT[6]->setCaption(Approver);
     BuildCutMarks(band);
     band.beforePrint = [this](ReportBand &, bool &) { DetailBand1BeforePrint(); };
+    band.textPrinted = [this](const ReportItem &item, const TextPrimitive &text) {
+        if (text.cut())
+            NoteCutText(item);
+    };
 }
 
 // Dotted marks on the card edges x = 0, 328, 656 and y = 0, 207.
@@ -138,6 +144,8 @@ void TReportCard::BuildCutMarks(ReportBand &band)
 void TReportCard::PrepareReport(TFrameMasterParams *Params, ReportPreview *preview)
 {
     TFrameMasterReport::PrepareReport(Params, preview);
+    CardsPrinted = 0;
+    CutCards.clear();
     if (!QuerySchool->isActive())
         QuerySchool->open();
     PrintCardDates();
@@ -227,6 +235,54 @@ QString TReportCard::CurrentStudent() const
            QueryPerson->fieldByName(QStringLiteral("StudentName"))->asString();
 }
 
+void TReportCard::NoteCutText(const ReportItem &item)
+{
+    const auto placed = std::find_if(PlacedTexts.begin(), PlacedTexts.end(),
+                                     [&](const PlacedText &p) { return p.label == &item; });
+    if (placed == PlacedTexts.end())
+        return;
+    const CardElement &e = placed->element;
+    const QString name =
+        e.caption + (e.side == CardSide::Front ? QStringLiteral(" (ด้านหน้า)") : QStringLiteral(" (ด้านหลัง)"));
+    if (CutCards.empty() || CutCards.back().card != CardsPrinted)
+        CutCards.push_back({CardsPrinted, CurrentStudent(), {}});
+    if (!CutCards.back().texts.contains(name))
+        CutCards.back().texts << name;
+}
+
+// The texts cut on every card of a print of several cards.
+QStringList TReportCard::TextsCutOnEveryCard() const
+{
+    QStringList texts;
+    if (CardsPrinted < 2 || int(CutCards.size()) != CardsPrinted)
+        return texts;
+    for (const QString &text : CutCards.front().texts)
+        if (std::all_of(CutCards.begin(), CutCards.end(),
+                        [&](const CutCard &card) { return card.texts.contains(text); }))
+            texts << text;
+    return texts;
+}
+
+QStringList TReportCard::CutTexts() const
+{
+    const QStringList everyCard = TextsCutOnEveryCard();
+    QStringList lines;
+    if (!everyCard.isEmpty())
+        lines << QStringLiteral("ทุกบัตร: ") + everyCard.join(QStringLiteral(", "));
+    QStringList texts; // in the order first cut
+    for (const CutCard &card : CutCards)
+        for (const QString &text : card.texts)
+            if (!texts.contains(text) && !everyCard.contains(text))
+                texts << text;
+    for (const QString &text : texts) {
+        lines << text + QLatin1Char(':');
+        for (const CutCard &card : CutCards)
+            if (card.texts.contains(text))
+                lines << QStringLiteral("    ") + card.student;
+    }
+    return lines;
+}
+
 void TReportCard::OpenPersons(TFrameMasterParams *Params)
 {
     auto *panel = qobject_cast<TFrameParamsPersonClassRoom *>(Params);
@@ -257,6 +313,7 @@ void TReportCard::OpenPersons(TFrameMasterParams *Params)
 
 void TReportCard::DetailBand1BeforePrint()
 {
+    ++CardsPrinted;
     bool unreadable = false;
     const QImage photo =
         PhotoFlag ? jpeg(QueryPerson->fieldByName(QStringLiteral("Picture")), unreadable) : QImage();

@@ -53,6 +53,11 @@ class TReportCard : public TFrameMasterReport
     // Expects a TFrameParamsPersonClassRoom panel.
     void PrepareReport(TFrameMasterParams *Params, ReportPreview *Preview) override;
     void DetailBand1BeforePrint();
+    // The texts printed cut short, each by the designer's name of the text
+    // ("ชื่อ - สกุล นักเรียน (ด้านหน้า):") followed by the students (code and
+    // name, indented) on whose cards it was cut. A text cut on every card of
+    // a print of several cards is named once, on a line of its own, first.
+    QStringList CutTexts() const override;
 
   private:
     void BuildBand();
@@ -66,6 +71,9 @@ class TReportCard : public TFrameMasterReport
     QImage DesignPicture(const Field *field, const char *name);
     // The current student's code and name, for the notices.
     QString CurrentStudent() const;
+    // Notes a text of the current card that printed cut short.
+    void NoteCutText(const ReportItem &item);
+    QStringList TextsCutOnEveryCard() const;
 
     CardLayout Layout;
     // A text the design prints: its element, its label and its line in the
@@ -76,6 +84,15 @@ class TReportCard : public TFrameMasterReport
         QRectF line;
     };
     std::vector<PlacedText> PlacedTexts;
+    // The cards printed by the last preparation, and those of them with
+    // texts cut short: which card (from 1), whose, and the texts' names.
+    struct CutCard {
+        int card = 0;
+        QString student;
+        QStringList texts;
+    };
+    int CardsPrinted = 0;
+    std::vector<CutCard> CutCards;
     // Whether the design prints bar code front 7 / back 5.
     bool FrontBarcodeOn = false;
     bool BackBarcodeOn = false;

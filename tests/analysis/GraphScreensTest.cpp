@@ -7,12 +7,15 @@
 #include "support/ScreenFixture.h"
 
 #include <QApplication>
+#include <QBarCategoryAxis>
 #include <QBarSet>
 #include <QChart>
 #include <QClipboard>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLineEdit>
 #include <QPieSeries>
 #include <QProcess>
@@ -69,16 +72,23 @@ QString runTool(const QString &tool, const QStringList &arguments)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-// The bars as the chart holds them: each set's label and its value at its own place.
+// The bars as the chart draws them: the axis label under each place and the
+// value of the bar standing there. Each set holds its count at its own place
+// and nothing elsewhere, and is named (in the legend) as the label under it.
 QList<QPair<QString, int>> barsShown(const TFrameMasterGraph &frame)
 {
     QList<QPair<QString, int>> bars;
+    const QStringList labels = frame.AxisLabels->categories();
     const QList<QBarSet *> sets = frame.Series1->barSets();
+    EXPECT_EQ(labels.size(), sets.size());
     for (qsizetype i = 0; i < sets.size(); ++i) {
-        for (qsizetype j = 0; j < sets[i]->count(); ++j)
-            if (j != i)
+        for (qsizetype j = 0; j < sets[i]->count(); ++j) {
+            if (j != i) {
                 EXPECT_EQ(sets[i]->at(j), 0) << "set " << i << " at " << j;
-        bars.append({sets[i]->label(), int(sets[i]->at(i))});
+            }
+        }
+        EXPECT_EQ(sets[i]->label(), labels.value(i)) << "set " << i;
+        bars.append({labels.value(i), int(sets[i]->at(i))});
     }
     return bars;
 }
@@ -229,6 +239,46 @@ TEST_F(GraphScreensTest, BarsAndSlicesHoldTheCountsOfTheYear)
         EXPECT_EQ(barsShown(*frame), c.expected);
         host->CloseFrame();
     }
+    EXPECT_TRUE(reported.isEmpty()) << reported.join('\n').toStdString();
+}
+
+// Students without a birth date have no age: they get a bar and a slice
+// "ไม่ระบุ" of their own, after the ages, and every other bar stays under its
+// own age, its value the count of that age.
+TEST_F(GraphScreensTest, StudentsWithoutAnAgeHaveALabelledBarAndSliceOfTheirOwn)
+{
+    for (const int id : {8, 9}) {
+        exec(QStringLiteral("INSERT INTO ComMPerson (PersonID, PersonTypeID, PersonCode, BirthDate) "
+                            "VALUES (?, 0, ?, ?)"),
+             {id, QStringLiteral("S%1").arg(id), id == 8 ? QVariant() : QVariant(QString())});
+        exec(QStringLiteral(
+                 "INSERT INTO RegTClassRoom (PersonID, AcademicYear, ClassID, RoomID, ActiveStatus) "
+                 "VALUES (?, 2563, 10, 1, 1)"),
+             {id});
+    }
+    auto *frame = open<TFrameGraphAgeCount>(QStringLiteral("จำนวนนักเรียนรายอายุ"));
+    ASSERT_TRUE(frame);
+    const QList<QPair<QString, int>> expected = {{"4", 1},  {"6", 1},  {"7", 1},
+                                                 {"12", 1}, {"13", 2}, {QStringLiteral("ไม่ระบุ"), 2}};
+    EXPECT_EQ(barsShown(*frame), expected);
+    auto fromSql = sqlCounts(QStringLiteral("SELECT IFNULL(Age, 'ไม่ระบุ'), COUNT(*) FROM VRegGraphAge "
+                                            "WHERE AcademicYear = ? GROUP BY Age"),
+                             2563);
+    auto shown = barsShown(*frame);
+    std::sort(fromSql.begin(), fromSql.end());
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown, fromSql);
+
+    QStringList legend;
+    for (const QLegendMarker *marker : frame->Chart->legend()->markers(frame->Series1))
+        legend << marker->label();
+    EXPECT_EQ(legend, frame->AxisLabels->categories());
+
+    frame->BtnPie->click();
+    QList<QPair<QString, int>> pie;
+    for (const auto &[label, count] : expected)
+        pie.append({label + QStringLiteral(" ") + QString::number(count), count});
+    EXPECT_EQ(slicesShown(*frame), pie);
     EXPECT_TRUE(reported.isEmpty()) << reported.join('\n').toStdString();
 }
 

@@ -48,6 +48,9 @@ class StandInReport : public TFrameMasterReport
     int prepared = 0;
     QString notice;  // added on every preparation when not empty
     QString failure; // when not empty, the preparation throws it
+    QStringList cut; // the texts every preparation prints cut short
+
+    QStringList CutTexts() const override { return cut; }
 
     void PrepareReport(TFrameMasterParams *params, ReportPreview *preview) override
     {
@@ -449,6 +452,50 @@ TEST_F(PreviewFrameTest, APreparationsNoticesAreShownAfterPreviewAndPrintAlike)
     EXPECT_EQ(shown[1], portrait->notice) << "each preparation starts its notices afresh";
     EXPECT_EQ(spooler->submitted.size(), 1) << "a notice does not stop the print";
     EXPECT_EQ(frame->QRPreview->pageCount(), 7);
+}
+
+// Texts printed cut short are named in one question before the pages are
+// shown or printed: "no" shows and prints nothing, "yes" goes on. A report
+// without cut texts asks nothing; the export, which writes texts whole, never.
+TEST_F(PreviewFrameTest, CutTextsAreNamedBeforeThePagesAreShownOrPrinted)
+{
+    frame->BtnPreview->click();
+    print(true, {});
+    EXPECT_EQ(host->Scripted.Count(Prompt::Confirm), 0);
+    EXPECT_EQ(spooler->submitted.size(), 1);
+
+    portrait->cut = {QStringLiteral("ชื่อ - สกุล นักเรียน (ด้านหน้า):"), QStringLiteral("    101 ด.ช.ก ข"),
+                     QStringLiteral("    104 ด.ญ.ง จ")};
+    host->Scripted.Queue(Prompt::Confirm, false);
+    frame->BtnPreview->click();
+    EXPECT_EQ(frame->QRPreview->pageCount(), 0);
+    EXPECT_EQ(frame->LabelLastPage->text(), QStringLiteral("0"));
+    host->Scripted.Queue(Prompt::Confirm, false);
+    print(true, {});
+    EXPECT_EQ(spooler->submitted.size(), 1) << "stopped: nothing printed";
+
+    host->Scripted.Queue(Prompt::Confirm, true);
+    frame->BtnPreview->click();
+    EXPECT_EQ(frame->QRPreview->pageCount(), 7);
+    host->Scripted.Queue(Prompt::Confirm, true);
+    print(true, {});
+    EXPECT_EQ(spooler->submitted.size(), 2);
+
+    const QStringList asked = host->Scripted.Texts(Prompt::Confirm);
+    ASSERT_EQ(asked.size(), 4);
+    for (int i = 0; i < asked.size(); ++i) {
+        for (const QString &line : portrait->cut)
+            EXPECT_TRUE(asked[i].contains(line + QLatin1Char('\n'))) << asked[i].toStdString();
+        EXPECT_TRUE(asked[i].endsWith(i % 2 == 0 ? QStringLiteral("แสดงตัวอย่างต่อหรือไม่")
+                                                 : QStringLiteral("พิมพ์ต่อหรือไม่")))
+            << asked[i].toStdString();
+    }
+
+    host->Scripted.Queue(Prompt::SaveFile, dir.filePath(QStringLiteral("cards.csv")));
+    frame->BtnExport->click();
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("cards.csv"))));
+    EXPECT_EQ(host->Scripted.Count(Prompt::Confirm), 4);
+    EXPECT_TRUE(reported.isEmpty()) << reported.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(PreviewFrameTest, EachReportIdOpensItsPanelAndReports)

@@ -1,7 +1,9 @@
 #include "reports/ReportCard.h"
 #include "reports/FParamsPersonClassRoom.h"
 
+#include "platform/dataset/Query.h"
 #include "platform/report/ReportBarcode.h"
+#include "platform/report/ReportPdf.h"
 #include "platform/report/ReportTestSupport.h"
 #include "support/DataModuleFixture.h"
 #include "support/ScriptedPrompts.h"
@@ -17,6 +19,30 @@ namespace
 
 using report_test::render;
 using report_test::summary;
+
+// A Thai text without the marks above and below its line, which pdftotext
+// reads back from a PDF as their shifted forms (private-use characters) or
+// not at all, and without blanks.
+QString withoutMarks(QString text)
+{
+    text.removeIf([](QChar c) {
+        return c.category() == QChar::Mark_NonSpacing || c.category() == QChar::Other_PrivateUse ||
+               c.isSpace();
+    });
+    return text;
+}
+
+// The texts of the pages as pdftotext reads them from their PDF, without marks.
+QString pdfText(const PreparedReport &prepared)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("cards.pdf"));
+    WriteReportPdf(prepared, pdf, {1, prepared.pageCount()});
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
+    EXPECT_TRUE(process.waitForFinished(30000));
+    return withoutMarks(QString::fromUtf8(process.readAllStandardOutput()));
+}
 
 QByteArray jpegBlob(QColor color, QSize size = {8, 8})
 {
@@ -317,6 +343,81 @@ TEST_F(ReportCardTest, TextsOfTheDefaultDesignStayOnTheirCardApartAndOverTheLogo
     const QRect overLogo = nameInk->second.intersected(logo);
     ASSERT_FALSE(overLogo.isNull()) << "the printed logo reaches under the name";
     EXPECT_FALSE(report_test::inkBox(page, overLogo).isNull());
+}
+
+// The default design with front free text 1 filled, which leaves the name
+// about 100 px. Short names print whole: nothing is cut. Of names of 27 to 49
+// characters, the cut texts name exactly the students whose name the PDF
+// does not carry whole, and nothing else. A text cut on every card of the
+// print (a long school name, front and back) is named once, before them.
+TEST_F(ReportCardTest, TextsPrintedCutAreNamedWithTheirStudents)
+{
+    exec("UPDATE VrkMCardDesign SET LFT16 = 'บัตรนักเรียน'");
+    prepareRoom();
+    EXPECT_EQ(report.CutTexts(), QStringList());
+
+    const struct {
+        int id;
+        int prefix;
+        const char *first;
+        const char *last;
+    } names[] = {
+        {31, 3, "ชุติมา", "ทองประเสริฐวัฒนา"},
+        {32, 1, "ธนพงศ์", "ศรีสุวรรณวงศ์ชัยกุล"},
+        {33, 1, "ณัฐวุฒิ", "เจริญรุ่งเรืองศักดิ์"},
+        {34, 3, "พิมพ์ชนก", "ศักดิ์สิทธิ์สกุลวงศ์วัฒนา"},
+        {35, 1, "ศุภวิชญ์", "ศรีสุวรรณวงศ์ชัยกุลอนันตพัฒนาการ"},
+        {36, 3, "วิไลวรรณ", "ทองประเสริฐวัฒนาวงศ์ศรีสกุลไทยกิจการ"},
+    };
+    for (const auto &n : names)
+        exec("UPDATE ComMPerson SET PrefixID = ?, FirstName = ?, LastName = ? WHERE PersonID = ?",
+             {n.prefix, QString::fromUtf8(n.first), QString::fromUtf8(n.last), n.id});
+    QList<std::pair<QString, QString>> students; // code and name, in print order
+    Query persons(dm.DBConnection.get());
+    persons.setSql(QStringLiteral("SELECT PersonCode, StudentName FROM VVrkPerson WHERE AcademicYear = 2566 "
+                                  "AND ClassID = 4 AND RoomID = 1 ORDER BY OrderNumber, PersonCode"));
+    persons.open();
+    for (persons.first(); !persons.eof(); persons.next()) {
+        students.append({persons.fieldByName(QStringLiteral("PersonCode"))->asString(),
+                         persons.fieldByName(QStringLiteral("StudentName"))->asString()});
+        EXPECT_GE(students.back().second.size(), 27);
+        EXPECT_LE(students.back().second.size(), 49);
+    }
+    ASSERT_EQ(students.size(), 6);
+
+    const PreparedReport prepared = prepareRoom();
+    const QString printed = pdfText(prepared);
+    QStringList expected = {QStringLiteral("ชื่อ - สกุล นักเรียน (ด้านหน้า):")};
+    for (const auto &[code, name] : students) {
+        ASSERT_TRUE(printed.contains(code)) << code.toStdString();
+        if (!printed.contains(withoutMarks(name)))
+            expected << QStringLiteral("    ") + code + QLatin1Char(' ') + name;
+    }
+    EXPECT_GT(expected.size(), 1);
+    EXPECT_LT(expected.size(), 7) << "some of the names print whole";
+    EXPECT_EQ(report.CutTexts(), expected);
+
+    exec("UPDATE VrkMCardDesign SET SchoolName = ?",
+         {QStringLiteral("โรงเรียนบ้านหนองบัวพิทยาคมวิทยาเฉลิมพระเกียรติสมเด็จพระศรีนครินทร์นครราชสีมาในพระบรมราชูปถัมภ์")});
+    TReportCard fresh; // the design row is read once per report
+    fresh.PrepareReport(panel.get(), nullptr);
+    fresh.Prepare();
+    expected.prepend(QStringLiteral("ทุกบัตร: ชื่อสถานศึกษา (ด้านหน้า), ชื่อสถานศึกษา (ด้านหลัง)"));
+    EXPECT_EQ(fresh.CutTexts(), expected);
+
+    // One card: its texts are its own, not those of every card.
+    prompts.Queue(Prompt::FindPerson, 32);
+    panel->EditPrintPerson->click();
+    panel->BtnFindClick();
+    fresh.PrepareReport(panel.get(), nullptr);
+    fresh.Prepare();
+    const QStringList heads = {QStringLiteral("ชื่อ - สกุล นักเรียน (ด้านหน้า):"),
+                               QStringLiteral("ชื่อสถานศึกษา (ด้านหน้า):"),
+                               QStringLiteral("ชื่อสถานศึกษา (ด้านหลัง):")};
+    QStringList alone;
+    for (const QString &head : heads)
+        alone << head << QStringLiteral("    101 ด.ช.ธนพงศ์ ศรีสุวรรณวงศ์ชัยกุล");
+    EXPECT_EQ(fresh.CutTexts(), alone);
 }
 
 TEST_F(ReportCardTest, CutMarksAreDottedAtTheCardEdges)

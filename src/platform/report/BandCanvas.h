@@ -46,6 +46,8 @@ class BandCanvas
     BandCanvas(PrintedBand &band, TextShaper &shaper);
 
     QSizeF bandSize() const { return m_band.rect.size(); }
+    // What the band's items have drawn so far, in drawing order.
+    const std::vector<Primitive> &primitives() const { return m_band.primitives; }
 
     void text(const QRectF &box, const QString &text, const ReportFontSpec &font = {},
               Qt::Alignment alignment = Qt::AlignLeft, const QColor &color = Qt::black);

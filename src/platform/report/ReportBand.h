@@ -10,11 +10,14 @@
 // A band of a report: its kind, its height in report units and its items,
 // drawn in the order they were added. Its hook runs before each instance
 // prints; it may change the items' texts and visibility, or clear
-// `printBand` to skip this instance.
+// `printBand` to skip this instance. A second hook sees each text an item
+// printed, as laid out, so that a report can tell which texts were condensed
+// or cut.
 class ReportBand
 {
   public:
     using BeforePrint = std::function<void(ReportBand &band, bool &printBand)>;
+    using TextPrinted = std::function<void(const ReportItem &item, const TextPrimitive &text)>;
 
     ReportBand(BandKind kind, double height) : m_kind(kind), m_height(height) {}
 
@@ -34,6 +37,8 @@ class ReportBand
     const std::vector<std::unique_ptr<ReportItem>> &items() const { return m_items; }
 
     BeforePrint beforePrint;
+    // Runs right after an item printed a text on an instance of the band.
+    TextPrinted textPrinted;
 
     // Draws the visible items on a canvas.
     void draw(BandCanvas &canvas, const ReportContext &context) const;

@@ -5,10 +5,15 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -74,6 +79,54 @@ TEST_F(ProgramPromptsTest, ConfirmAsksYesOrNoInThaiAndAnswersNoByDefault)
         });
         EXPECT_EQ(prompts.Confirm(QStringLiteral("นำข้อมูลกลับ"), QStringLiteral("แทนที่ข้อมูลเดิม ?")), yes);
     }
+}
+
+// A question of many lines (a list of forty students) stays on the screen:
+// its first line and the question stay in view, the list scrolls between,
+// and "no" is still the default. A notice as long does the same with OK.
+TEST_F(ProgramPromptsTest, ALongQuestionOrNoticeScrollsItsListWithinTheScreen)
+{
+    QStringList list;
+    for (int i = 1; i <= 40; ++i)
+        list << QStringLiteral("    %1 ด.ช.ธนพงศ์ ศรีสุวรรณวงศ์ชัยกุล").arg(60000 + i);
+    const QString head = QStringLiteral("ข้อความต่อไปนี้ยาวเกินช่อง");
+    const QString question = QStringLiteral("พิมพ์ต่อหรือไม่");
+    const QString text =
+        head + QLatin1Char('\n') + list.join(QLatin1Char('\n')) + QStringLiteral("\n\n") + question;
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const bool yes : {true, false}) {
+        ModalDriver driver;
+        driver.on<QDialog>([&](QDialog *dialog) {
+            EXPECT_EQ(dialog->windowTitle(), QStringLiteral("ข้อความพิมพ์ไม่ครบ"));
+            const auto *middle = dialog->findChild<QPlainTextEdit *>(QStringLiteral("LongText"));
+            ASSERT_TRUE(middle);
+            EXPECT_EQ(middle->toPlainText(), list.join(QLatin1Char('\n')));
+            QStringList labels;
+            for (const QLabel *label : dialog->findChildren<QLabel *>())
+                labels << label->text();
+            EXPECT_EQ(labels, QStringList({head, question}));
+            EXPECT_LE(dialog->height(), screen.height());
+            auto *box = dialog->findChild<QDialogButtonBox *>();
+            ASSERT_TRUE(box);
+            EXPECT_EQ(box->button(QDialogButtonBox::Yes)->text(), QStringLiteral("ใช่"));
+            EXPECT_TRUE(box->button(QDialogButtonBox::No)->isDefault());
+            box->button(yes ? QDialogButtonBox::Yes : QDialogButtonBox::No)->click();
+        });
+        EXPECT_EQ(prompts.Confirm(QStringLiteral("ข้อความพิมพ์ไม่ครบ"), text), yes);
+        EXPECT_TRUE(driver.done());
+    }
+
+    ModalDriver driver;
+    driver.on<QDialog>([&](QDialog *dialog) {
+        auto *box = dialog->findChild<QDialogButtonBox *>();
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->buttons().size(), 1);
+        EXPECT_EQ(box->buttons()[0]->text(), QStringLiteral("ตกลง"));
+        box->buttons()[0]->click();
+    });
+    prompts.Notice(UserPrompts::NoticeKind::Information, QStringLiteral("ข้อควรทราบ"),
+                   head + QLatin1Char('\n') + list.join(QLatin1Char('\n')));
+    EXPECT_TRUE(driver.done());
 }
 
 TEST_F(ProgramPromptsTest, SaveFileOffersTheFiltersAndAddsTheSuffix)

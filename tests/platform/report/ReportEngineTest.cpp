@@ -125,6 +125,29 @@ TEST_F(ReportEngineTest, HookChangesTextsAndSkipsBands)
     EXPECT_EQ(pages(), expected);
 }
 
+// The text hook sees each text of each band instance with the item that
+// printed it, cut or whole as laid out; a hidden item prints nothing to see.
+TEST_F(ReportEngineTest, TextHookSeesEachPrintedTextWithItsItem)
+{
+    build();
+    ReportBand &detail = *report.band(BandKind::Detail);
+    auto *narrow = detail.add<ReportDataText>(QRectF(300, 0, 8, 20), people.get(), QStringLiteral("Name"));
+    detail.add<ReportLabel>(QRectF(400, 0, 100, 20), QStringLiteral("hidden"))->setVisible(false);
+    QStringList seen;
+    detail.textPrinted = [&](const ReportItem &item, const TextPrimitive &text) {
+        if (&item == narrow)
+            seen << text.text + (text.cut() ? QStringLiteral(" cut") : QString());
+        else
+            EXPECT_FALSE(text.cut()) << text.text.toStdString();
+        EXPECT_NE(text.text, QStringLiteral("hidden"));
+    };
+    ReportEngine::prepare(report);
+    ASSERT_EQ(seen.size(), 5);
+    for (const QString &text : seen)
+        EXPECT_TRUE(text.endsWith(QStringLiteral(" cut"))) << text.toStdString();
+    EXPECT_EQ(seen[0], QString::fromUtf8("สมชาย cut"));
+}
+
 TEST_F(ReportEngineTest, BandsSitWhereTheFlowPutsThem)
 {
     build();

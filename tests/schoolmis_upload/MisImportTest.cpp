@@ -273,8 +273,7 @@ TEST_F(MisImportTest, ACodeTooLongIsRefusedWithItsLineOnEveryRunAndAClassIsReadB
         EXPECT_EQ(end.log.mid(0, 5),
                   QStringList({"1: กำลังโอนแฟ้มประวัติ", "2: รหัส" + code + " จัดเก็บไม่ได้",
                                "  '" + code + "' ยาว 14 ตัวอักษร เกินขนาดของ PersonCode (13 ตัวอักษร)",
-                               "3: จัดเก็บ 1 รายการ จัดเก็บไม่ได้ 1 รายการ ไม่พบรหัส 0 รายการ",
-                               "4: กำลังโอนแฟ้มที่อยู่"}));
+                               "3: จัดเก็บ 1 รายการ จัดเก็บไม่ได้ 1 รายการ ไม่พบรหัส 0 รายการ", "4: กำลังโอนแฟ้มที่อยู่"}));
         EXPECT_EQ(count("ComMPerson"), 1) << "no person without a code, none added by the second run";
         EXPECT_EQ(value("SELECT COUNT(*) FROM ComMPerson WHERE ifnull(PersonCode, '') = ''").toInt(), 0);
     }

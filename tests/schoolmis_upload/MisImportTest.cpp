@@ -70,6 +70,16 @@ struct MisImportTest : DataModuleFixture {
         return path;
     }
 
+    // A file of exactly these bytes, as another program wrote it.
+    QString rawFile(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = dir.filePath(name);
+        QFile out(path);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        EXPECT_EQ(out.write(bytes), bytes.size());
+        return path;
+    }
+
     QString studentFile(const QString &name, const QVector<QStringList> &students)
     {
         return file(name, QVector<QStringList>{student({{1, "เลขประจำตัว"}})} + students);
@@ -295,11 +305,7 @@ TEST_F(MisImportTest, SkipsAFileThatCannotBeReadAndSaysTheRunHadFailures)
     QByteArray thai874 = "a,b" + QByteArray(34, ',') + "\r\n1,"; // the 36 titles of a student file
     thai874 += char(0xCA);                                       // ส in code page 874
     thai874 += "\r\n";
-    const QString oldFile = dir.filePath("thai.csv");
-    QFile out(oldFile);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(thai874);
-    out.close();
+    const QString oldFile = rawFile("thai.csv", thai874);
     const QString missing = dir.filePath("missing.csv");
     const QString good = studentFile("students.csv", {fullStudent("5", "ม.1")});
     QStringList shown;
@@ -343,11 +349,7 @@ TEST_F(MisImportTest, WhatTheReaderRefusesIsLoggedAndNotStored)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const QString path = dir.filePath("s.csv");
-        QFile out(path);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(c.bytes);
-        out.close();
+        const QString path = rawFile("s.csv", c.bytes);
         const JobSnapshot end = run(options(MisJob::Students, {path}));
         ASSERT_FALSE(end.log.isEmpty());
         EXPECT_TRUE(end.log.first().startsWith(c.logged)) << end.log.join("\n").toStdString();
@@ -516,11 +518,7 @@ TEST_F(MisResultsTest, AResultsFileTheReaderRefusesInPartIsNeitherImportedNorWri
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const QString path = dir.filePath("r.csv");
-        QFile out(path);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(c.bytes);
-        out.close();
+        const QString path = rawFile("r.csv", c.bytes);
         const JobSnapshot end = run(options(c.job, {path}));
         ASSERT_FALSE(end.log.isEmpty());
         EXPECT_TRUE(end.log.first().startsWith(c.logged)) << end.log.join("\n").toStdString();

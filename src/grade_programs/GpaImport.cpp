@@ -7,7 +7,7 @@
 #include "platform/dataset/DatabaseError.h"
 #include "platform/dataset/DbConnection.h"
 #include "platform/dataset/TargetWriter.h"
-#include "platform/text/SchoolTexts.h"
+#include "platform/intake/SchoolTexts.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>

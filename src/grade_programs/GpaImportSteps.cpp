@@ -6,7 +6,7 @@
 #include "platform/dataset/DbConnection.h"
 #include "platform/dataset/RowSource.h"
 #include "platform/dataset/TargetWriter.h"
-#include "platform/text/SchoolTexts.h"
+#include "platform/intake/SchoolTexts.h"
 
 #include <QFileInfo>
 

@@ -5,7 +5,7 @@
 #include <optional>
 
 // How the Excel import reads the texts schools type into their workbooks. Citizen ids, genders,
-// class texts and look-up cells are read as every import reads them (platform/text/SchoolTexts.h).
+// class texts and look-up cells are read as every import reads them (platform/intake/SchoolTexts.h).
 namespace CellRules
 {
 

@@ -10,7 +10,7 @@
 #include "platform/dataset/SqlDialect.h"
 #include "platform/dataset/TargetWriter.h"
 #include "platform/formats/XlsReader.h"
-#include "platform/text/SchoolTexts.h"
+#include "platform/intake/SchoolTexts.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

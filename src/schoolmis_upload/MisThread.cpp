@@ -8,7 +8,7 @@
 #include "platform/dataset/TargetWriter.h"
 #include "platform/formats/CsvFile.h"
 #include "platform/text/CsvText.h"
-#include "platform/text/SchoolTexts.h"
+#include "platform/intake/SchoolTexts.h"
 #include "platform/text/WholeFile.h"
 
 #include <QDateTime>

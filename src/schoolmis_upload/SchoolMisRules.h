@@ -10,7 +10,7 @@
 
 // The readings of SchoolMIS cells that the exchange screen's imports share: codes, dates, rooms,
 // names and the results file's header (citizen ids, genders and class texts are read as every
-// import reads them: platform/text/SchoolTexts.h). No database, no widgets.
+// import reads them: platform/intake/SchoolTexts.h). No database, no widgets.
 namespace SchoolMis
 {
 

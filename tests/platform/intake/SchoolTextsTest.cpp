@@ -1,6 +1,6 @@
 // The texts schools type about their people, read alike by every import.
 
-#include "platform/text/SchoolTexts.h"
+#include "platform/intake/SchoolTexts.h"
 
 #include <gtest/gtest.h>
 

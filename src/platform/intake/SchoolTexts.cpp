@@ -1,4 +1,4 @@
-#include "platform/text/SchoolTexts.h"
+#include "platform/intake/SchoolTexts.h"
 
 #include <QStringList>
 

@@ -100,7 +100,7 @@ TEST_F(WorkbookFixtureTest, EachKindsWorkbookAsSchoolsTypeIt)
          "t.SubjectID "
          "ORDER BY SubjectCode)",
          "ค31102:1.0:40:2567:2:91:4 ท31101:1.5:60:2567:1:91:1"},
-        {XlsImportKind::ONet, "import_onet", "2: จัดเก็บ 1 รายการ จัดเก็บไม่ได้ 0 รายการ ไม่พบรหัส 1 รายการ",
+        {XlsImportKind::ONet, "import_onet", "3: จัดเก็บ 1 รายการ จัดเก็บไม่ได้ 0 รายการ ไม่พบรหัส 1 รายการ",
          "SELECT group_concat(PersonID || ':' || ThaiScore || ':' || MathScore || ':' || ScienceScore || ':' "
          "|| "
          "ifnull(SocialScore, '-') || ':' || (NationResult LIKE '%ได้ 45.13%ได้ 2.68 %'), ' ') FROM "

@@ -199,7 +199,8 @@ void TXLSThread::runPhase(XlsImportPhase phase, int place, int phaseCount)
 TXLSThread::RowOutcome TXLSThread::importGridRow(XlsImportPhase phase, int gridRow)
 {
     const QStringList &row = m_rows->at(gridRow);
-    const bool empty = std::all_of(row.cbegin(), row.cend(), [](const QString &cell) { return isBlank(cell); });
+    const bool empty =
+        std::all_of(row.cbegin(), row.cend(), [](const QString &cell) { return isBlank(cell); });
     if (empty)
         return RowOutcome::Skipped;
     const QString code = rowCode(row);
@@ -278,7 +279,8 @@ bool TXLSThread::setCell(TargetRow &target, int sheetColumn, const QString &colu
     }
 }
 
-void TXLSThread::setTexts(TargetRow &target, const QStringList &row, const QVector<QPair<int, const char *>> &columns)
+void TXLSThread::setTexts(TargetRow &target, const QStringList &row,
+                          const QVector<QPair<int, const char *>> &columns)
 {
     for (const auto &[column, name] : columns)
         if (!row.value(column).isEmpty())
@@ -442,16 +444,17 @@ struct XlsAddressColumns {
 namespace
 {
 
-const XlsAddressColumns RegisteredAddress = {{{11, "RHomeCode"}, {12, "RHomeNo"}, {14, "RSoi"}, {15, "RRoad"}},
-                                             13,
-                                             "RGroupNo",
-                                             18,
-                                             17,
-                                             16,
-                                             "RProvinceID",
-                                             "RDistrictID",
-                                             "RTambonID",
-                                             {{19, "RPostCode"}}};
+const XlsAddressColumns RegisteredAddress = {
+    {{11, "RHomeCode"}, {12, "RHomeNo"}, {14, "RSoi"}, {15, "RRoad"}},
+    13,
+    "RGroupNo",
+    18,
+    17,
+    16,
+    "RProvinceID",
+    "RDistrictID",
+    "RTambonID",
+    {{19, "RPostCode"}}};
 
 const XlsAddressColumns CurrentAddress = {{{20, "HomeNo"}, {22, "Soi"}, {23, "Road"}},
                                           21,
@@ -482,12 +485,12 @@ void TXLSThread::setGeography(TargetRow &target, const QStringList &row, const X
     };
 
     QString province = stored(provinceId);
-    const QString foundProvince = lookupCell(row, columns.province, [this](const QString &key) {
-                                      return lookup(
-                                          QStringLiteral("ProvinceID"),
-                                          QStringLiteral("SELECT ProvinceID FROM ComBProvince WHERE ProvinceName = ?"),
-                                          {key});
-                                  }).value_or(QString());
+    const QString foundProvince =
+        lookupCell(row, columns.province, [this](const QString &key) {
+            return lookup(QStringLiteral("ProvinceID"),
+                          QStringLiteral("SELECT ProvinceID FROM ComBProvince WHERE ProvinceName = ?"),
+                          {key});
+        }).value_or(QString());
     const bool provinceChanged = !foundProvince.isEmpty() && foundProvince != province;
     if (!foundProvince.isEmpty()) {
         setIfTaken(target, provinceId, foundProvince);
@@ -499,7 +502,8 @@ void TXLSThread::setGeography(TargetRow &target, const QStringList &row, const X
         lookupCell(row, columns.district, [&](const QString &key) {
             return lookup(
                 QStringLiteral("DistrictID"),
-                QStringLiteral("SELECT DistrictID FROM ComBDistrict WHERE DistrictName = ? AND ProvinceID = ?"),
+                QStringLiteral(
+                    "SELECT DistrictID FROM ComBDistrict WHERE DistrictName = ? AND ProvinceID = ?"),
                 {key, province.isEmpty() ? QVariant() : QVariant(province)});
         }).value_or(QString());
     bool districtChanged = !district.isEmpty() && district != storedDistrict;
@@ -538,7 +542,8 @@ TXLSThread::RowOutcome TXLSThread::importAddress(const QStringList &row)
                        for (const XlsAddressColumns *address : {&RegisteredAddress, &CurrentAddress}) {
                            setTexts(target, row, address->before);
                            const int groupNo = address->groupNo;
-                           if (const auto number = m_intake.wholeNumber(columnTitle(groupNo), row.value(groupNo)))
+                           if (const auto number =
+                                   m_intake.wholeNumber(columnTitle(groupNo), row.value(groupNo)))
                                setCell(target, groupNo, QString::fromLatin1(address->groupNoColumn), *number);
                            setGeography(target, row, *address, exists ? person : QString());
                            setTexts(target, row, address->after);
@@ -568,7 +573,8 @@ enum StudentColumn {
 // The education cells, all kept with the level of the student's class.
 bool hasEducation(const QStringList &row)
 {
-    for (const int column : {StartDate, OldSchool, OldSchoolProvince, OldSchoolClass, OldGpa, Pp1Set, Pp1No, Pp4No})
+    for (const int column :
+         {StartDate, OldSchool, OldSchoolProvince, OldSchoolClass, OldGpa, Pp1Set, Pp1No, Pp4No})
         if (!isBlank(row.value(column)))
             return true;
     return false;
@@ -606,13 +612,14 @@ TXLSThread::RowOutcome TXLSThread::importEducation(const QStringList &row)
                     setCell(target, StartDate, QStringLiteral("StartDate"), *start);
                 setTexts(target, row, {{OldSchool, "OldSchoolName"}});
                 const auto province = lookupCell(row, OldSchoolProvince, [this](const QString &key) {
-                    return lookup(QStringLiteral("ProvinceID"),
-                                  QStringLiteral("SELECT ProvinceID FROM ComBProvince WHERE ProvinceName = ?"),
-                                  {key});
+                    return lookup(
+                        QStringLiteral("ProvinceID"),
+                        QStringLiteral("SELECT ProvinceID FROM ComBProvince WHERE ProvinceName = ?"), {key});
                 });
                 if (province)
                     setCell(target, OldSchoolProvince, QStringLiteral("OldSchoolProvinceID"), *province);
-                if (const auto lastClass = m_intake.schoolClass(columnTitle(OldSchoolClass), row.value(OldSchoolClass)))
+                if (const auto lastClass =
+                        m_intake.schoolClass(columnTitle(OldSchoolClass), row.value(OldSchoolClass)))
                     setCell(target, OldSchoolClass, QStringLiteral("OldSchoolClassID"), lastClass->classId);
                 // the grade average is kept as typed, once it reads as a number
                 if (m_intake.decimal(columnTitle(OldGpa), row.value(OldGpa)))
@@ -634,7 +641,8 @@ TXLSThread::RowOutcome TXLSThread::importClassRooms(const QStringList &row)
         return RowOutcome::NoPerson;
     const auto schoolClass = Intake::schoolClass(row.value(ClassText));
     if (schoolClass.refused()) {
-        refuseRow(Intake::failedRowLine(code), Intake::unreadKeyReason(columnTitle(ClassText), schoolClass.problem));
+        refuseRow(Intake::failedRowLine(code),
+                  Intake::unreadKeyReason(columnTitle(ClassText), schoolClass.problem));
         return RowOutcome::Refused;
     }
     if (!schoolClass.value)
@@ -680,24 +688,24 @@ TXLSThread::RowOutcome TXLSThread::importParents(const QStringList &row)
         const char *prefix;
     } parents[] = {{38, "Father"}, {42, "Mother"}, {46, "Guardian"}};
     return writeGuarded(code, Intake::failedRowLine(code), [&] {
-        writeKeyed(QStringLiteral("RegMStudent"), {QStringLiteral("PersonID")}, {student},
-                   [&](TargetRow &target, bool) {
-                       setIfTaken(target, QStringLiteral("PersonID"), student);
-                       for (const auto &parent : parents) {
-                           const QString who = QString::fromLatin1(parent.prefix);
-                           const int first = parent.firstColumn;
-                           if (const auto prefix =
-                                   lookupCell(row, first, [this](const QString &key) { return prefixId(key); }))
-                               setCell(target, first, who + QStringLiteral("PrefixID"), *prefix);
-                           for (const auto &[offset, column] :
-                                {QPair<int, QString>(1, QStringLiteral("FirstName")),
-                                 QPair<int, QString>(2, QStringLiteral("LastName"))})
-                               if (!row.value(first + offset).isEmpty())
-                                   setCell(target, first + offset, who + column, row.value(first + offset));
-                           if (const auto id = m_intake.citizenId(columnTitle(first + 3), row.value(first + 3)))
-                               setCell(target, first + 3, who + QStringLiteral("PID"), *id);
-                       }
-                   });
+        writeKeyed(
+            QStringLiteral("RegMStudent"), {QStringLiteral("PersonID")}, {student},
+            [&](TargetRow &target, bool) {
+                setIfTaken(target, QStringLiteral("PersonID"), student);
+                for (const auto &parent : parents) {
+                    const QString who = QString::fromLatin1(parent.prefix);
+                    const int first = parent.firstColumn;
+                    if (const auto prefix =
+                            lookupCell(row, first, [this](const QString &key) { return prefixId(key); }))
+                        setCell(target, first, who + QStringLiteral("PrefixID"), *prefix);
+                    for (const auto &[offset, column] : {QPair<int, QString>(1, QStringLiteral("FirstName")),
+                                                         QPair<int, QString>(2, QStringLiteral("LastName"))})
+                        if (!row.value(first + offset).isEmpty())
+                            setCell(target, first + offset, who + column, row.value(first + offset));
+                    if (const auto id = m_intake.citizenId(columnTitle(first + 3), row.value(first + 3)))
+                        setCell(target, first + 3, who + QStringLiteral("PID"), *id);
+                }
+            });
     });
 }
 
@@ -734,8 +742,9 @@ TXLSThread::RowOutcome TXLSThread::importTranscript(const QStringList &row)
     const QString gradeLine = QStringLiteral("รหัส ") + code + QStringLiteral(" จัดเก็บไม่ได้");
     const Intake::Reading<qint64> yearRead = Intake::wholeNumber(row.value(Year));
     if (!yearRead.value) {
-        refuseRow(gradeLine, Intake::unreadKeyReason(columnTitle(Year),
-                                                     yearRead.refused() ? yearRead.problem : QStringLiteral("ว่าง")));
+        refuseRow(gradeLine,
+                  Intake::unreadKeyReason(columnTitle(Year),
+                                          yearRead.refused() ? yearRead.problem : QStringLiteral("ว่าง")));
         return RowOutcome::Refused;
     }
     const int year = int(*yearRead.value);
@@ -791,8 +800,8 @@ TXLSThread::RowOutcome TXLSThread::importTranscript(const QStringList &row)
                             {QPair<int, QString>(Grade, QStringLiteral("GradeID")),
                              QPair<int, QString>(ReGrade, QStringLiteral("ReGradeID")),
                              QPair<int, QString>(ReStudyGrade, QStringLiteral("ReStudyGradeID"))})
-                           if (const auto grade =
-                                   lookupCell(row, column, [this](const QString &key) { return gradeId(key); }))
+                           if (const auto grade = lookupCell(
+                                   row, column, [this](const QString &key) { return gradeId(key); }))
                                setCell(target, column, name, *grade);
                        setIfTaken(target, QStringLiteral("PersonID"), student);
                        setIfTaken(target, QStringLiteral("SubjectID"), subject);
@@ -816,8 +825,9 @@ QString TXLSThread::gradeId(const QString &name)
 void TXLSThread::fillSubject(TargetRow &target, const QStringList &row, int year, int curriculum)
 {
     setIfTaken(target, QStringLiteral("AcademicYear"), year);
-    setTexts(target, row,
-             {{SubjectCode, "SubjectCode"}, {SubjectCode, "ReportSubjectCode"}, {SubjectName, "SubjectName"}});
+    setTexts(
+        target, row,
+        {{SubjectCode, "SubjectCode"}, {SubjectCode, "ReportSubjectCode"}, {SubjectName, "SubjectName"}});
     if (const auto weekHours = m_intake.decimal(columnTitle(WeekHours), row.value(WeekHours)))
         setCell(target, WeekHours, QStringLiteral("WeekHours"), *weekHours);
     const int area = TranscriptRules::learningArea(row.value(LearningArea));

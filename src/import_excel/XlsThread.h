@@ -98,7 +98,8 @@ class TXLSThread : public Worker
     RowOutcome importRow(XlsImportPhase phase, const QStringList &row);
     // Writes one row under a savepoint; a refusal logs the failed line and the database's message.
     // The lines of the cells the row could not store, named by code, follow a stored row.
-    RowOutcome writeGuarded(const QString &code, const QString &failedLine, const std::function<void()> &write);
+    RowOutcome writeGuarded(const QString &code, const QString &failedLine,
+                            const std::function<void()> &write);
     // The key of a row (the person's code, the student's code, the citizen id), as its lines name it.
     QString rowCode(const QStringList &row) const;
     QString columnTitle(int column) const;
@@ -110,7 +111,8 @@ class TXLSThread : public Worker
     // is not stored and gets its line, a text too long for it refuses the row.
     bool setCell(TargetRow &target, int sheetColumn, const QString &column, const QVariant &value);
     // Sets each text column whose cell holds something.
-    void setTexts(TargetRow &target, const QStringList &row, const QVector<QPair<int, const char *>> &columns);
+    void setTexts(TargetRow &target, const QStringList &row,
+                  const QVector<QPair<int, const char *>> &columns);
     QString prefixId(const QString &key);
     void logRefusal(const QString &failedLine, const DatabaseError &error);
     // The failed line and, under it, the reason of a row refused before it is written.

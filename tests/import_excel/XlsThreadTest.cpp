@@ -123,9 +123,9 @@ TEST_F(XlsThreadTest, ARefusedRowIsLoggedWithTheDatabasesMessageAndTheOthersAreS
     EXPECT_TRUE(end.log[2].contains("รหัสนี้ใช้ไม่ได้")) << end.log[2].toStdString();
     EXPECT_EQ(end.log[3], "3: จัดเก็บ 299 รายการ จัดเก็บไม่ได้ 1 รายการ ไม่พบรหัส 0 รายการ");
     // the refused person has no address either: the row is passed over with its line
-    EXPECT_EQ(end.log.mid(4, 4), QStringList({"4: กำลังโอนแฟ้มที่อยู่", "5: รหัส12345 จัดเก็บไม่ได้",
-                                              "  ข้ามแถวนี้ เพราะจัดเก็บไม่ได้ในขั้นก่อน",
-                                              "6: จัดเก็บ 299 รายการ จัดเก็บไม่ได้ 1 รายการ ไม่พบรหัส 0 รายการ"}));
+    EXPECT_EQ(end.log.mid(4, 4),
+              QStringList({"4: กำลังโอนแฟ้มที่อยู่", "5: รหัส12345 จัดเก็บไม่ได้", "  ข้ามแถวนี้ เพราะจัดเก็บไม่ได้ในขั้นก่อน",
+                           "6: จัดเก็บ 299 รายการ จัดเก็บไม่ได้ 1 รายการ ไม่พบรหัส 0 รายการ"}));
     EXPECT_EQ(persons(0), 299);
     EXPECT_EQ(value("SELECT COUNT(*) FROM ComMAddress"), "299");
 }
@@ -250,26 +250,30 @@ TEST_F(XlsThreadTest, EveryCellNotStoredIsToldAndItsRowCountedRight)
          persons,
          {"รหัสN1 จัดเก็บไม่ได้", tooLong(longName, "FirstName", 30), counted(0, 1)},
          "SELECT COUNT(*) FROM ComMPerson WHERE PersonCode = 'N1'",
-         "0", 4},
+         "0",
+         4},
         {"a stored student's name too long",
          {{0, "OLD"}, {2, longName}},
          persons,
          {"รหัสOLD จัดเก็บไม่ได้", tooLong(longName, "FirstName", 30), counted(0, 1)},
          person("OLD", "FirstName"),
-         "เดิม", 4},
+         "เดิม",
+         4},
         {"a phone too long",
          {{0, "N2"}, {28, longPhone}},
          addresses,
          {"รหัสN2 จัดเก็บไม่ได้", tooLong(longPhone, "Tel", 30), counted(0, 1)},
          "SELECT COUNT(*) FROM ComMAddress a JOIN ComMPerson p ON p.PersonID = a.PersonID "
          "WHERE p.PersonCode = 'N2'",
-         "0", 3},
+         "0",
+         3},
         {"a code too long",
          {{0, longCode}, {2, "ชื่อ"}},
          persons,
          {"รหัส" + longCode + " จัดเก็บไม่ได้", tooLong(longCode, "PersonCode", 13), counted(0, 1)},
          "SELECT COUNT(*) FROM ComMPerson WHERE ifnull(PersonCode, '') = '' OR FirstName = 'ชื่อ'",
-         "0", 4},
+         "0",
+         4},
         {"look-up cells with blanks at their ends",
          {{0, "N3"}, {1, "นาย "}, {5, "ชาย "}, {6, " ไทย"}, {8, " พุทธ "}, {10, "ab "}},
          persons,
@@ -558,10 +562,9 @@ TEST_F(XlsThreadTest, TranscriptsWriteEachSubjectOnceAndItsGrades)
     };
     const QString file = workbook(XlsImportKind::Transcripts, rows);
     const JobSnapshot first = run(XlsImportKind::Transcripts, file);
-    EXPECT_EQ(first.log, QStringList({"1: กำลังโอนแฟ้มผลการเรียน",
-                                      "2: รหัสB ช่อง เกรด: ไม่รู้จัก \"ไม่มีเกรด\" ช่องนี้คงไว้ตามเดิม",
-                                      "3: รหัส  จัดเก็บไม่ได้",
-                                      "4: จัดเก็บ 3 รายการ จัดเก็บไม่ได้ 1 รายการ ไม่พบรหัส 1 รายการ"}));
+    EXPECT_EQ(first.log,
+              QStringList({"1: กำลังโอนแฟ้มผลการเรียน", "2: รหัสB ช่อง เกรด: ไม่รู้จัก \"ไม่มีเกรด\" ช่องนี้คงไว้ตามเดิม",
+                           "3: รหัส  จัดเก็บไม่ได้", "4: จัดเก็บ 3 รายการ จัดเก็บไม่ได้ 1 รายการ ไม่พบรหัส 1 รายการ"}));
 
     const auto subjects = [&] {
         QSqlQuery q(dm.DBConnection->database());
@@ -607,12 +610,11 @@ TEST_F(XlsThreadTest, NationalTestsFindTheStudentByCitizenIdInTheYearsCurriculum
         row(XlsImportKind::ONet, {{0, QString(13, ' ')}, {1, "50"}}),    // would match an empty id
     };
     const JobSnapshot end = run(XlsImportKind::ONet, workbook(XlsImportKind::ONet, onet, "onet.xls"));
-    EXPECT_EQ(end.log,
-              QStringList({"1: กำลังโอนแฟ้มผล O-NET",
-                           "2: รหัส1103702345678 ช่อง วิทย์: \"คำ\" ไม่ใช่ตัวเลข ช่องนี้คงไว้ตามเดิม",
-                           "3: รหัส12345 จัดเก็บไม่ได้", "  ช่อง เลขประชาชน: \"12345\" ไม่ใช่เลขประจำตัวประชาชน 13 หลัก",
-                           "4: แถวที่ 6 ไม่มีรหัส ไม่ได้จัดเก็บ",
-                           "5: จัดเก็บ 2 รายการ จัดเก็บไม่ได้ 2 รายการ ไม่พบรหัส 1 รายการ"}));
+    EXPECT_EQ(
+        end.log,
+        QStringList({"1: กำลังโอนแฟ้มผล O-NET", "2: รหัส1103702345678 ช่อง วิทย์: \"คำ\" ไม่ใช่ตัวเลข ช่องนี้คงไว้ตามเดิม",
+                     "3: รหัส12345 จัดเก็บไม่ได้", "  ช่อง เลขประชาชน: \"12345\" ไม่ใช่เลขประจำตัวประชาชน 13 หลัก",
+                     "4: แถวที่ 6 ไม่มีรหัส ไม่ได้จัดเก็บ", "5: จัดเก็บ 2 รายการ จัดเก็บไม่ได้ 2 รายการ ไม่พบรหัส 1 รายการ"}));
     EXPECT_EQ(value("SELECT ThaiScore FROM RegTEducation WHERE PersonID = 94"), "50");
     const QString nation = value("SELECT NationResult FROM RegTEducation WHERE PersonID = 91");
     EXPECT_TRUE(nation.startsWith("O-NET ระดับชั้นมัธยมศึกษาปีที่ 6\nภาษาไทย               คะแนนเต็ม 100 ได้ 10.00"))

@@ -1,7 +1,9 @@
 // The Excel import on a school of 3,000 students (53 columns, the five student phases) and on a
 // transcript workbook of 65,000 rows, each imported twice (inserts, then the re-import that
-// updates), pauses off. Beside the transcript run, a bare loop doing the same look-ups and writes
-// with prepared statements in one transaction. Prints the times and the ratio.
+// updates), pauses off. Beside each, a bare insert of the same rows (one prepared INSERT a table,
+// in one transaction, on a worker's WAL connection); beside the transcript run also a bare loop
+// doing the same look-ups and writes. Prints the times and the ratios of the import to the bare
+// insert.
 //
 //   bench_excel_import                      the generated workbooks
 //   bench_excel_import FILE KIND TARGET     imports FILE (KIND: students, teachers, transcripts,
@@ -9,6 +11,7 @@
 //                                           current academic year, and prints every line of its log
 #include "core/data/DataModule.h"
 #include "import_excel/XlsThread.h"
+#include "platform/dataset/DbConnection.h"
 #include "platform/formats/XlsWriter.h"
 
 #include <QCoreApplication>
@@ -193,6 +196,91 @@ qint64 bareLoop(const QString &target)
     return timer.elapsed();
 }
 
+// Runs the prepared statement with the values; prints the database's message when it fails.
+void insert(QSqlQuery &statement, const QVariantList &values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        statement.bindValue(i, values[i]);
+    if (!statement.exec())
+        std::printf("bare insert: %s\n", qPrintable(statement.lastError().text()));
+}
+
+// The rows the students' five phases write, inserted bare: a person, an address, an education
+// row, the class rooms of the student's level and the parents' row per student.
+qint64 bareStudentInsert(const QString &target)
+{
+    DbConnection main(fileDatabase(target));
+    main.open();
+    std::unique_ptr<DbConnection> worker = main.cloneForThread();
+    QSqlDatabase db = worker->database();
+    QElapsedTimer timer;
+    timer.start();
+    db.transaction();
+    QSqlQuery person(db), address(db), education(db), classRoom(db), parents(db);
+    person.prepare("INSERT INTO ComMPerson (PersonTypeID, PersonCode, PrefixID, FirstName, LastName, PID, "
+                   "GenderID, NationID, LineageID, ReligionID, BirthDate, BloodID, Version, UserID) "
+                   "VALUES (0, ?, 1, ?, ?, ?, ?, 1, 1, 1, '2007-12-05 00:00:00', 1, '20250101000000', 1)");
+    address.prepare("INSERT INTO ComMAddress (PersonID, RHomeNo, RTambonID, RDistrictID, RProvinceID, Tel, "
+                    "Version, UserID) VALUES (?, ?, 110101, 1101, 11, '0812345678', '20250101000000', 1)");
+    education.prepare("INSERT INTO RegTEducation (PersonID, CurriculumID, StartDate, OldSchoolName, "
+                      "OldSchoolClassID, Version, UserID) VALUES (?, 3, '2023-05-16 00:00:00', "
+                      "'โรงเรียนเดิม', 12, '20250101000000', 1)");
+    classRoom.prepare("INSERT INTO RegTClassRoom (PersonID, AcademicYear, ClassID, RoomID, Version, UserID) "
+                      "VALUES (?, ?, ?, ?, '20250101000000', 1)");
+    parents.prepare("INSERT INTO RegMStudent (PersonID, FatherPrefixID, FatherFirstName, MotherFirstName, "
+                    "Version, UserID) VALUES (?, 1, ?, ?, '20250101000000', 1)");
+    for (int i = 0; i < Students; ++i) {
+        insert(person, {studentCode(i), QStringLiteral("ชื่อ%1").arg(i), QStringLiteral("สกุล%1").arg(i),
+                        QStringLiteral("11037%1678").arg(10000 + i), i % 2 ? 0 : 1});
+        const qint64 id = person.lastInsertId().toLongLong();
+        insert(address, {id, QString::number(i)});
+        insert(education, {id});
+        const int years = 1 + i % 3; // ม.4 to ม.6
+        for (int j = 0; j < years; ++j)
+            insert(classRoom, {id, Year - j, 13 + i % 3 - j, 1 + i % 10});
+        insert(parents, {id, QStringLiteral("พ่อ%1").arg(i), QStringLiteral("แม่%1").arg(i)});
+    }
+    db.commit();
+    return timer.elapsed();
+}
+
+// The transcript workbook's subjects and grade rows, inserted bare.
+qint64 bareTranscriptInsert(const QString &target)
+{
+    DbConnection main(fileDatabase(target));
+    main.open();
+    std::unique_ptr<DbConnection> worker = main.cloneForThread();
+    QSqlDatabase db = worker->database();
+    QElapsedTimer timer;
+    timer.start();
+    db.transaction();
+    QSqlQuery subject(db), grade(db);
+    subject.prepare(
+        "INSERT INTO RegMSubject (SubjectID, AcademicYear, SubjectCode, ReportSubjectCode, SubjectName, "
+        "CurriculumID, Credits, SubjectHours, SubjectTypeID, SubjectGroupID, SubjectSubGroupID, "
+        "Version, UserID) VALUES (?, ?, ?, ?, ?, 3, 1.5, 60, 1, 1, 10, '20250101000000', 1)");
+    grade.prepare("INSERT INTO RegTTranscript (PersonID, SubjectID, AcademicYear, TermID, GradeID, Version, "
+                  "UserID) VALUES (?, ?, ?, ?, ?, '20250101000000', 1)");
+    QStringList row;
+    int lastSubject = -1;
+    for (int n = 0; n < TranscriptRows; ++n) {
+        transcriptRow(n, row);
+        const int subjectNumber = n / Students;
+        if (subjectNumber != lastSubject) {
+            insert(subject, {900000 + subjectNumber, Year, row[2], row[2], row[3]});
+            lastSubject = subjectNumber;
+        }
+        insert(grade, {1 + n % Students, 900000 + subjectNumber, Year, row[1].toInt(), row[11].toInt()});
+    }
+    db.commit();
+    return timer.elapsed();
+}
+
+double ratio(qint64 ms, qint64 bareMs)
+{
+    return bareMs > 0 ? double(ms) / double(bareMs) : 0.0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -219,38 +307,47 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     const QString target = dir.filePath(QStringLiteral("Jux10DB.mdb"));
     const QString bare = dir.filePath(QStringLiteral("Bare.mdb"));
+    const QString plainStudents = dir.filePath(QStringLiteral("PlainStudents.mdb"));
+    const QString plainTranscripts = dir.filePath(QStringLiteral("PlainTranscripts.mdb"));
     const QString students = dir.filePath(QStringLiteral("students.xls"));
     const QString transcripts = dir.filePath(QStringLiteral("transcripts.xls"));
     QString error = writeStudents(students);
     if (error.isEmpty())
         error = writeTranscripts(transcripts);
-    if (error.isEmpty() && !QFile::copy(QStringLiteral(VORN_TEMPLATE_PATH), target))
-        error = QStringLiteral("cannot copy the template");
+    for (const QString &copy : {target, plainStudents, plainTranscripts})
+        if (error.isEmpty() && !QFile::copy(QStringLiteral(VORN_TEMPLATE_PATH), copy))
+            error = QStringLiteral("cannot copy the template");
     if (!error.isEmpty()) {
         std::printf("%s\n", qPrintable(error));
         return 1;
     }
-    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+    for (const QString &copy : {target, plainStudents, plainTranscripts})
+        QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
 
     std::printf("students: %d rows of 53 columns\n", Students);
+    const qint64 bareStudents = bareStudentInsert(plainStudents);
     const qint64 studentsFirst = import(students, XlsImportKind::Students, target, Year);
     const qint64 studentsAgain = import(students, XlsImportKind::Students, target, Year);
     QFile::copy(target, bare);
     QFile::setPermissions(bare, QFile::ReadOwner | QFile::WriteOwner);
     std::printf("transcripts: %d rows\n", TranscriptRows);
+    const qint64 bareTranscripts = bareTranscriptInsert(plainTranscripts);
     const qint64 transcriptsFirst = import(transcripts, XlsImportKind::Transcripts, target, Year);
     const qint64 transcriptsAgain = import(transcripts, XlsImportKind::Transcripts, target, Year);
     const qint64 bareFirst = bareLoop(bare);
     const qint64 bareAgain = bareLoop(bare);
 
-    std::printf("students, five phases:   %lld ms, again %lld ms\n", static_cast<long long>(studentsFirst),
-                static_cast<long long>(studentsAgain));
-    std::printf("transcripts:             %lld ms, again %lld ms\n", static_cast<long long>(transcriptsFirst),
-                static_cast<long long>(transcriptsAgain));
-    std::printf("bare loop:               %lld ms, again %lld ms\n", static_cast<long long>(bareFirst),
-                static_cast<long long>(bareAgain));
-    std::printf("ratio: %.1f, again %.1f\n",
-                bareFirst > 0 ? double(transcriptsFirst) / double(bareFirst) : 0.0,
-                bareAgain > 0 ? double(transcriptsAgain) / double(bareAgain) : 0.0);
+    std::printf("bare insert of the students' rows:    %lld ms\n", static_cast<long long>(bareStudents));
+    std::printf("students, five phases:   %lld ms, ratio %.1f; again %lld ms, ratio %.1f\n",
+                static_cast<long long>(studentsFirst), ratio(studentsFirst, bareStudents),
+                static_cast<long long>(studentsAgain), ratio(studentsAgain, bareStudents));
+    std::printf("bare insert of the transcript rows:   %lld ms\n", static_cast<long long>(bareTranscripts));
+    std::printf("transcripts:             %lld ms, ratio %.1f; again %lld ms, ratio %.1f\n",
+                static_cast<long long>(transcriptsFirst), ratio(transcriptsFirst, bareTranscripts),
+                static_cast<long long>(transcriptsAgain), ratio(transcriptsAgain, bareTranscripts));
+    std::printf("bare loop of the same look-ups and writes: %lld ms, again %lld ms; the import to it %.1f, "
+                "again %.1f\n",
+                static_cast<long long>(bareFirst), static_cast<long long>(bareAgain),
+                ratio(transcriptsFirst, bareFirst), ratio(transcriptsAgain, bareAgain));
     return 0;
 }

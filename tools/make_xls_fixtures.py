@@ -219,7 +219,35 @@ def import_bnet(path):
     national_test(path, "ผล B-NET", [1103702345678, 40, 35.5, 2.6749999999999998, 20],
                   [1103702345679, 10])
 
+def import_students_faults(path):
+    """A student workbook with the faults schools make: a date that does not exist, a province
+    spelt wrong, a village number in words, a first name too long for its column (of a student
+    already stored, whose phone and father's name follow on the row), a row without a code, a
+    two-digit Buddhist year, and an empty row."""
+    book, sheet = import_sheet("นักเรียน", 53)
+    write_rows(sheet, {
+        1: {0: 10061, 2: "สมชาย", 3: "ใจดี", 4: 1103702345678, 9: "31/2/2552", 12: "9", 13: "หมู่สาม",
+            18: "เชียงใหม", 28: "0812345678", 36: "ม.4/1", 37: 2, 39: "สมพ่อ"},
+        2: {0: 10062, 2: "ก" * 31, 3: "ยาวเกิน", 28: "0899999999", 36: "ม.4/1", 39: "พ่อใหม่"},
+        3: {2: "ไม่มีรหัส", 3: "ในแถว", 28: "0800000000"},
+        4: {0: 10064, 2: "สมศรี", 9: "05/01/51", 13: 3, 36: "ป.2", 39: "พ่อสมศรี"},
+    })
+    book.save(path)
+
+
+def import_transcripts_faults(path):
+    """A transcript workbook whose grades are letters and whose credits and hours are words."""
+    book, sheet = import_sheet("ผลการเรียน", 14)
+    write_rows(sheet, {1: dict(enumerate([2567, "ภาคเรียนที่ 1", "ท31101", "ภาษาไทย 1", "หนึ่ง", "พื้นฐาน",
+                                          "ภาษาไทย", "", "สี่สิบ", 2, 10001, "A", "B"])),
+                       2: dict(enumerate([2567, "ภาคเรียนที่ 1", "ค31101", "คณิตศาสตร์ 1", 1.5, "พื้นฐาน",
+                                          "คณิตศาสตร์", "", "", 3, 10001, 3]))})
+    book.save(path)
+
+
 FIXTURES = {
+    "import_students_faults": import_students_faults,
+    "import_transcripts_faults": import_transcripts_faults,
     "import_students": import_students,
     "import_formulas": import_formulas,
     "import_teachers": import_teachers,

@@ -32,19 +32,18 @@ int learningArea(const QString &cell)
     return 9;
 }
 
-CreditsAndHours creditsAndHours(const QString &creditsCell, const QString &hoursCell)
+CreditsAndHours creditsAndHours(const Intake::Reading<double> &credits, const Intake::Reading<qint64> &hours)
 {
+    const auto given = [](const auto &reading) { return reading.value.has_value() || reading.refused(); };
     CreditsAndHours result;
-    bool ok = false;
-    const double credits = creditsCell.toDouble(&ok);
-    if (ok && std::isfinite(credits))
-        result.credits = credits;
-    if (!hoursCell.isEmpty())
-        result.hours = hoursCell.toInt();
-    else
-        result.hours = int(std::trunc(result.credits * HoursPerCredit));
-    if (result.credits == 0 && result.hours != 0)
-        result.credits = double(result.hours) / HoursPerCredit;
+    result.credits = credits.value;
+    result.hours = hours.value;
+    if (!given(credits) && !hours.refused())
+        result.credits = 0.0;
+    if (!given(hours) && result.credits)
+        result.hours = qint64(std::trunc(*result.credits * HoursPerCredit));
+    if (result.credits == 0.0 && result.hours && *result.hours != 0)
+        result.credits = double(*result.hours) / HoursPerCredit;
     return result;
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/intake/ValueIntake.h"
+
 #include <QString>
+#include <optional>
 
 // How a transcript row's subject columns become the subject's codes and figures.
 namespace TranscriptRules
@@ -13,11 +16,13 @@ int subjectType(const QString &cell);
 int learningArea(const QString &cell);
 
 struct CreditsAndHours {
-    double credits = 0;
-    int hours = 0;
+    std::optional<double> credits; // none: not to be stored
+    std::optional<qint64> hours;
 };
-// Credits and full hours, either worked out from the other at 40 hours a credit.
-CreditsAndHours creditsAndHours(const QString &creditsCell, const QString &hoursCell);
+// Credits and full hours as read; where a cell is empty, worked out from the other at 40 hours a
+// credit (both empty: 0 and 0). A cell that could not be read gives none, and nothing is worked
+// out from it.
+CreditsAndHours creditsAndHours(const Intake::Reading<double> &credits, const Intake::Reading<qint64> &hours);
 
 // The term: the last character of the cell as a digit, 0 when empty or not a digit.
 int term(const QString &cell);

@@ -1,7 +1,6 @@
 #include "import_excel/XlsThread.h"
 
 #include "core/data/DataModule.h"
-#include "import_excel/CellRules.h"
 #include "import_excel/NationalTestText.h"
 #include "import_excel/TranscriptRules.h"
 #include "platform/dataset/Batch.h"
@@ -10,7 +9,6 @@
 #include "platform/dataset/SqlDialect.h"
 #include "platform/dataset/TargetWriter.h"
 #include "platform/formats/XlsReader.h"
-#include "platform/intake/SchoolTexts.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -37,9 +35,9 @@ enum PersonColumn {
     Blood = 10,
 };
 
-// Sets one column; a value of another type leaves it as it is, the row goes on. A text longer than
-// the column refuses the row (ValueTooLongError): cut or left out, a name or a phone would be lost
-// without a word.
+// Sets a column to a value of the import's own (an id it found, the year, the stamps); one the
+// column cannot take leaves it as it is. A text longer than the column refuses the row
+// (ValueTooLongError): cut or left out, it would be lost without a word.
 bool setIfTaken(TargetRow &row, const QString &column, const QVariant &value)
 {
     try {
@@ -50,6 +48,12 @@ bool setIfTaken(TargetRow &row, const QString &column, const QVariant &value)
     } catch (const DatabaseError &) {
         return false;
     }
+}
+
+// A cell that holds nothing but blanks gives nothing.
+bool isBlank(const QString &cell)
+{
+    return cell.trimmed().isEmpty();
 }
 
 } // namespace
@@ -172,12 +176,13 @@ void TXLSThread::runPhase(XlsImportPhase phase, int place, int phaseCount)
         });
         if (BeforeRow)
             BeforeRow(r);
-        switch (importRow(phase, m_rows->at(r))) {
+        switch (importGridRow(phase, r)) {
         case RowOutcome::Stored:
             ++counts.stored;
             break;
         case RowOutcome::Refused:
             ++counts.refused;
+            m_refusedRows.insert(r);
             break;
         case RowOutcome::NoPerson:
             ++counts.noPerson;
@@ -189,6 +194,26 @@ void TXLSThread::runPhase(XlsImportPhase phase, int place, int phaseCount)
     m_batch->commitNow();
     m_batch.reset();
     AddLog(CountText(counts.stored, counts.refused, counts.noPerson));
+}
+
+TXLSThread::RowOutcome TXLSThread::importGridRow(XlsImportPhase phase, int gridRow)
+{
+    const QStringList &row = m_rows->at(gridRow);
+    const bool empty =
+        std::all_of(row.cbegin(), row.cend(), [](const QString &cell) { return isBlank(cell); });
+    if (empty)
+        return RowOutcome::Skipped;
+    const QString code = rowCode(row);
+    if (isBlank(code)) {
+        // the grid's rows are numbered as the file's: the titles are row 1
+        AddLog(Intake::noCodeLine(gridRow));
+        return RowOutcome::Refused;
+    }
+    if (m_refusedRows.contains(gridRow)) {
+        refuseRow(Intake::failedRowLine(code), QStringLiteral("ข้ามแถวนี้ เพราะจัดเก็บไม่ได้ในขั้นก่อน"));
+        return RowOutcome::Refused;
+    }
+    return importRow(phase, row);
 }
 
 TXLSThread::RowOutcome TXLSThread::importRow(XlsImportPhase phase, const QStringList &row)
@@ -216,21 +241,17 @@ TXLSThread::RowOutcome TXLSThread::importRow(XlsImportPhase phase, const QString
     return RowOutcome::Skipped;
 }
 
-QString TXLSThread::failedRowLine(const QString &key)
+TXLSThread::RowOutcome TXLSThread::writeGuarded(const QString &code, const QString &failedLine,
+                                                const std::function<void()> &write)
 {
-    return QStringLiteral("รหัส") + key + QStringLiteral(" จัดเก็บไม่ได้");
-}
-
-TXLSThread::RowOutcome TXLSThread::writeGuarded(const QString &failedLine, const std::function<void()> &write)
-{
-    m_notes.clear();
+    m_intake.startRow(code);
     const bool stored =
         m_batch->row(write, [&](const DatabaseError &error) { logRefusal(failedLine, error); });
     // the cells of a refused row are told by its failed line
+    const QStringList lines = m_intake.takeLines();
     if (stored)
-        for (const QString &note : std::as_const(m_notes))
-            AddLog(note);
-    m_notes.clear();
+        for (const QString &line : lines)
+            AddLog(line);
     return stored ? RowOutcome::Stored : RowOutcome::Refused;
 }
 
@@ -239,31 +260,31 @@ QString TXLSThread::columnTitle(int column) const
     return m_rows->value(0).value(column);
 }
 
-void TXLSThread::noteUnread(bool read, const QStringList &row, int column, CellLine line)
+std::optional<QString> TXLSThread::lookupCell(const QStringList &row, int column,
+                                              const std::function<QString(const QString &key)> &find)
 {
-    const QString cell = row.value(column);
-    if (!read && !cell.trimmed().isEmpty())
-        m_notes << line(rowCode(row), columnTitle(column), cell);
+    return m_intake.lookup(columnTitle(column), row.value(column), find);
 }
 
-QString TXLSThread::matched(const QStringList &row, int column, const QString &id)
+bool TXLSThread::setCell(TargetRow &target, int sheetColumn, const QString &column, const QVariant &value)
 {
-    noteUnread(!id.isEmpty(), row, column, &SchoolTexts::unmatchedLine);
-    return id;
+    try {
+        target.set(column, value);
+        return true;
+    } catch (const ValueTooLongError &) {
+        throw;
+    } catch (const DatabaseError &error) {
+        m_intake.note(columnTitle(sheetColumn), error.message());
+        return false;
+    }
 }
 
-std::optional<QDate> TXLSThread::dateCell(const QStringList &row, int column)
+void TXLSThread::setTexts(TargetRow &target, const QStringList &row,
+                          const QVector<QPair<int, const char *>> &columns)
 {
-    const auto date = CellRules::dayMonthYear(row.value(column));
-    noteUnread(date.has_value(), row, column, &SchoolTexts::notADateLine);
-    return date;
-}
-
-std::optional<QString> TXLSThread::citizenIdCell(const QStringList &row, int column)
-{
-    const auto id = SchoolTexts::citizenId(row.value(column));
-    noteUnread(id.has_value(), row, column, &SchoolTexts::unmatchedLine);
-    return id;
+    for (const auto &[column, name] : columns)
+        if (!row.value(column).isEmpty())
+            setCell(target, column, QString::fromLatin1(name), row.value(column));
 }
 
 QString TXLSThread::rowCode(const QStringList &row) const
@@ -273,16 +294,21 @@ QString TXLSThread::rowCode(const QStringList &row) const
 
 void TXLSThread::logRefusal(const QString &failedLine, const DatabaseError &error)
 {
-    AddLog(failedLine);
-    const QString message = error.message();
-    progress()->update([&message](JobSnapshot &state) { state.log << QStringLiteral("  ") + message; });
+    refuseRow(failedLine, error.message());
     if (m_refusalShown || !FirstRefusal || !QCoreApplication::instance())
         return;
     m_refusalShown = true;
+    const QString message = error.message();
     // shown on the user-interface thread while the worker goes on
     QMetaObject::invokeMethod(
         QCoreApplication::instance(), [show = FirstRefusal, message] { show(message); },
         Qt::QueuedConnection);
+}
+
+void TXLSThread::refuseRow(const QString &failedLine, const QString &reason)
+{
+    AddLog(failedLine);
+    progress()->update([&reason](JobSnapshot &state) { state.log << QStringLiteral("  ") + reason; });
 }
 
 QString TXLSThread::lookup(const QString &column, const QString &sql, const QVariantList &params)
@@ -290,9 +316,8 @@ QString TXLSThread::lookup(const QString &column, const QString &sql, const QVar
     return m_writer->lookupValue(column, sql, params);
 }
 
-QString TXLSThread::prefixId(const QString &cell)
+QString TXLSThread::prefixId(const QString &key)
 {
-    const QString key = SchoolTexts::lookupKey(cell);
     return lookup(QStringLiteral("PrefixID"),
                   QStringLiteral("SELECT PrefixID FROM ComBPrefix WHERE PrefixName = ? OR PrefixSName = ?"),
                   {key, key});
@@ -354,10 +379,8 @@ void TXLSThread::writeKeyed(const QString &tableName, const QStringList &columns
 TXLSThread::RowOutcome TXLSThread::importPerson(const QStringList &row)
 {
     const QString code = row.value(Code);
-    if (CellRules::isEmptyKey(code))
-        return RowOutcome::Skipped;
     const int personType = this->personType();
-    return writeGuarded(failedRowLine(code), [&] {
+    return writeGuarded(code, Intake::failedRowLine(code), [&] {
         writeKeyed(QStringLiteral("ComMPerson"),
                    {QStringLiteral("PersonTypeID"), QStringLiteral("PersonCode")}, {personType, code},
                    [&](TargetRow &target, bool) { fillPerson(target, row, personType); });
@@ -366,20 +389,20 @@ TXLSThread::RowOutcome TXLSThread::importPerson(const QStringList &row)
 
 void TXLSThread::fillPerson(TargetRow &target, const QStringList &row, int personType)
 {
-    const QString code = row.value(Code);
     setIfTaken(target, QStringLiteral("PersonTypeID"), personType);
-    setIfTaken(target, QStringLiteral("PersonCode"), code);
-    const QString prefix = matched(row, Prefix, prefixId(row.value(Prefix)));
-    if (!prefix.isEmpty())
-        setIfTaken(target, QStringLiteral("PrefixID"), prefix);
-    setIfTaken(target, QStringLiteral("FirstName"), row.value(FirstName));
-    setIfTaken(target, QStringLiteral("LastName"), row.value(LastName));
-    if (const auto id = citizenIdCell(row, CitizenId))
-        setIfTaken(target, QStringLiteral("PID"), *id);
-    const auto gender = SchoolTexts::genderId(row.value(Gender));
-    matched(row, Gender, gender ? QString::number(*gender) : QString());
+    setCell(target, Code, QStringLiteral("PersonCode"), row.value(Code));
+    if (const auto prefix = lookupCell(row, Prefix, [this](const QString &key) { return prefixId(key); }))
+        setCell(target, Prefix, QStringLiteral("PrefixID"), *prefix);
+    setCell(target, FirstName, QStringLiteral("FirstName"), row.value(FirstName));
+    setCell(target, LastName, QStringLiteral("LastName"), row.value(LastName));
+    if (const auto id = m_intake.citizenId(columnTitle(CitizenId), row.value(CitizenId)))
+        setCell(target, CitizenId, QStringLiteral("PID"), *id);
+    const auto gender = lookupCell(row, Gender, [](const QString &key) {
+        const auto id = SchoolTexts::genderId(key);
+        return id ? QString::number(*id) : QString();
+    });
     if (gender)
-        setIfTaken(target, QStringLiteral("GenderID"), *gender);
+        setCell(target, Gender, QStringLiteral("GenderID"), *gender);
     const struct {
         int column;
         const char *table, *nameColumn, *idColumn;
@@ -388,42 +411,43 @@ void TXLSThread::fillPerson(TargetRow &target, const QStringList &row, int perso
                       {Religion, "ComBReligion", "ReligionName", "ReligionID"}};
     for (const auto &reference : references) {
         const QString idColumn = QString::fromLatin1(reference.idColumn);
-        const QString value = matched(row, reference.column,
-                                      lookup(idColumn,
-                                             QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                                                 .arg(idColumn, QString::fromLatin1(reference.table),
-                                                      QString::fromLatin1(reference.nameColumn)),
-                                             {SchoolTexts::lookupKey(row.value(reference.column))}));
-        if (!value.isEmpty())
-            setIfTaken(target, idColumn, value);
+        const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                                .arg(idColumn, QString::fromLatin1(reference.table),
+                                     QString::fromLatin1(reference.nameColumn));
+        if (const auto id = lookupCell(row, reference.column,
+                                       [&](const QString &key) { return lookup(idColumn, sql, {key}); }))
+            setCell(target, reference.column, idColumn, *id);
     }
-    if (const auto born = dateCell(row, BirthDate))
-        setIfTaken(target, QStringLiteral("BirthDate"), *born);
-    const QString bloodKey = SchoolTexts::lookupKey(row.value(Blood));
-    const QString blood = matched(
-        row, Blood,
-        lookup(QStringLiteral("BloodID"),
-               QStringLiteral("SELECT BloodID FROM ComBBlood WHERE BloodName = ? OR BloodNameEng = ?"),
-               {bloodKey, bloodKey.toUpper()}));
-    if (!blood.isEmpty())
-        setIfTaken(target, QStringLiteral("BloodID"), blood);
+    if (const auto born = m_intake.date(columnTitle(BirthDate), row.value(BirthDate)))
+        setCell(target, BirthDate, QStringLiteral("BirthDate"), *born);
+    const auto blood = lookupCell(row, Blood, [this](const QString &key) {
+        return lookup(QStringLiteral("BloodID"),
+                      QStringLiteral("SELECT BloodID FROM ComBBlood WHERE BloodName = ? OR BloodNameEng = ?"),
+                      {key, key.toUpper()});
+    });
+    if (blood)
+        setCell(target, Blood, QStringLiteral("BloodID"), *blood);
 }
 
 // ---------------------------------------------------------------- addresses
 
-namespace
-{
-
 // The columns of one address (registered or current) in the sheet and in ComMAddress.
-struct AddressColumns {
+struct XlsAddressColumns {
     QVector<QPair<int, const char *>> before; // texts before the geography
+    int groupNo;                              // the village number, a whole number
+    const char *groupNoColumn;
     int province, district, tambon;
     const char *provinceId, *districtId, *tambonId;
     QVector<QPair<int, const char *>> after; // texts after it
 };
 
-const AddressColumns RegisteredAddress = {
-    {{11, "RHomeCode"}, {12, "RHomeNo"}, {13, "RGroupNo"}, {14, "RSoi"}, {15, "RRoad"}},
+namespace
+{
+
+const XlsAddressColumns RegisteredAddress = {
+    {{11, "RHomeCode"}, {12, "RHomeNo"}, {14, "RSoi"}, {15, "RRoad"}},
+    13,
+    "RGroupNo",
     18,
     17,
     16,
@@ -432,31 +456,23 @@ const AddressColumns RegisteredAddress = {
     "RTambonID",
     {{19, "RPostCode"}}};
 
-const AddressColumns CurrentAddress = {{{20, "HomeNo"}, {21, "GroupNo"}, {22, "Soi"}, {23, "Road"}},
-                                       26,
-                                       25,
-                                       24,
-                                       "ProvinceID",
-                                       "DistrictID",
-                                       "TambonID",
-                                       {{27, "PostCode"}, {28, "Tel"}, {29, "Mobile"}, {30, "Email"}}};
+const XlsAddressColumns CurrentAddress = {{{20, "HomeNo"}, {22, "Soi"}, {23, "Road"}},
+                                          21,
+                                          "GroupNo",
+                                          26,
+                                          25,
+                                          24,
+                                          "ProvinceID",
+                                          "DistrictID",
+                                          "TambonID",
+                                          {{27, "PostCode"}, {28, "Tel"}, {29, "Mobile"}, {30, "Email"}}};
 
-void setTexts(TargetRow &target, const QStringList &row, const QVector<QPair<int, const char *>> &columns)
-{
-    for (const auto &[column, name] : columns)
-        if (!row.value(column).isEmpty())
-            setIfTaken(target, QString::fromLatin1(name), row.value(column));
-}
+} // namespace
 
-using Lookup = std::function<QString(const QString &column, const QString &sql, const QVariantList &params)>;
-// The id found for a sheet column's cell, given back; a cell that names nothing gets its line.
-using Matched = std::function<QString(int column, const QString &id)>;
-
-// The province, district and tambon of one address, each found by its name within the one above
-// it as the row has it. Where a province (district) other than the stored one is set, a district
-// (tambon) not found within it is cleared rather than kept from the old province.
-void setGeography(TargetRow &target, const QStringList &row, const AddressColumns &columns,
-                  const QString &storedPerson, const Lookup &lookup, const Matched &matched)
+// Where a province (district) other than the stored one is set, a district (tambon) not found
+// within it is cleared rather than kept from the old province.
+void TXLSThread::setGeography(TargetRow &target, const QStringList &row, const XlsAddressColumns &columns,
+                              const QString &storedPerson)
 {
     const QString provinceId = QString::fromLatin1(columns.provinceId);
     const QString districtId = QString::fromLatin1(columns.districtId);
@@ -469,10 +485,12 @@ void setGeography(TargetRow &target, const QStringList &row, const AddressColumn
     };
 
     QString province = stored(provinceId);
-    const QString foundProvince = matched(
-        columns.province, lookup(QStringLiteral("ProvinceID"),
-                                 QStringLiteral("SELECT ProvinceID FROM ComBProvince WHERE ProvinceName = ?"),
-                                 {SchoolTexts::lookupKey(row.value(columns.province))}));
+    const QString foundProvince =
+        lookupCell(row, columns.province, [this](const QString &key) {
+            return lookup(QStringLiteral("ProvinceID"),
+                          QStringLiteral("SELECT ProvinceID FROM ComBProvince WHERE ProvinceName = ?"),
+                          {key});
+        }).value_or(QString());
     const bool provinceChanged = !foundProvince.isEmpty() && foundProvince != province;
     if (!foundProvince.isEmpty()) {
         setIfTaken(target, provinceId, foundProvince);
@@ -481,12 +499,13 @@ void setGeography(TargetRow &target, const QStringList &row, const AddressColumn
 
     const QString storedDistrict = stored(districtId);
     QString district =
-        matched(columns.district,
-                lookup(QStringLiteral("DistrictID"),
-                       QStringLiteral(
-                           "SELECT DistrictID FROM ComBDistrict WHERE DistrictName = ? AND ProvinceID = ?"),
-                       {SchoolTexts::lookupKey(row.value(columns.district)),
-                        province.isEmpty() ? QVariant() : QVariant(province)}));
+        lookupCell(row, columns.district, [&](const QString &key) {
+            return lookup(
+                QStringLiteral("DistrictID"),
+                QStringLiteral(
+                    "SELECT DistrictID FROM ComBDistrict WHERE DistrictName = ? AND ProvinceID = ?"),
+                {key, province.isEmpty() ? QVariant() : QVariant(province)});
+        }).value_or(QString());
     bool districtChanged = !district.isEmpty() && district != storedDistrict;
     if (!district.isEmpty()) {
         setIfTaken(target, districtId, district);
@@ -497,40 +516,36 @@ void setGeography(TargetRow &target, const QStringList &row, const AddressColumn
         district = storedDistrict;
     }
 
-    const QString tambon = matched(
-        columns.tambon,
-        lookup(QStringLiteral("TambonID"),
-               QStringLiteral("SELECT TambonID FROM ComBTambon WHERE TambonName = ? AND DistrictID = ?"),
-               {SchoolTexts::lookupKey(row.value(columns.tambon)),
-                district.isEmpty() ? QVariant() : QVariant(district)}));
+    const QString tambon =
+        lookupCell(row, columns.tambon, [&](const QString &key) {
+            return lookup(
+                QStringLiteral("TambonID"),
+                QStringLiteral("SELECT TambonID FROM ComBTambon WHERE TambonName = ? AND DistrictID = ?"),
+                {key, district.isEmpty() ? QVariant() : QVariant(district)});
+        }).value_or(QString());
     if (!tambon.isEmpty())
         setIfTaken(target, tambonId, tambon);
     else if (districtChanged)
         setIfTaken(target, tambonId, QVariant());
 }
 
-} // namespace
-
 TXLSThread::RowOutcome TXLSThread::importAddress(const QStringList &row)
 {
     const QString code = row.value(Code);
-    if (CellRules::isEmptyKey(code))
-        return RowOutcome::Skipped;
     const QString person = personId(code);
     if (person.isEmpty())
         return RowOutcome::NoPerson;
-    return writeGuarded(failedRowLine(code), [&] {
+    return writeGuarded(code, Intake::failedRowLine(code), [&] {
         writeKeyed(QStringLiteral("ComMAddress"), {QStringLiteral("PersonID")}, {person},
                    [&](TargetRow &target, bool exists) {
                        setIfTaken(target, QStringLiteral("PersonID"), person);
-                       for (const AddressColumns *address : {&RegisteredAddress, &CurrentAddress}) {
+                       for (const XlsAddressColumns *address : {&RegisteredAddress, &CurrentAddress}) {
                            setTexts(target, row, address->before);
-                           setGeography(
-                               target, row, *address, exists ? person : QString(),
-                               [this](const QString &column, const QString &sql, const QVariantList &params) {
-                                   return lookup(column, sql, params);
-                               },
-                               [&](int column, const QString &id) { return matched(row, column, id); });
+                           const int groupNo = address->groupNo;
+                           if (const auto number =
+                                   m_intake.wholeNumber(columnTitle(groupNo), row.value(groupNo)))
+                               setCell(target, groupNo, QString::fromLatin1(address->groupNoColumn), *number);
+                           setGeography(target, row, *address, exists ? person : QString());
                            setTexts(target, row, address->after);
                        }
                    });
@@ -555,75 +570,91 @@ enum StudentColumn {
     Pp4No = 52,
 };
 
+// The education cells, all kept with the level of the student's class.
+bool hasEducation(const QStringList &row)
+{
+    for (const int column :
+         {StartDate, OldSchool, OldSchoolProvince, OldSchoolClass, OldGpa, Pp1Set, Pp1No, Pp4No})
+        if (!isBlank(row.value(column)))
+            return true;
+    return false;
+}
+
+const QString NoClassProblem = QStringLiteral("ว่าง จึงไม่รู้ระดับชั้นที่จะจัดเก็บ");
+
 } // namespace
 
+// The education row is kept per level of the student's class: without a class there is none to
+// write, and a row whose education cells hold something is refused rather than dropped.
 TXLSThread::RowOutcome TXLSThread::importEducation(const QStringList &row)
 {
     const QString code = row.value(Code);
-    if (CellRules::isEmptyKey(code))
-        return RowOutcome::Skipped;
     const QString student = personId(code);
     if (student.isEmpty())
         return RowOutcome::NoPerson;
-    // a class text that cannot be read is told by the class-room phase
-    const auto schoolClass = SchoolTexts::schoolClass(row.value(ClassText));
-    if (!schoolClass)
-        return RowOutcome::Skipped;
-    const int level = schoolClass->curriculum;
-    return writeGuarded(failedRowLine(code), [&] {
+    const auto schoolClass = Intake::schoolClass(row.value(ClassText));
+    if (!schoolClass.value) {
+        if (!schoolClass.refused() && !hasEducation(row))
+            return RowOutcome::Stored; // nothing to store
+        refuseRow(Intake::failedRowLine(code),
+                  Intake::unreadKeyReason(columnTitle(ClassText),
+                                          schoolClass.refused() ? schoolClass.problem : NoClassProblem));
+        return RowOutcome::Refused;
+    }
+    const int level = schoolClass.value->curriculum;
+    return writeGuarded(code, Intake::failedRowLine(code), [&] {
         writeKeyed(
             QStringLiteral("RegTEducation"), {QStringLiteral("PersonID"), QStringLiteral("CurriculumID")},
             {student, level}, [&](TargetRow &target, bool) {
                 setIfTaken(target, QStringLiteral("PersonID"), student);
                 setIfTaken(target, QStringLiteral("CurriculumID"), level);
-                if (const auto start = dateCell(row, StartDate))
-                    setIfTaken(target, QStringLiteral("StartDate"), *start);
+                if (const auto start = m_intake.date(columnTitle(StartDate), row.value(StartDate)))
+                    setCell(target, StartDate, QStringLiteral("StartDate"), *start);
                 setTexts(target, row, {{OldSchool, "OldSchoolName"}});
-                const QString province = matched(
-                    row, OldSchoolProvince,
-                    lookup(QStringLiteral("ProvinceID"),
-                           QStringLiteral("SELECT ProvinceID FROM ComBProvince WHERE ProvinceName = ?"),
-                           {SchoolTexts::lookupKey(row.value(OldSchoolProvince))}));
-                if (!province.isEmpty())
-                    setIfTaken(target, QStringLiteral("OldSchoolProvinceID"), province);
-                const auto lastClass = SchoolTexts::schoolClass(row.value(OldSchoolClass));
-                matched(row, OldSchoolClass, lastClass ? QString::number(lastClass->classId) : QString());
-                if (lastClass)
-                    setIfTaken(target, QStringLiteral("OldSchoolClassID"), lastClass->classId);
-                setTexts(target, row,
-                         {{OldGpa, "OldGPA"}, {Pp1Set, "PP1SET"}, {Pp1No, "PP1NO"}, {Pp4No, "PP4NO"}});
+                const auto province = lookupCell(row, OldSchoolProvince, [this](const QString &key) {
+                    return lookup(
+                        QStringLiteral("ProvinceID"),
+                        QStringLiteral("SELECT ProvinceID FROM ComBProvince WHERE ProvinceName = ?"), {key});
+                });
+                if (province)
+                    setCell(target, OldSchoolProvince, QStringLiteral("OldSchoolProvinceID"), *province);
+                if (const auto lastClass =
+                        m_intake.schoolClass(columnTitle(OldSchoolClass), row.value(OldSchoolClass)))
+                    setCell(target, OldSchoolClass, QStringLiteral("OldSchoolClassID"), lastClass->classId);
+                // the grade average is kept as typed, once it reads as a number
+                if (m_intake.decimal(columnTitle(OldGpa), row.value(OldGpa)))
+                    setCell(target, OldGpa, QStringLiteral("OldGPA"), row.value(OldGpa).trimmed());
+                setTexts(target, row, {{Pp1Set, "PP1SET"}, {Pp1No, "PP1NO"}, {Pp4No, "PP4NO"}});
             });
     });
 }
 
 // The screen's year gets the student's class and room, created or updated; each earlier year of
 // the level down to its first class is only added where the student has no row of that year, so
-// that a yearly import never rewrites last year's rooms.
+// that a yearly import never rewrites last year's rooms. An empty room cell is room 1; a room that
+// cannot be read is not stored.
 TXLSThread::RowOutcome TXLSThread::importClassRooms(const QStringList &row)
 {
     const QString code = row.value(Code);
-    if (CellRules::isEmptyKey(code))
-        return RowOutcome::Skipped;
     const QString student = personId(code);
     if (student.isEmpty())
         return RowOutcome::NoPerson;
-    const QString classText = row.value(ClassText);
-    if (classText.trimmed().isEmpty())
-        return RowOutcome::Skipped;
-    const auto schoolClass = SchoolTexts::schoolClass(classText);
-    if (!schoolClass) {
-        AddLog(SchoolTexts::unreadClassLine(code, classText));
+    const auto schoolClass = Intake::schoolClass(row.value(ClassText));
+    if (schoolClass.refused()) {
+        refuseRow(Intake::failedRowLine(code),
+                  Intake::unreadKeyReason(columnTitle(ClassText), schoolClass.problem));
         return RowOutcome::Refused;
     }
-    const int years = schoolClass->yearsInCurriculum;
-    const int classId = schoolClass->classId;
-    bool ok = false;
-    const int parsedRoom = row.value(Room).trimmed().toInt(&ok);
-    const int room = ok ? parsedRoom : 1;
-    RowOutcome outcome = years > 0 ? RowOutcome::Stored : RowOutcome::Skipped;
+    if (!schoolClass.value)
+        return RowOutcome::Stored; // no class, nothing to store
+    const int years = schoolClass.value->yearsInCurriculum;
+    const int classId = schoolClass.value->classId;
+    const Intake::Reading<int> room = Intake::room(row.value(Room));
+    const std::optional<int> roomId = room.refused() ? std::nullopt : std::optional(room.value.value_or(1));
+    RowOutcome outcome = RowOutcome::Stored;
     for (int j = 0; j < years; ++j) {
         const int year = m_input.year - j;
-        const RowOutcome written = writeGuarded(failedRowLine(code), [&] {
+        const RowOutcome written = writeGuarded(code, Intake::failedRowLine(code), [&] {
             writeKeyed(
                 QStringLiteral("RegTClassRoom"), {QStringLiteral("PersonID"), QStringLiteral("AcademicYear")},
                 {student, year},
@@ -631,7 +662,10 @@ TXLSThread::RowOutcome TXLSThread::importClassRooms(const QStringList &row)
                     setIfTaken(target, QStringLiteral("AcademicYear"), year);
                     setIfTaken(target, QStringLiteral("PersonID"), student);
                     setIfTaken(target, QStringLiteral("ClassID"), classId - j);
-                    setIfTaken(target, QStringLiteral("RoomID"), room);
+                    if (j == 0)
+                        m_intake.take(columnTitle(Room), room);
+                    if (roomId)
+                        setCell(target, Room, QStringLiteral("RoomID"), *roomId);
                 },
                 j > 0);
         });
@@ -646,8 +680,6 @@ TXLSThread::RowOutcome TXLSThread::importClassRooms(const QStringList &row)
 TXLSThread::RowOutcome TXLSThread::importParents(const QStringList &row)
 {
     const QString code = row.value(Code);
-    if (CellRules::isEmptyKey(code))
-        return RowOutcome::Skipped;
     const QString student = personId(code);
     if (student.isEmpty())
         return RowOutcome::NoPerson;
@@ -655,25 +687,25 @@ TXLSThread::RowOutcome TXLSThread::importParents(const QStringList &row)
         int firstColumn;
         const char *prefix;
     } parents[] = {{38, "Father"}, {42, "Mother"}, {46, "Guardian"}};
-    return writeGuarded(failedRowLine(code), [&] {
-        writeKeyed(QStringLiteral("RegMStudent"), {QStringLiteral("PersonID")}, {student},
-                   [&](TargetRow &target, bool) {
-                       setIfTaken(target, QStringLiteral("PersonID"), student);
-                       for (const auto &parent : parents) {
-                           const QString who = QString::fromLatin1(parent.prefix);
-                           const QString prefix =
-                               matched(row, parent.firstColumn, prefixId(row.value(parent.firstColumn)));
-                           if (!prefix.isEmpty())
-                               setIfTaken(target, who + QStringLiteral("PrefixID"), prefix);
-                           for (const auto &[offset, column] :
-                                {QPair<int, QString>(1, QStringLiteral("FirstName")),
-                                 QPair<int, QString>(2, QStringLiteral("LastName"))})
-                               if (!row.value(parent.firstColumn + offset).isEmpty())
-                                   setIfTaken(target, who + column, row.value(parent.firstColumn + offset));
-                           if (const auto id = citizenIdCell(row, parent.firstColumn + 3))
-                               setIfTaken(target, who + QStringLiteral("PID"), *id);
-                       }
-                   });
+    return writeGuarded(code, Intake::failedRowLine(code), [&] {
+        writeKeyed(
+            QStringLiteral("RegMStudent"), {QStringLiteral("PersonID")}, {student},
+            [&](TargetRow &target, bool) {
+                setIfTaken(target, QStringLiteral("PersonID"), student);
+                for (const auto &parent : parents) {
+                    const QString who = QString::fromLatin1(parent.prefix);
+                    const int first = parent.firstColumn;
+                    if (const auto prefix =
+                            lookupCell(row, first, [this](const QString &key) { return prefixId(key); }))
+                        setCell(target, first, who + QStringLiteral("PrefixID"), *prefix);
+                    for (const auto &[offset, column] : {QPair<int, QString>(1, QStringLiteral("FirstName")),
+                                                         QPair<int, QString>(2, QStringLiteral("LastName"))})
+                        if (!row.value(first + offset).isEmpty())
+                            setCell(target, first + offset, who + column, row.value(first + offset));
+                    if (const auto id = m_intake.citizenId(columnTitle(first + 3), row.value(first + 3)))
+                        setCell(target, first + 3, who + QStringLiteral("PID"), *id);
+                }
+            });
     });
 }
 
@@ -703,14 +735,20 @@ enum TranscriptColumn {
 
 // A grade row: the subject of the student's curriculum in the row's year is created or updated
 // (once for a run of rows of one subject), then the grade is written. A row without a subject
-// code writes nothing.
+// code writes nothing; a row without a year it can read is refused.
 TXLSThread::RowOutcome TXLSThread::importTranscript(const QStringList &row)
 {
     const QString code = row.value(StudentCode);
-    if (CellRules::isEmptyKey(code))
-        return RowOutcome::Skipped;
+    const QString gradeLine = QStringLiteral("รหัส ") + code + QStringLiteral(" จัดเก็บไม่ได้");
+    const Intake::Reading<qint64> yearRead = Intake::wholeNumber(row.value(Year));
+    if (!yearRead.value) {
+        refuseRow(gradeLine,
+                  Intake::unreadKeyReason(columnTitle(Year),
+                                          yearRead.refused() ? yearRead.problem : QStringLiteral("ว่าง")));
+        return RowOutcome::Refused;
+    }
+    const int year = int(*yearRead.value);
     const QString student = personId(code);
-    const QString year = row.value(Year);
     const QString curriculum =
         student.isEmpty()
             ? QString()
@@ -723,7 +761,7 @@ TXLSThread::RowOutcome TXLSThread::importTranscript(const QStringList &row)
         return RowOutcome::NoPerson;
     const QString subjectCode = row.value(SubjectCode);
     const QString subjectLine = QStringLiteral("รหัส ") + subjectCode + QStringLiteral(" จัดเก็บไม่ได้");
-    if (CellRules::isEmptyKey(subjectCode)) {
+    if (isBlank(subjectCode)) {
         AddLog(subjectLine);
         m_lastSubject.clear();
         return RowOutcome::Refused;
@@ -737,12 +775,13 @@ TXLSThread::RowOutcome TXLSThread::importTranscript(const QStringList &row)
     };
     QString subject = findSubject();
     if (subject.isEmpty() || subject != m_lastSubject) {
-        writeGuarded(subjectLine, [&] {
+        // the subject's cells are named by its code
+        writeGuarded(subjectCode, subjectLine, [&] {
             writeKeyed(QStringLiteral("RegMSubject"),
                        {QStringLiteral("AcademicYear"), QStringLiteral("SubjectCode"),
                         QStringLiteral("CurriculumID")},
                        {year, subjectCode, curriculum},
-                       [&](TargetRow &target, bool) { fillSubject(target, row, curriculum.toInt()); });
+                       [&](TargetRow &target, bool) { fillSubject(target, row, year, curriculum.toInt()); });
         });
         subject = findSubject();
     }
@@ -751,21 +790,19 @@ TXLSThread::RowOutcome TXLSThread::importTranscript(const QStringList &row)
         return RowOutcome::Refused;
 
     const int term = TranscriptRules::term(row.value(Term));
-    return writeGuarded(QStringLiteral("รหัส ") + code + QStringLiteral(" จัดเก็บไม่ได้"), [&] {
+    return writeGuarded(code, gradeLine, [&] {
         writeKeyed(QStringLiteral("RegTTranscript"),
                    {QStringLiteral("AcademicYear"), QStringLiteral("TermID"), QStringLiteral("SubjectID"),
                     QStringLiteral("PersonID")},
                    {year, term, subject, student}, [&](TargetRow &target, bool) {
-                       if (!year.isEmpty())
-                           setIfTaken(target, QStringLiteral("AcademicYear"), year);
+                       setIfTaken(target, QStringLiteral("AcademicYear"), year);
                        for (const auto &[column, name] :
                             {QPair<int, QString>(Grade, QStringLiteral("GradeID")),
                              QPair<int, QString>(ReGrade, QStringLiteral("ReGradeID")),
-                             QPair<int, QString>(ReStudyGrade, QStringLiteral("ReStudyGradeID"))}) {
-                           const QString grade = gradeId(row.value(column));
-                           if (!grade.isEmpty())
-                               setIfTaken(target, name, grade);
-                       }
+                             QPair<int, QString>(ReStudyGrade, QStringLiteral("ReStudyGradeID"))})
+                           if (const auto grade = lookupCell(
+                                   row, column, [this](const QString &key) { return gradeId(key); }))
+                               setCell(target, column, name, *grade);
                        setIfTaken(target, QStringLiteral("PersonID"), student);
                        setIfTaken(target, QStringLiteral("SubjectID"), subject);
                        setIfTaken(target, QStringLiteral("TermID"), term);
@@ -785,28 +822,33 @@ QString TXLSThread::gradeId(const QString &name)
     return id;
 }
 
-void TXLSThread::fillSubject(TargetRow &target, const QStringList &row, int curriculum)
+void TXLSThread::fillSubject(TargetRow &target, const QStringList &row, int year, int curriculum)
 {
-    setTexts(target, row,
-             {{Year, "AcademicYear"},
-              {SubjectCode, "SubjectCode"},
-              {SubjectCode, "ReportSubjectCode"},
-              {SubjectName, "SubjectName"},
-              {WeekHours, "WeekHours"}});
+    setIfTaken(target, QStringLiteral("AcademicYear"), year);
+    setTexts(
+        target, row,
+        {{SubjectCode, "SubjectCode"}, {SubjectCode, "ReportSubjectCode"}, {SubjectName, "SubjectName"}});
+    if (const auto weekHours = m_intake.decimal(columnTitle(WeekHours), row.value(WeekHours)))
+        setCell(target, WeekHours, QStringLiteral("WeekHours"), *weekHours);
     const int area = TranscriptRules::learningArea(row.value(LearningArea));
     const QString subGroup = lookup(QStringLiteral("SubjectSubGroupID"),
                                     QStringLiteral("SELECT SubjectSubGroupID FROM RegBSubjectSubGroup WHERE "
                                                    "SubjectGroupID = ? AND SubjectSubGroupName = ?"),
                                     {area, row.value(SubGroup)});
-    const TranscriptRules::CreditsAndHours figures =
-        TranscriptRules::creditsAndHours(row.value(Credits), row.value(Hours));
+    const Intake::Reading<double> credits = Intake::decimal(row.value(Credits));
+    const Intake::Reading<qint64> hours = Intake::wholeNumber(row.value(Hours));
+    m_intake.take(columnTitle(Credits), credits);
+    m_intake.take(columnTitle(Hours), hours);
+    const TranscriptRules::CreditsAndHours figures = TranscriptRules::creditsAndHours(credits, hours);
     setIfTaken(target, QStringLiteral("CurriculumID"), curriculum);
     setIfTaken(target, QStringLiteral("SubjectTypeID"), TranscriptRules::subjectType(row.value(SubjectType)));
     setIfTaken(target, QStringLiteral("SubjectGroupID"), area);
     setIfTaken(target, QStringLiteral("SubjectSubGroupID"),
                subGroup.isEmpty() ? QVariant(area * 10) : QVariant(subGroup));
-    setIfTaken(target, QStringLiteral("Credits"), figures.credits);
-    setIfTaken(target, QStringLiteral("SubjectHours"), figures.hours);
+    if (figures.credits)
+        setCell(target, Credits, QStringLiteral("Credits"), *figures.credits);
+    if (figures.hours)
+        setCell(target, Hours, QStringLiteral("SubjectHours"), *figures.hours);
 }
 
 // ---------------------------------------------------------------- national tests
@@ -832,17 +874,20 @@ QPair<QString, QString> TXLSThread::studentAndCurriculum(const QString &citizenI
 // as they then stand. B-NET: the remark of the four subjects, replacing the earlier one.
 TXLSThread::RowOutcome TXLSThread::importNationalTest(const QStringList &row, bool onet)
 {
-    const QString citizenId = row.value(0);
-    if (CellRules::isEmptyKey(citizenId))
-        return RowOutcome::Skipped;
-    const auto [student, curriculum] = studentAndCurriculum(citizenId);
+    const QString code = row.value(0);
+    const Intake::Reading<QString> citizenId = Intake::citizenId(code);
+    if (!citizenId.value) {
+        refuseRow(Intake::failedRowLine(code), Intake::unreadKeyReason(columnTitle(0), citizenId.problem));
+        return RowOutcome::Refused;
+    }
+    const auto [student, curriculum] = studentAndCurriculum(*citizenId.value);
     if (student.isEmpty())
         return RowOutcome::NoPerson;
     static const QStringList scoreColumns = {
         QStringLiteral("ThaiScore"),   QStringLiteral("MathScore"),   QStringLiteral("ScienceScore"),
         QStringLiteral("SocialScore"), QStringLiteral("HealthScore"), QStringLiteral("ArtScore"),
         QStringLiteral("JobScore"),    QStringLiteral("EngScore"),    QStringLiteral("ONetGPA")};
-    return writeGuarded(failedRowLine(citizenId), [&] {
+    return writeGuarded(code, Intake::failedRowLine(code), [&] {
         writeKeyed(
             QStringLiteral("RegTEducation"), {QStringLiteral("PersonID"), QStringLiteral("CurriculumID")},
             {student, curriculum}, [&](TargetRow &target, bool exists) {
@@ -867,11 +912,10 @@ TXLSThread::RowOutcome TXLSThread::importNationalTest(const QStringList &row, bo
                                 scores[i] = stored.value(i).toDouble();
                 }
                 for (int i = 0; i < scoreColumns.size(); ++i) {
-                    const QString cell = row.value(i + 1);
-                    if (!cell.isEmpty() && setIfTaken(target, scoreColumns[i], cell))
-                        for (const auto &[column, value] : target.values)
-                            if (column.compare(scoreColumns[i], Qt::CaseInsensitive) == 0)
-                                scores[i] = value.toDouble();
+                    const int column = i + 1;
+                    const auto score = m_intake.decimal(columnTitle(column), row.value(column));
+                    if (score && setCell(target, column, scoreColumns[i], *score))
+                        scores[i] = *score;
                 }
                 const NationalTestText::ONetScores onetScores = {scores[0], scores[1], scores[2], scores[3],
                                                                  scores[4], scores[5], scores[6], scores[7]};

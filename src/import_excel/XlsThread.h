@@ -2,10 +2,12 @@
 
 #include "core/jobs/Worker.h"
 #include "import_excel/XlsImportKind.h"
+#include "platform/intake/ValueIntake.h"
 
 #include <QDate>
 #include <QHash>
 #include <QMutex>
+#include <QSet>
 #include <QStringList>
 #include <QVector>
 #include <memory>
@@ -16,6 +18,7 @@ class DatabaseError;
 class TargetWriter;
 struct TargetRow;
 class TDM;
+struct XlsAddressColumns;
 
 using ImportRows = QVector<QStringList>;
 
@@ -44,12 +47,15 @@ struct XlsImportInput {
 // the empty row of a set-up grid, then the sheet's rows below its title row; cell i of a row is
 // column i of the kind's template), then runs the kind's phases over those rows, writing through
 // its own connection in transactions with a savepoint per row. It never touches the user
-// interface.
+// interface. Every cell becomes a value through the intake (platform/intake).
 //
 // Each phase logs its status text, moves the phase bar one step per row and the overall bar
-// within its share, and ends with one line counting the rows stored, refused and without a
-// matching person. A refused row logs "รหัส<key> จัดเก็บไม่ได้" and, on an unnumbered line
-// after two blanks, the database's message. A row whose key cell is empty or blank is skipped.
+// within its share, and ends with one line counting its rows stored, refused and without a
+// matching person; an empty sheet row is not counted, every other row is. A refused row logs
+// "รหัส<key> จัดเก็บไม่ได้" and, on an unnumbered line after two blanks, the reason. A stored row
+// is followed by the lines of its cells that were not stored. A row without a key, and a row an
+// earlier phase refused, is passed over with its line and counted as refused: nothing of a
+// refused row is written by a later phase.
 class TXLSThread : public Worker
 {
     Q_OBJECT
@@ -86,35 +92,44 @@ class TXLSThread : public Worker
 
     bool loadSheet();
     void runPhase(XlsImportPhase phase, int place, int phaseCount);
+    // One grid row of a phase: a row without a key, or refused by an earlier phase, is passed
+    // over with its line.
+    RowOutcome importGridRow(XlsImportPhase phase, int gridRow);
     RowOutcome importRow(XlsImportPhase phase, const QStringList &row);
     // Writes one row under a savepoint; a refusal logs the failed line and the database's message.
-    // The lines of the cells the row could not store follow a stored row.
-    RowOutcome writeGuarded(const QString &failedLine, const std::function<void()> &write);
-    // The code of a row's person, as its lines name it.
+    // The lines of the cells the row could not store, named by code, follow a stored row.
+    RowOutcome writeGuarded(const QString &code, const QString &failedLine,
+                            const std::function<void()> &write);
+    // The key of a row (the person's code, the student's code, the citizen id), as its lines name it.
     QString rowCode(const QStringList &row) const;
     QString columnTitle(int column) const;
-    // A cell that holds something yet gave nothing (read false) gets line's line.
-    using CellLine = QString (*)(const QString &code, const QString &column, const QString &cell);
-    void noteUnread(bool read, const QStringList &row, int column, CellLine line);
-    // The id a look-up cell found, given back; a cell that names nothing known (its blanks at the
-    // ends not counted) gets its line, the field keeping what it holds.
-    QString matched(const QStringList &row, int column, const QString &id);
-    // A date or citizen-id cell; one that holds something else gets its line.
-    std::optional<QDate> dateCell(const QStringList &row, int column);
-    std::optional<QString> citizenIdCell(const QStringList &row, int column);
-    QString prefixId(const QString &cell);
+    // The id a look-up cell names (the key without its blanks at the ends); a cell that names
+    // nothing known gets its line.
+    std::optional<QString> lookupCell(const QStringList &row, int column,
+                                      const std::function<QString(const QString &key)> &find);
+    // Sets a column from a sheet cell's value; a value the column cannot take (out of its range)
+    // is not stored and gets its line, a text too long for it refuses the row.
+    bool setCell(TargetRow &target, int sheetColumn, const QString &column, const QVariant &value);
+    // Sets each text column whose cell holds something.
+    void setTexts(TargetRow &target, const QStringList &row,
+                  const QVector<QPair<int, const char *>> &columns);
+    QString prefixId(const QString &key);
     void logRefusal(const QString &failedLine, const DatabaseError &error);
-    // "รหัส<key> จัดเก็บไม่ได้"
-    static QString failedRowLine(const QString &key);
+    // The failed line and, under it, the reason of a row refused before it is written.
+    void refuseRow(const QString &failedLine, const QString &reason);
 
     RowOutcome importPerson(const QStringList &row);
     void fillPerson(TargetRow &target, const QStringList &row, int personType);
     RowOutcome importAddress(const QStringList &row);
+    // The province, district and tambon of one address, each found by its name within the one
+    // above it.
+    void setGeography(TargetRow &target, const QStringList &row, const XlsAddressColumns &columns,
+                      const QString &storedPerson);
     RowOutcome importEducation(const QStringList &row);
     RowOutcome importClassRooms(const QStringList &row);
     RowOutcome importParents(const QStringList &row);
     RowOutcome importTranscript(const QStringList &row);
-    void fillSubject(TargetRow &target, const QStringList &row, int curriculum);
+    void fillSubject(TargetRow &target, const QStringList &row, int year, int curriculum);
     QString gradeId(const QString &name);
     int personType() const;
     RowOutcome importNationalTest(const QStringList &row, bool onet);
@@ -143,5 +158,6 @@ class TXLSThread : public Worker
     // leaves it as stored.
     QString m_lastSubject;
     QHash<QString, QString> m_gradeIds; // by name, "" when none
-    QStringList m_notes;                // the lines of the row being written
+    Intake::RowIntake m_intake;         // the readings of the row being written
+    QSet<int> m_refusedRows;            // the grid rows a phase of the run refused
 };

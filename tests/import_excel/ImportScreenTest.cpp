@@ -217,7 +217,8 @@ TEST_F(ImportExcelScreenTest, TwoThousandRefusedRowsKeepTheirFirstLineOnTheScree
     ASSERT_GE(log.size(), 4002);
     EXPECT_EQ(log.mid(0, 2), QStringList({"1: กำลังโอนแฟ้มประวัติ", "2: รหัสK1 จัดเก็บไม่ได้"}));
     EXPECT_TRUE(log.contains("2001: รหัสK2000 จัดเก็บไม่ได้"));
-    EXPECT_EQ(log.filter("จัดเก็บ 0 รายการ จัดเก็บไม่ได้ 2000 รายการ").size(), 1) << "the persons' count line";
+    // the persons' count line, and the addresses' that pass the refused rows over
+    EXPECT_EQ(log.filter("จัดเก็บ 0 รายการ จัดเก็บไม่ได้ 2000 รายการ").size(), 2);
 }
 
 } // namespace

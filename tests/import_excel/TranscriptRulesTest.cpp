@@ -34,18 +34,26 @@ TEST(TranscriptRulesTest, SubjectTypesAndLearningAreasAreFoundAnywhereInTheText)
         EXPECT_EQ(TranscriptRules::learningArea(QString::fromUtf8(c.cell)), c.area) << c.cell;
 }
 
+// An empty cell is worked out from the other; a cell that cannot be read is not stored, nor is
+// anything worked out from it (never 0 in its place).
 TEST(TranscriptRulesTest, CreditsAndHoursAreWorkedOutFromEachOther)
 {
+    constexpr int none = -1;
     const struct {
         const char *credits, *hours;
-        double expectedCredits;
+        double expectedCredits; // none: not stored
         int expectedHours;
-    } cases[] = {{"1.5", "", 1.5, 60}, {"0.5", "", 0.5, 20}, {"", "80", 2, 80},    {"1.5", "50", 1.5, 50},
-                 {"", "", 0, 0},       {"abc", "", 0, 0},    {"x", "20", 0.5, 20}, {"1", "y", 1, 0}};
+    } cases[] = {
+        {"1.5", "", 1.5, 60}, {"0.5", "", 0.5, 20},    {"", "80", 2, 80},       {"1.5", "50", 1.5, 50},
+        {"", "", 0, 0},       {"0", "40", 1, 40},      {"abc", "", none, none}, {"x", "20", none, 20},
+        {"1", "y", 1, none},  {"", "สี่สิบ", none, none}, {"หนึ่ง", "40", none, 40}, {"๑.๕", "", 1.5, 60},
+    };
     for (const auto &c : cases) {
-        const auto figures = TranscriptRules::creditsAndHours(c.credits, c.hours);
-        EXPECT_DOUBLE_EQ(figures.credits, c.expectedCredits) << c.credits << " " << c.hours;
-        EXPECT_EQ(figures.hours, c.expectedHours) << c.credits << " " << c.hours;
+        const auto figures = TranscriptRules::creditsAndHours(
+            Intake::decimal(QString::fromUtf8(c.credits)), Intake::wholeNumber(QString::fromUtf8(c.hours)));
+        SCOPED_TRACE(std::string(c.credits) + " " + c.hours);
+        EXPECT_EQ(figures.credits.value_or(none), c.expectedCredits);
+        EXPECT_EQ(figures.hours.value_or(none), c.expectedHours);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "import_excel/XlsThread.h"
 #include "platform/formats/XlsTestSupport.h"
 #include "platform/formats/XlsWriter.h"
+#include "platform/intake/ValueIntake.h"
 #include "support/DataModuleFixture.h"
 
 #include <QFile>
@@ -100,7 +101,7 @@ TEST_F(WorkbookFixtureTest, EachKindsWorkbookAsSchoolsTypeIt)
          "t.SubjectID "
          "ORDER BY SubjectCode)",
          "ค31102:1.0:40:2567:2:91:4 ท31101:1.5:60:2567:1:91:1"},
-        {XlsImportKind::ONet, "import_onet", "2: จัดเก็บ 1 รายการ จัดเก็บไม่ได้ 0 รายการ ไม่พบรหัส 1 รายการ",
+        {XlsImportKind::ONet, "import_onet", "3: จัดเก็บ 1 รายการ จัดเก็บไม่ได้ 0 รายการ ไม่พบรหัส 1 รายการ",
          "SELECT group_concat(PersonID || ':' || ThaiScore || ':' || MathScore || ':' || ScienceScore || ':' "
          "|| "
          "ifnull(SocialScore, '-') || ':' || (NationResult LIKE '%ได้ 45.13%ได้ 2.68 %'), ' ') FROM "
@@ -195,6 +196,98 @@ print(json.dumps({"name": sheet.name, "rows": sheet.nrows, "titles": sheet.row_v
         EXPECT_TRUE(firstLine.startsWith(rows[0][0])) << firstLine.toStdString();
         QFile::remove(csv);
     }
+}
+
+// Numbers the lines as the log does; a line under a numbered one (two blanks first) has none.
+QStringList numbered(const QStringList &lines)
+{
+    QStringList log;
+    int number = 0;
+    for (const QString &line : lines)
+        log << (line.startsWith("  ") ? line : QString("%1: %2").arg(++number).arg(line));
+    return log;
+}
+
+// Every cell goes through the intake: the log names each value not stored in the intake's words,
+// and the database holds everything else. A refused row is written by no later phase; a row
+// without a code has its line in every phase, and each phase's counts add up to its four rows.
+TEST_F(WorkbookFixtureTest, AStudentWorkbookWithFaultsStoresTheRestAndNamesEachFault)
+{
+    exec("INSERT INTO ComMPerson (PersonID, PersonTypeID, PersonCode, FirstName) VALUES (92, 0, '10062', "
+         "'เดิม')");
+    const JobSnapshot end = run(XlsImportKind::Students, xlsFixture("import_students_faults"));
+
+    const QString counts = Worker::CountText(2, 2, 0);
+    const QStringList passedOver = Intake::refusedRowLines("10062", "ข้ามแถวนี้ เพราะจัดเก็บไม่ได้ในขั้นก่อน");
+    const QString noCode = Intake::noCodeLine(4); // the file's fourth row, its titles the first
+    QStringList expected = {
+        "กำลังโอนแฟ้มประวัติ",
+        Intake::notStoredLine("10061", "วันเกิด", Intake::date(QString("31/2/2552")).problem)};
+    expected << Intake::refusedRowLines("10062",
+                                        Intake::tooLongReason(QString(31, QChar(0x0E01)), "FirstName", 30));
+    expected << noCode << counts << "กำลังโอนแฟ้มที่อยู่"
+             << Intake::notStoredLine("10061", "หมู่ที่(ทะเบียนบ้าน)", Intake::wholeNumber("หมู่สาม").problem)
+             << Intake::notStoredLine(
+                    "10061", "จังหวัด(ทะเบียนบ้าน)",
+                    Intake::lookup("เชียงใหม", [](const QString &) { return QString(); }).problem);
+    expected << passedOver << noCode << counts;
+    for (const char *phase : {"กำลังโอนแฟ้มการศึกษา", "กำลังโอนแฟ้มห้องเรียน", "กำลังโอนแฟ้มรายละเอียดนักเรียน"})
+        expected << phase << passedOver << noCode << counts;
+    EXPECT_EQ(end.log, numbered(expected));
+
+    const auto person = [&](const char *code, const char *columns) {
+        return value(QString("SELECT %1 FROM ComMPerson p LEFT JOIN ComMAddress a ON a.PersonID = p.PersonID "
+                             "LEFT JOIN RegMStudent s ON s.PersonID = p.PersonID WHERE PersonTypeID = 0 AND "
+                             "PersonCode = '%2'")
+                         .arg(columns, code));
+    };
+    const char *columns = "FirstName || '|' || PID || '|' || ifnull(date(BirthDate), '-') || '|' || "
+                          "ifnull(RHomeNo, '-') || '|' || ifnull(RGroupNo, '-') || '|' || "
+                          "ifnull(RProvinceID, '-') || '|' || ifnull(Tel, '-') || '|' || "
+                          "ifnull(FatherFirstName, '-')";
+    EXPECT_EQ(person("10061", columns), "สมชาย|1103702345678|-|9|-|-|0812345678|สมพ่อ");
+    // a two-digit year is of the Buddhist era
+    EXPECT_EQ(person("10064", "date(BirthDate) || '|' || RGroupNo || '|' || FatherFirstName"),
+              "2008-01-05|3|พ่อสมศรี");
+    // nothing of the refused row, nor of the row without a code
+    EXPECT_EQ(person("10062", "FirstName || '|' || ifnull(Tel, '-') || '|' || ifnull(FatherFirstName, '-')"),
+              "เดิม|-|-");
+    for (const char *table : {"RegTEducation", "RegTClassRoom"})
+        EXPECT_EQ(value(QString("SELECT COUNT(*) FROM %1 WHERE PersonID = 92").arg(table)), "0") << table;
+    EXPECT_EQ(value("SELECT COUNT(*) FROM ComMPerson"), "3");
+    EXPECT_EQ(
+        value(
+            "SELECT group_concat(PersonCode || ':' || AcademicYear || ':' || ClassID || '/' || RoomID, ' ') "
+            "FROM (SELECT * FROM RegTClassRoom r JOIN ComMPerson p ON p.PersonID = r.PersonID "
+            "ORDER BY PersonCode, AcademicYear)"),
+        "10061:2568:13/2 10064:2567:4/1 10064:2568:5/1");
+}
+
+// Grades that are letters and credits and hours in words are not stored, nor replaced by 0: each
+// has its line, named by the student's code (grades) or the subject's (its figures), and the rows
+// are stored without them.
+TEST_F(WorkbookFixtureTest, TranscriptValuesThatCannotBeReadAreNotStoredAndNamed)
+{
+    exec("INSERT INTO ComMPerson (PersonID, PersonTypeID, PersonCode) VALUES (91, 0, '10001')");
+    exec("INSERT INTO RegTClassRoom (PersonID, AcademicYear, ClassID, RoomID) VALUES (91, 2567, 13, 1)");
+    const JobSnapshot end = run(XlsImportKind::Transcripts, xlsFixture("import_transcripts_faults"));
+    const auto unknown = [](const QString &text) {
+        return Intake::lookup(text, [](const QString &) { return QString(); }).problem;
+    };
+    EXPECT_EQ(
+        end.log,
+        numbered({"กำลังโอนแฟ้มผลการเรียน",
+                  Intake::notStoredLine("ท31101", "หน่วยกิต", Intake::decimal("หนึ่ง").problem),
+                  Intake::notStoredLine("ท31101", "ชั่วโมงเต็ม", Intake::wholeNumber("สี่สิบ").problem),
+                  Intake::notStoredLine("10001", "เกรด", unknown("A")),
+                  Intake::notStoredLine("10001", "เกรดซ่อม", unknown("B")), Worker::CountText(2, 0, 0)}));
+    EXPECT_EQ(
+        value(
+            "SELECT group_concat(SubjectCode || ':' || ifnull(Credits, '-') || ':' || "
+            "ifnull(SubjectHours, '-') || ':' || ifnull(GradeID, '-') || ':' || ifnull(ReGradeID, '-'), ' ') "
+            "FROM (SELECT * FROM RegMSubject s JOIN RegTTranscript t ON t.SubjectID = s.SubjectID "
+            "ORDER BY SubjectCode)"),
+        "ค31101:1.5:60:3:- ท31101:-:-:-:-");
 }
 
 } // namespace

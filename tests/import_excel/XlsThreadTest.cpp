@@ -122,8 +122,10 @@ TEST_F(XlsThreadTest, ARefusedRowIsLoggedWithTheDatabasesMessageAndTheOthersAreS
     EXPECT_TRUE(end.log[2].startsWith("  ")) << end.log[2].toStdString();
     EXPECT_TRUE(end.log[2].contains("รหัสนี้ใช้ไม่ได้")) << end.log[2].toStdString();
     EXPECT_EQ(end.log[3], "3: จัดเก็บ 299 รายการ จัดเก็บไม่ได้ 1 รายการ ไม่พบรหัส 0 รายการ");
-    // the refused person has no address either
-    EXPECT_EQ(end.log[5], "5: จัดเก็บ 299 รายการ จัดเก็บไม่ได้ 0 รายการ ไม่พบรหัส 1 รายการ");
+    // the refused person has no address either: the row is passed over with its line
+    EXPECT_EQ(end.log.mid(4, 4),
+              QStringList({"4: กำลังโอนแฟ้มที่อยู่", "5: รหัส12345 จัดเก็บไม่ได้", "  ข้ามแถวนี้ เพราะจัดเก็บไม่ได้ในขั้นก่อน",
+                           "6: จัดเก็บ 299 รายการ จัดเก็บไม่ได้ 1 รายการ ไม่พบรหัส 0 รายการ"}));
     EXPECT_EQ(persons(0), 299);
     EXPECT_EQ(value("SELECT COUNT(*) FROM ComMAddress"), "299");
 }
@@ -241,32 +243,37 @@ TEST_F(XlsThreadTest, EveryCellNotStoredIsToldAndItsRowCountedRight)
         QString phase;
         QStringList lines; // after the phase's status line, down to its count
         QString sql, stored;
+        int passedOver = 0; // the later phases that pass the refused row over
     } cases[] = {
         {"a new student's name too long",
          {{0, "N1"}, {2, longName}},
          persons,
          {"รหัสN1 จัดเก็บไม่ได้", tooLong(longName, "FirstName", 30), counted(0, 1)},
          "SELECT COUNT(*) FROM ComMPerson WHERE PersonCode = 'N1'",
-         "0"},
+         "0",
+         4},
         {"a stored student's name too long",
          {{0, "OLD"}, {2, longName}},
          persons,
          {"รหัสOLD จัดเก็บไม่ได้", tooLong(longName, "FirstName", 30), counted(0, 1)},
          person("OLD", "FirstName"),
-         "เดิม"},
+         "เดิม",
+         4},
         {"a phone too long",
          {{0, "N2"}, {28, longPhone}},
          addresses,
          {"รหัสN2 จัดเก็บไม่ได้", tooLong(longPhone, "Tel", 30), counted(0, 1)},
          "SELECT COUNT(*) FROM ComMAddress a JOIN ComMPerson p ON p.PersonID = a.PersonID "
          "WHERE p.PersonCode = 'N2'",
-         "0"},
+         "0",
+         3},
         {"a code too long",
          {{0, longCode}, {2, "ชื่อ"}},
          persons,
          {"รหัส" + longCode + " จัดเก็บไม่ได้", tooLong(longCode, "PersonCode", 13), counted(0, 1)},
          "SELECT COUNT(*) FROM ComMPerson WHERE ifnull(PersonCode, '') = '' OR FirstName = 'ชื่อ'",
-         "0"},
+         "0",
+         4},
         {"look-up cells with blanks at their ends",
          {{0, "N3"}, {1, "นาย "}, {5, "ชาย "}, {6, " ไทย"}, {8, " พุทธ "}, {10, "ab "}},
          persons,
@@ -309,11 +316,12 @@ TEST_F(XlsThreadTest, EveryCellNotStoredIsToldAndItsRowCountedRight)
          "3|-"},
         {"a class text that cannot be read",
          {{0, "N8"}, {36, "ม.7/1"}},
-         classRooms,
-         {"รหัสN8 ชั้น ม.7/1 ไม่ใช่ชั้นที่รู้จัก ข้ามการศึกษาและห้องเรียน", counted(0, 1)},
+         education,
+         {"รหัสN8 จัดเก็บไม่ได้", "  ช่อง ชั้น: \"ม.7/1\" ไม่ใช่ชั้นที่รู้จัก", counted(0, 1)},
          "SELECT COUNT(*) FROM RegTClassRoom r JOIN ComMPerson p ON p.PersonID = r.PersonID "
          "WHERE p.PersonCode = 'N8'",
-         "0"},
+         "0",
+         2},
     };
     int file = 0;
     for (const auto &c : cases) {
@@ -327,11 +335,13 @@ TEST_F(XlsThreadTest, EveryCellNotStoredIsToldAndItsRowCountedRight)
         const int at = int(log.indexOf(c.phase));
         ASSERT_GE(at, 0) << log.join("\n").toStdString();
         EXPECT_EQ(log.mid(at + 1, c.lines.size()), c.lines);
-        // nothing else is told: the other lines are the phases' status and count lines
+        // nothing else is told: the other lines are the phases' status and count lines, and the
+        // lines of the later phases that pass a refused row over
         int told = 0;
         for (const QString &line : log)
             told += !line.startsWith("กำลังโอน") && !line.startsWith("จัดเก็บ ");
-        EXPECT_EQ(told, c.lines.size() - 1) << log.join("\n").toStdString();
+        EXPECT_EQ(told, c.lines.size() - 1 + 2 * c.passedOver) << log.join("\n").toStdString();
+        EXPECT_EQ(log.count("  ข้ามแถวนี้ เพราะจัดเก็บไม่ได้ในขั้นก่อน"), c.passedOver);
         EXPECT_EQ(value(c.sql), c.stored);
     }
 }
@@ -487,7 +497,7 @@ TEST_F(XlsThreadTest, ClassRoomsFillEarlierYearsOnlyWhereTheStudentHasNone)
         return years.join(' ');
     };
     EXPECT_EQ(rooms(61), "2568:15/2 2567:14/9 2566:13/2");
-    EXPECT_EQ(rooms(62), "2568:6/1 2567:5/1 2566:4/1");
+    EXPECT_EQ(rooms(62), "2568:6/ 2567:5/ 2566:4/") << "a room that cannot be read is not stored";
     EXPECT_EQ(rooms(63), "2568:13/1");
     EXPECT_EQ(rooms(64), "");
 }
@@ -552,8 +562,9 @@ TEST_F(XlsThreadTest, TranscriptsWriteEachSubjectOnceAndItsGrades)
     };
     const QString file = workbook(XlsImportKind::Transcripts, rows);
     const JobSnapshot first = run(XlsImportKind::Transcripts, file);
-    EXPECT_EQ(first.log, QStringList({"1: กำลังโอนแฟ้มผลการเรียน", "2: รหัส  จัดเก็บไม่ได้",
-                                      "3: จัดเก็บ 3 รายการ จัดเก็บไม่ได้ 1 รายการ ไม่พบรหัส 1 รายการ"}));
+    EXPECT_EQ(first.log,
+              QStringList({"1: กำลังโอนแฟ้มผลการเรียน", "2: รหัสB ช่อง เกรด: ไม่รู้จัก \"ไม่มีเกรด\" ช่องนี้คงไว้ตามเดิม",
+                           "3: รหัส  จัดเก็บไม่ได้", "4: จัดเก็บ 3 รายการ จัดเก็บไม่ได้ 1 รายการ ไม่พบรหัส 1 รายการ"}));
 
     const auto subjects = [&] {
         QSqlQuery q(dm.DBConnection->database());
@@ -586,19 +597,25 @@ TEST_F(XlsThreadTest, NationalTestsFindTheStudentByCitizenIdInTheYearsCurriculum
 {
     exec("INSERT INTO ComMPerson (PersonID, PersonTypeID, PersonCode, PID) VALUES (91, 0, 'N1', "
          "'1103702345678'), "
-         "(92, 0, 'N2', '1103702345679'), (93, 0, 'N3', '')");
+         "(92, 0, 'N2', '1103702345679'), (93, 0, 'N3', ''), (94, 0, 'N4', '1103702345670')");
     exec("INSERT INTO RegTClassRoom (PersonID, AcademicYear, ClassID, RoomID) VALUES (91, 2568, 15, 1), "
-         "(92, 2567, 15, 1), (93, 2568, 15, 1)");
+         "(92, 2567, 15, 1), (93, 2568, 15, 1), (94, 2568, 15, 1)");
     exec("INSERT INTO RegTEducation (PersonID, CurriculumID, ThaiScore, MathScore, Remark) "
          "VALUES (91, 3, 10, 20, 'เดิม')");
     const QVector<QStringList> onet = {
         row(XlsImportKind::ONet, {{0, "1103702345678"}, {2, "45.125"}, {3, "คำ"}, {9, "3.5"}}),
         row(XlsImportKind::ONet, {{0, "1103702345679"}, {1, "50"}}),     // no class room this year
-        row(XlsImportKind::ONet, {{0, "1-1037-02345-67-8"}, {1, "50"}}), // dashes are not removed
+        row(XlsImportKind::ONet, {{0, "1-1037-02345-67-0"}, {1, "50"}}), // the printed form
+        row(XlsImportKind::ONet, {{0, "12345"}, {1, "50"}}),             // no citizen id
         row(XlsImportKind::ONet, {{0, QString(13, ' ')}, {1, "50"}}),    // would match an empty id
     };
     const JobSnapshot end = run(XlsImportKind::ONet, workbook(XlsImportKind::ONet, onet, "onet.xls"));
-    EXPECT_EQ(end.log.last(), "2: จัดเก็บ 1 รายการ จัดเก็บไม่ได้ 0 รายการ ไม่พบรหัส 2 รายการ");
+    EXPECT_EQ(
+        end.log,
+        QStringList({"1: กำลังโอนแฟ้มผล O-NET", "2: รหัส1103702345678 ช่อง วิทย์: \"คำ\" ไม่ใช่ตัวเลข ช่องนี้คงไว้ตามเดิม",
+                     "3: รหัส12345 จัดเก็บไม่ได้", "  ช่อง เลขประชาชน: \"12345\" ไม่ใช่เลขประจำตัวประชาชน 13 หลัก",
+                     "4: แถวที่ 6 ไม่มีรหัส ไม่ได้จัดเก็บ", "5: จัดเก็บ 2 รายการ จัดเก็บไม่ได้ 2 รายการ ไม่พบรหัส 1 รายการ"}));
+    EXPECT_EQ(value("SELECT ThaiScore FROM RegTEducation WHERE PersonID = 94"), "50");
     const QString nation = value("SELECT NationResult FROM RegTEducation WHERE PersonID = 91");
     EXPECT_TRUE(nation.startsWith("O-NET ระดับชั้นมัธยมศึกษาปีที่ 6\nภาษาไทย               คะแนนเต็ม 100 ได้ 10.00"))
         << nation.toStdString();
@@ -607,7 +624,7 @@ TEST_F(XlsThreadTest, NationalTestsFindTheStudentByCitizenIdInTheYearsCurriculum
         value("SELECT MathScore || '|' || ifnull(ScienceScore, '-') || '|' || ONetGPA FROM RegTEducation "
               "WHERE PersonID = 91"),
         "45.125|-|3.5");
-    EXPECT_EQ(value("SELECT COUNT(*) FROM RegTEducation"), "1");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM RegTEducation"), "2");
 
     run(XlsImportKind::BNet,
         workbook(XlsImportKind::BNet, {row(XlsImportKind::BNet, {{0, "1103702345678"}, {1, "40"}})},

@@ -246,7 +246,12 @@ QStringList refusedRowLines(const QString &code, const QString &reason)
 
 QString codeNotANumberReason(const QString &column, const QString &text)
 {
-    return QStringLiteral("ช่อง %1: %2").arg(column, studentCode(text).problem);
+    return unreadKeyReason(column, studentCode(text).problem);
+}
+
+QString unreadKeyReason(const QString &column, const QString &problem)
+{
+    return QStringLiteral("ช่อง %1: %2").arg(column, problem);
 }
 
 QString noCodeLine(int rowNumber)

@@ -66,6 +66,9 @@ QString failedRowLine(const QString &code);
 QStringList refusedRowLines(const QString &code, const QString &reason);
 // The reason of a row whose code is not a number, for the line under its failed-row line.
 QString codeNotANumberReason(const QString &column, const QString &text);
+// The reason of a row refused because a value it is found by (a year, a citizen id, a class) cannot
+// be read: the column, then the reading's problem.
+QString unreadKeyReason(const QString &column, const QString &problem);
 // The line of a data row passed over because it has no code (its number counts from 1 as the
 // file's rows do, the header included).
 QString noCodeLine(int rowNumber);

@@ -174,6 +174,9 @@ TEST(ValueIntakeTest, ARefusedRowSaysSoFirstAndWhyAfter)
                            QStringLiteral("  ช่อง รหัสนักเรียน: \"ม.5/2\" ไม่ใช่รหัสที่เป็นตัวเลข")}));
     EXPECT_EQ(Intake::tooLongReason(QStringLiteral("กขค"), QStringLiteral("FirstName"), 2),
               QStringLiteral("'กขค' ยาว 3 ตัวอักษร เกินขนาดของ FirstName (2 ตัวอักษร)"));
+    EXPECT_EQ(Intake::unreadKeyReason(QStringLiteral("ปีการศึกษา"),
+                                      Intake::wholeNumber(QStringLiteral("ปี 66")).problem),
+              QStringLiteral("ช่อง ปีการศึกษา: \"ปี 66\" ไม่ใช่จำนวนเต็ม"));
     EXPECT_EQ(Intake::noCodeLine(7), QStringLiteral("แถวที่ 7 ไม่มีรหัส ไม่ได้จัดเก็บ"));
 }
 

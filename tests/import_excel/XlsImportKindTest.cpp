@@ -1,44 +1,11 @@
-// The texts schools type, read the way the import stores them.
+// The kinds of the Excel import: their templates and phases.
 
-#include "import_excel/CellRules.h"
 #include "import_excel/XlsImportKind.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-
-TEST(CellRulesTest, BirthDatesInBothErasAndTheTextsThatGiveNoDate)
-{
-    const struct {
-        const char *cell;
-        QDate date; // invalid: nothing stored
-    } cases[] = {
-        {"5/12/2550", QDate(2007, 12, 5)},
-        {"5/12/2007", QDate(2007, 12, 5)},
-        {"05/01/2501", QDate(1958, 1, 5)},
-        {"1/1/2500", QDate(2500, 1, 1)},
-        {"2550-12-05", {}},
-        {"5/12/50", {}},
-        {"31/2/2550", {}},
-        {"1/2/60", {}},
-        {"1/02/060", {}},
-        {"5-12-2550", {}},
-        {"ก/12/2550", {}},
-        {"", {}},
-    };
-    for (const auto &c : cases) {
-        const auto date = CellRules::dayMonthYear(QString::fromUtf8(c.cell));
-        EXPECT_EQ(date.value_or(QDate()), c.date) << c.cell;
-    }
-}
-
-TEST(CellRulesTest, KeysOfOnlyBlanksCountAsEmpty)
-{
-    EXPECT_TRUE(CellRules::isEmptyKey(""));
-    EXPECT_TRUE(CellRules::isEmptyKey(QString(13, ' ')));
-    EXPECT_FALSE(CellRules::isEmptyKey(" 1"));
-}
 
 TEST(XlsImportKindTest, TemplatesHaveTheirColumnsAndSheetNames)
 {

@@ -302,8 +302,8 @@ TEST_F(MisImportTest, ACodeTooLongIsRefusedWithItsLineOnEveryRunAndAClassIsReadB
 
 TEST_F(MisImportTest, SkipsAFileThatCannotBeReadAndSaysTheRunHadFailures)
 {
-    QByteArray thai874 = "a,b" + QByteArray(34, ',') + "\r\n1,"; // the 36 titles of a student file
-    thai874 += char(0xCA);                                       // ส in code page 874
+    QByteArray thai874 = "a,b" + QByteArray(34, ',') + "\r\n1,7,"; // the 36 titles of a student file
+    thai874 += char(0xCA);                                         // ส in code page 874, as its prefix
     thai874 += "\r\n";
     const QString oldFile = rawFile("thai.csv", thai874);
     const QString missing = dir.filePath("missing.csv");
@@ -311,11 +311,11 @@ TEST_F(MisImportTest, SkipsAFileThatCannotBeReadAndSaysTheRunHadFailures)
     QStringList shown;
     const JobSnapshot end = run(options(MisJob::Students, {missing, oldFile, good}), [&](TMISThread &worker) {
         QObject::connect(&worker, &TMISThread::tableLoaded,
-                         [&](const QVector<QStringList> &rows) { shown << rows.value(1).value(1); });
+                         [&](const QVector<QStringList> &rows) { shown << rows.value(1).value(2); });
     });
     EXPECT_TRUE(end.log.first().startsWith("1: อ่านแฟ้ม missing.csv ไม่ได้")) << end.log.first().toStdString();
     EXPECT_TRUE(end.log.contains("2: แฟ้ม thai.csv ไม่ใช่ UTF-8 อ่านเป็นรหัสภาษาไทย 874"));
-    EXPECT_EQ(shown, QStringList({"ส", "5"}));
+    EXPECT_EQ(shown, QStringList({"ส", "ด.ช."}));
     EXPECT_EQ(count("ComMPerson"), 2); // the file read as code page 874 is imported too
     EXPECT_EQ(end.status, TMISThread::EndTextWithFailures(1));
     EXPECT_EQ(end.totalMax, 300);
@@ -456,7 +456,7 @@ TEST_F(MisResultsTest, GradeCellsOnStoredRowsKeepTheGradeUnlessValidAndNewRowsTa
     EXPECT_EQ(grade("ท21101"), 3); // empty cell
     EXPECT_EQ(grade("ค21101"), 3); // unknown name, logged
     EXPECT_EQ(grade("ว21101"), 4); // valid
-    EXPECT_TRUE(end.log.contains("2: รหัส '0123 วิชา ค21101 ไม่รู้จักผลการเรียน \"ดีมาก\""))
+    EXPECT_TRUE(end.log.contains("2: รหัส'0123 ช่อง ค21101 คณิตศาสตร์: ไม่รู้จัก \"ดีมาก\" ช่องนี้คงไว้ตามเดิม"))
         << end.log.join("\n").toStdString();
     EXPECT_EQ(count("RegTTranscript"), 3);
 
@@ -593,11 +593,11 @@ TEST_F(MisResultsTest, AFileOfAnotherShapeOrWithoutRowsWritesNothingAndSaysWhy)
     const QString headerOnly = file("header.csv", QVector<QStringList>{results({}).first()});
     const QString empty = dir.filePath("empty.csv");
     QFile(empty).open(QIODevice::WriteOnly);
-    const QString asResults = "ไม่ใช่แฟ้มผลการเรียน: บรรทัดแรกต้องมีปีการศึกษา เช่น \"2566 ภาคเรียนที่ 1\" "
-                              "ตั้งแต่คอลัมน์ที่ 5 ตามด้วยรหัสวิชา";
+    const QString asResults = "ไม่ใช่แฟ้มผลการเรียน: บรรทัดแรกต้องมีรหัสวิชา เช่น \"ท21101 ภาษาไทย\" "
+                              "ตั้งแต่คอลัมน์ที่ 5";
     const QString asStudents = "ไม่ใช่แฟ้มประวัตินักเรียน: บรรทัดแรกต้องเป็นหัวคอลัมน์อย่างน้อย 36 คอลัมน์ "
                                "(เลขประจำตัวนักเรียนในคอลัมน์ที่ 2 ถึงชื่อผู้ปกครองในคอลัมน์ที่ 36) "
-                               "ไม่มีปีการศึกษาแบบแฟ้มผลการเรียน";
+                               "ไม่มีปีการศึกษาหรือรหัสวิชาแบบแฟ้มผลการเรียน";
     const QString noRows = "ไม่มีรายการข้อมูล (มีแต่บรรทัดหัวคอลัมน์หรือว่างทั้งแฟ้ม)";
     const struct {
         const char *name;

@@ -700,6 +700,44 @@ TEST_F(MisResultsTest, EachPhaseEndsWithItsCountsAndAStudentNotFoundIsCounted)
                                     "2: จัดเก็บ 1 รายการ จัดเก็บไม่ได้ 0 รายการ ไม่พบรหัส 1 รายการ"}));
 }
 
+// A results file without a year header is read in the program's year: imported, written back and
+// imported again, the transcript is as the first import left it, and so is the file.
+TEST_F(MisResultsTest, AResultsFileWithoutAYearIsReadInTheProgramsYearAndComesBackUnchanged)
+{
+    QVector<QStringList> rows = results({"4", "ร", ""});
+    rows[0].removeAt(4);
+    rows[1].removeAt(4);
+    rows << QStringList({"2", "ม.1/1", "ม.1/1", "ชั้นแทนรหัส", "4", "4", "4"});
+    const QString path = file("noyear.csv", rows);
+    const QString line = "จัดเก็บ 1 รายการ จัดเก็บไม่ได้ 1 รายการ ไม่พบรหัส 0 รายการ";
+    const JobSnapshot first = run(options(MisJob::Results, {path}));
+    EXPECT_EQ(first.log, QStringList({"1: กำลังโอนแฟ้มผลการเรียน", "2: รหัส ม.1/1 จัดเก็บไม่ได้",
+                                      "  ช่อง เลขประจำตัวนักเรียน: \"ม.1/1\" ไม่ใช่รหัสที่เป็นตัวเลข", "3: " + line}));
+    const QString stored = transcriptOf(*this);
+    EXPECT_EQ(
+        value("SELECT group_concat(AcademicYear || '/' || TermID || '/' || GradeID, ' ') FROM (SELECT * "
+              "FROM RegTTranscript ORDER BY SubjectID)")
+            .toString(),
+        "2566/0/1 2566/0/9 2566/0/0");
+
+    run(options(MisJob::ResultsExport, {path}));
+    CsvFile::Table written;
+    QString error;
+    ASSERT_TRUE(CsvFile::read(path, written, error)) << error.toStdString();
+    EXPECT_EQ(written.rows.value(1).mid(4), QStringList({"4", "ร", ""}));
+    QFile back(path);
+    ASSERT_TRUE(back.open(QIODevice::ReadOnly));
+    const QByteArray once = back.readAll();
+    back.close();
+
+    const JobSnapshot again = run(options(MisJob::Results, {path}));
+    EXPECT_EQ(again.log.last(), "3: " + line);
+    EXPECT_EQ(transcriptOf(*this), stored);
+    run(options(MisJob::ResultsExport, {path}));
+    ASSERT_TRUE(back.open(QIODevice::ReadOnly));
+    EXPECT_EQ(back.readAll(), once);
+}
+
 // A file chosen for the wrong job, or one without rows, writes nothing and says why.
 TEST_F(MisResultsTest, AFileOfAnotherShapeOrWithoutRowsWritesNothingAndSaysWhy)
 {

@@ -1,13 +1,16 @@
 // The SchoolMIS exchange on 2,000 students: the five student-record phases, then a results file
-// of 2,000 students by 30 subjects imported and written back, pauses off, beside a bare loop of
-// the same look-ups and writes as prepared statements in one transaction on a fresh database.
-// Prints both times and their ratio.
+// of 2,000 students by 30 subjects imported and written back, pauses off. Beside each, on a fresh
+// copy of the database, a bare insert of the rows that import writes (one prepared INSERT per
+// table, in one transaction, no look-ups) and, for the write-back, the bare reads of its grades.
+// Prints the times, every log line of each run and the ratios.
 //
 //   bench_schoolmis                the generated files
 //   bench_schoolmis FILE TARGET    imports the student file FILE into TARGET (a database of this
-//                                  layout) and prints every line of its log
+//                                  layout), prints every line of its log and the ratio to a bare
+//                                  insert of the same rows into a copy of TARGET
 #include "core/data/DataModule.h"
 #include "platform/formats/CsvFile.h"
+#include "platform/intake/ValueIntake.h"
 #include "schoolmis_upload/MisThread.h"
 
 #include <QCoreApplication>
@@ -129,102 +132,146 @@ void addSubjects(const QString &database)
     QSqlDatabase::removeDatabase(QStringLiteral("subjects"));
 }
 
-// The same look-ups and writes as prepared statements, without the worker.
-qint64 bareLoop(const QString &database, const QVector<QStringList> &students,
-                const QVector<QStringList> &results)
+// A connection of its own to a database file, closed and removed when it goes.
+class BareConnection
 {
-    qint64 ms = 0;
+  public:
+    explicit BareConnection(const QString &database)
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bare"));
         db.setDatabaseName(database);
         db.open();
-        const auto prepare = [&](const char *sql) {
-            QSqlQuery query(db);
-            query.prepare(QString::fromUtf8(sql));
-            return query;
-        };
-        QSqlQuery find = prepare("SELECT PersonID FROM ComMPerson WHERE PersonTypeID = 0 AND PersonCode = ?");
-        QSqlQuery lookup = prepare("SELECT PrefixID FROM ComBPrefix WHERE PrefixName = ? OR PrefixSName = ?");
-        QSqlQuery person =
-            prepare("INSERT INTO ComMPerson (PersonTypeID, PersonCode, PrefixID, FirstName, LastName, "
-                    "PID, GenderID, BirthDate, Version, UserID) VALUES (0, ?, ?, ?, ?, ?, 0, ?, ?, 1)");
-        QSqlQuery byKey = prepare("SELECT * FROM ComMAddress WHERE PersonID = ?");
-        QSqlQuery address =
-            prepare("INSERT INTO ComMAddress (PersonID, HomeNo, ProvinceID, DistrictID, TambonID, "
-                    "RProvinceID, RDistrictID, RTambonID, Version, UserID) VALUES (?, ?, 10, 1001, "
-                    "100101, 10, 1001, 100101, ?, 1)");
+    }
+    ~BareConnection() { QSqlDatabase::removeDatabase(QStringLiteral("bare")); }
+    QSqlDatabase db() const { return QSqlDatabase::database(QStringLiteral("bare")); }
+    QSqlQuery prepare(const char *sql) const
+    {
+        QSqlQuery query(db());
+        query.prepare(QString::fromUtf8(sql));
+        return query;
+    }
+};
+
+QVariant run(QSqlQuery &query, const QVariantList &values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        query.bindValue(i, values[i]);
+    if (!query.exec())
+        std::printf("bare run: %s\n", qPrintable(query.lastError().text()));
+    const QVariant first = query.isSelect() && query.next() ? query.value(0) : QVariant();
+    query.finish();
+    return first;
+}
+
+const QString Version = QStringLiteral("20240516000000");
+
+// The rows the student import writes for the file's students, inserted as they are: a person, an
+// address, an education, a class room for each year of the class's level and a family row each.
+qint64 bareStudentInsert(const QString &database, const QVector<QStringList> &students)
+{
+    qint64 ms = 0;
+    {
+        BareConnection bare(database);
+        QSqlQuery person = bare.prepare(
+            "INSERT OR REPLACE INTO ComMPerson (PersonTypeID, PersonCode, PrefixID, FirstName, "
+            "LastName, PID, GenderID, BirthDate, NationID, ReligionID, BloodID, Version, UserID) "
+            "VALUES (0, ?, 1, ?, ?, ?, 0, ?, 1, 1, 1, ?, 1)");
+        QSqlQuery address = bare.prepare(
+            "INSERT OR REPLACE INTO ComMAddress (PersonID, HomeNo, GroupNo, Tel, ProvinceID, "
+            "DistrictID, TambonID, RHomeNo, RProvinceID, RDistrictID, RTambonID, Version, UserID) "
+            "VALUES (?, ?, ?, ?, 10, 1001, 100101, ?, 10, 1001, 100101, ?, 1)");
         QSqlQuery education =
-            prepare("INSERT INTO RegTEducation (PersonID, CurriculumID, StartDate, Version, UserID) "
-                    "VALUES (?, 2, '2024-05-16', ?, 1)");
+            bare.prepare("INSERT OR REPLACE INTO RegTEducation (PersonID, CurriculumID, StartDate, "
+                         "Version, UserID) VALUES (?, ?, '2024-05-16', ?, 1)");
         QSqlQuery room =
-            prepare("INSERT INTO RegTClassRoom (PersonID, AcademicYear, ClassID, RoomID, Version, UserID) "
-                    "VALUES (?, ?, ?, ?, ?, 1)");
-        QSqlQuery family =
-            prepare("INSERT INTO RegMStudent (PersonID, FatherPrefixID, FatherFirstName, "
-                    "FatherLastName, MotherPrefixID, MotherFirstName, MotherLastName, GuardianPrefixID, "
-                    "GuardianFirstName, GuardianLastName, Version, UserID) VALUES (?, 2, ?, ?, 4, ?, ?, "
-                    "2, ?, ?, ?, 1)");
-        QSqlQuery grade = prepare("SELECT GradeID FROM RegBGrade WHERE GradeName = ?");
-        QSqlQuery transcript =
-            prepare("INSERT INTO RegTTranscript (PersonID, SubjectID, AcademicYear, TermID, "
-                    "GradeID, Version, UserID) VALUES (?, ?, 2567, 1, ?, ?, 1)");
-        QSqlQuery stored =
-            prepare("SELECT g.GradeName FROM VRegTTranscript t JOIN RegBGrade g ON g.GradeID = "
-                    "t.GradeID WHERE t.AcademicYear = 2567 AND t.TermID = 1 AND t.SubjectID = ? AND "
-                    "t.PersonID = ?");
-        const auto run = [](QSqlQuery &query, const QVariantList &values) {
-            for (int i = 0; i < values.size(); ++i)
-                query.bindValue(i, values[i]);
-            if (!query.exec())
-                std::printf("bare loop: %s\n", qPrintable(query.lastError().text()));
-            const QVariant first = query.next() ? query.value(0) : QVariant();
-            query.finish();
-            return first;
-        };
-        const QString version = QStringLiteral("20240516000000");
+            bare.prepare("INSERT OR REPLACE INTO RegTClassRoom (PersonID, AcademicYear, ClassID, "
+                         "RoomID, Version, UserID) VALUES (?, ?, ?, ?, ?, 1)");
+        QSqlQuery family = bare.prepare(
+            "INSERT OR REPLACE INTO RegMStudent (PersonID, FatherPrefixID, FatherFirstName, "
+            "MotherPrefixID, MotherFirstName, GuardianPrefixID, GuardianFirstName, Version, UserID) "
+            "VALUES (?, 2, ?, 4, ?, 2, ?, ?, 1)");
         ms = timed([&] {
-            db.transaction();
-            // each phase looks the student up again, as the worker does
-            QVector<int> ids;
+            bare.db().transaction();
             for (int r = 1; r < students.size(); ++r) {
                 const QStringList &line = students[r];
-                run(find, {line[1]});
-                for (int k = 0; k < 4; ++k)
-                    run(lookup, {line[2], line[2]});
-                run(person, {line[1], 1, line[3], line[4], line[7], QStringLiteral("2010-01-05"), version});
-                ids << run(find, {line[1]}).toInt();
+                if (!Intake::studentCode(line.value(1)).value)
+                    continue;
+                run(person, {line.value(1), line.value(3), line.value(4), line.value(7),
+                             QStringLiteral("2010-01-05"), Version});
+                const qint64 id = person.lastInsertId().toLongLong();
+                run(address, {id, line.value(16), line.value(17), line.value(23), line.value(25), Version});
+                const auto schoolClass = Intake::schoolClass(line.value(5)).value;
+                if (!schoolClass)
+                    continue;
+                run(education, {id, schoolClass->curriculum, Version});
+                for (int j = 0; j < schoolClass->yearsInCurriculum; ++j)
+                    run(room, {id, 2567 - j, schoolClass->classId - j, line.value(6), Version});
+                run(family, {id, line.value(33), line.value(34), line.value(35), Version});
             }
-            for (int r = 1; r < students.size(); ++r) {
-                const int id = ids[r - 1];
-                run(byKey, {id});
-                for (int k = 0; k < 6; ++k)
-                    run(lookup, {students[r][21], students[r][21]});
-                run(address, {id, students[r][16], version});
-                run(byKey, {id});
-                run(education, {id, version});
-                for (int j = 0; j < 2; ++j) {
-                    run(byKey, {id});
-                    run(room, {id, 2567 - j, 11 - j, 1, version});
-                }
-                run(byKey, {id});
-                run(family, {id, QStringLiteral("สมศักดิ์"), QStringLiteral("ใจดี"), QStringLiteral("สมศรี"),
-                             QStringLiteral("ใจดี"), QStringLiteral("สมศักดิ์"), QStringLiteral("ใจดี"), version});
-            }
-            for (int r = 1; r < results.size(); ++r)
-                for (int s = 0; s < Subjects; ++s) {
-                    run(byKey, {ids[r - 1]});
-                    const QVariant id = run(grade, {results[r][5 + s]});
-                    run(transcript, {ids[r - 1], s + 1, id, version});
-                }
+            bare.db().commit();
+        });
+    }
+    return ms;
+}
+
+// The transcript rows the results import writes, inserted as they are.
+qint64 bareResultsInsert(const QString &database, const QVector<QStringList> &results)
+{
+    qint64 ms = 0;
+    {
+        BareConnection bare(database);
+        QSqlQuery transcript = bare.prepare("INSERT OR REPLACE INTO RegTTranscript (PersonID, SubjectID, "
+                                            "AcademicYear, TermID, GradeID, Version, UserID) VALUES (?, ?, "
+                                            "2567, 1, ?, ?, 1)");
+        ms = timed([&] {
+            bare.db().transaction();
             for (int r = 1; r < results.size(); ++r)
                 for (int s = 0; s < Subjects; ++s)
-                    run(stored, {s + 1, ids[r - 1]});
-            db.commit();
+                    run(transcript, {r, s + 1, (r + s) % 5 + 1, Version});
+            bare.db().commit();
         });
-        db.close();
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("bare"));
     return ms;
+}
+
+// The reads of the stored grades that the write-back makes.
+qint64 bareGradeReads(const QString &database, const QVector<QStringList> &results)
+{
+    qint64 ms = 0;
+    {
+        BareConnection bare(database);
+        QSqlQuery stored = bare.prepare(
+            "SELECT g.GradeName FROM VRegTTranscript t JOIN RegBGrade g ON g.GradeID = t.GradeID WHERE "
+            "t.AcademicYear = 2567 AND t.TermID = 1 AND t.SubjectID = ? AND t.PersonID = ?");
+        ms = timed([&] {
+            for (int r = 1; r < results.size(); ++r)
+                for (int s = 0; s < Subjects; ++s)
+                    run(stored, {s + 1, r});
+        });
+    }
+    return ms;
+}
+
+bool copyDatabase(const QString &from, const QString &to)
+{
+    QFile::remove(to);
+    if (!QFile::copy(from, to))
+        return false;
+    QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
+    return true;
+}
+
+void printLog(const char *what, const JobSnapshot &end)
+{
+    std::printf("%s log, %lld lines:\n", what, static_cast<long long>(end.log.size()));
+    for (const QString &line : end.log)
+        std::printf("  %s\n", qPrintable(line));
+    std::printf("  -> %s\n", qPrintable(end.status));
+}
+
+double ratio(qint64 ms, qint64 bareMs)
+{
+    return bareMs > 0 ? double(ms) / double(bareMs) : 0.0;
 }
 
 } // namespace
@@ -234,13 +281,23 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() == 3) {
+        QTemporaryDir dir;
+        const QString bare = dir.filePath(QStringLiteral("Bare.mdb"));
+        if (!copyDatabase(args[2], bare)) {
+            std::printf("cannot copy %s\n", qPrintable(args[2]));
+            return 1;
+        }
+        CsvFile::Table table;
+        QString error;
+        if (!CsvFile::read(args[1], table, error))
+            std::printf("the bare insert reads no rows: %s\n", qPrintable(error));
+        const qint64 bareMs = bareStudentInsert(bare, table.rows);
         JobSnapshot end;
         const qint64 ms = timed([&] { end = runJob(args[2], MisJob::Students, args[1]); });
-        for (const QString &line : end.log)
-            std::printf("  %s\n", qPrintable(line));
-        std::printf("%s: %lld log lines\nimport of %s into %s: %lld ms\n", qPrintable(end.status),
-                    static_cast<long long>(end.log.size()), qPrintable(args[1]), qPrintable(args[2]),
-                    static_cast<long long>(ms));
+        printLog("student import", end);
+        std::printf("import of %s into %s: %lld ms\nbare insert of the same rows: %lld ms\nratio: %.1f\n",
+                    qPrintable(args[1]), qPrintable(args[2]), static_cast<long long>(ms),
+                    static_cast<long long>(bareMs), ratio(ms, bareMs));
         return 0;
     }
 
@@ -248,11 +305,10 @@ int main(int argc, char **argv)
     const QString target = dir.filePath(QStringLiteral("Jux10DB.mdb"));
     const QString bare = dir.filePath(QStringLiteral("Bare.mdb"));
     for (const QString &copy : {target, bare}) {
-        if (!QFile::copy(QStringLiteral(VORN_TEMPLATE_PATH), copy)) {
+        if (!copyDatabase(QStringLiteral(VORN_TEMPLATE_PATH), copy)) {
             std::printf("cannot copy the template\n");
             return 1;
         }
-        QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
         addSubjects(copy);
     }
     const QVector<QStringList> students = studentRows();
@@ -262,21 +318,24 @@ int main(int argc, char **argv)
     CsvFile::write(studentFile, students);
     CsvFile::write(resultFile, results);
 
-    const qint64 bareMs = bareLoop(bare, students, results);
+    const qint64 bareStudentsMs = bareStudentInsert(bare, students);
+    const qint64 bareResultsMs = bareResultsInsert(bare, results);
+    const qint64 bareReadsMs = bareGradeReads(bare, results);
     JobSnapshot importEnd, resultsEnd, exportEnd;
     const qint64 importMs = timed([&] { importEnd = runJob(target, MisJob::Students, studentFile); });
     const qint64 resultsMs = timed([&] { resultsEnd = runJob(target, MisJob::Results, resultFile); });
     const qint64 exportMs = timed([&] { exportEnd = runJob(target, MisJob::ResultsExport, resultFile); });
+    printLog("student import", importEnd);
+    printLog("results import", resultsEnd);
+    printLog("write-back", exportEnd);
     std::printf("%d students, %d x %d results\n", Students, Students, Subjects);
-    std::printf("student import: %lld ms (%s)\n", static_cast<long long>(importMs),
-                qPrintable(importEnd.status));
-    std::printf("results import: %lld ms (%s)\n", static_cast<long long>(resultsMs),
-                qPrintable(resultsEnd.status));
-    std::printf("write-back:     %lld ms (%s)\n", static_cast<long long>(exportMs),
-                qPrintable(exportEnd.status));
-    const qint64 workerMs = importMs + resultsMs + exportMs;
-    std::printf("worker total:   %lld ms\nbare loop:      %lld ms\n", static_cast<long long>(workerMs),
-                static_cast<long long>(bareMs));
-    std::printf("ratio: %.1f\n", bareMs > 0 ? double(workerMs) / double(bareMs) : 0.0);
+    std::printf("student import: %lld ms, bare insert %lld ms, ratio %.1f\n",
+                static_cast<long long>(importMs), static_cast<long long>(bareStudentsMs),
+                ratio(importMs, bareStudentsMs));
+    std::printf("results import: %lld ms, bare insert %lld ms, ratio %.1f\n",
+                static_cast<long long>(resultsMs), static_cast<long long>(bareResultsMs),
+                ratio(resultsMs, bareResultsMs));
+    std::printf("write-back:     %lld ms, bare reads %lld ms, ratio %.1f\n", static_cast<long long>(exportMs),
+                static_cast<long long>(bareReadsMs), ratio(exportMs, bareReadsMs));
     return 0;
 }

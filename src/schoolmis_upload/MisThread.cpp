@@ -7,8 +7,8 @@
 #include "platform/dataset/SqlRows.h"
 #include "platform/dataset/TargetWriter.h"
 #include "platform/formats/CsvFile.h"
+#include "platform/intake/ValueIntake.h"
 #include "platform/text/CsvText.h"
-#include "platform/intake/SchoolTexts.h"
 #include "platform/text/WholeFile.h"
 
 #include <QDateTime>
@@ -33,7 +33,12 @@ const QString ExportStatus = QStringLiteral("กำลังส่งออก�
 
 QString studentFailure(const QString &code)
 {
-    return QStringLiteral("รหัส") + code + QStringLiteral(" จัดเก็บไม่ได้");
+    return Intake::failedRowLine(code);
+}
+
+QString resultsFailure(const QString &code)
+{
+    return QStringLiteral("รหัส ") + code + QStringLiteral(" จัดเก็บไม่ได้");
 }
 
 QString fileName(const QString &path)
@@ -208,27 +213,59 @@ bool TMISThread::takeRefusedLines(const QString &path, const CsvFile::Table &tab
 
 bool TMISThread::acceptsFile(const QString &path)
 {
-    if (m_rows.size() < 2) {
+    // a results file of its header alone is still written back, as it was
+    const bool headerWritten = m_options.job == MisJob::ResultsExport && m_rows.size() == 1;
+    if (m_rows.isEmpty() || (m_rows.size() < 2 && !headerWritten)) {
         AddLog(QStringLiteral("แฟ้ม %1 ไม่มีรายการข้อมูล (มีแต่บรรทัดหัวคอลัมน์หรือว่างทั้งแฟ้ม)").arg(fileName(path)));
         return false;
     }
     const QStringList header = m_rows[0];
-    QString expected;
-    if (m_options.job == MisJob::Students && !fitsStudentRecords(header))
-        expected = QStringLiteral("ไม่ใช่แฟ้มประวัตินักเรียน: บรรทัดแรกต้องเป็นหัวคอลัมน์อย่างน้อย %1 คอลัมน์ "
-                                  "(เลขประจำตัวนักเรียนในคอลัมน์ที่ 2 ถึงชื่อผู้ปกครองในคอลัมน์ที่ 36) "
-                                  "ไม่มีปีการศึกษาแบบแฟ้มผลการเรียน")
-                       .arg(StudentRecordColumns);
-    else if (m_options.job != MisJob::Students && !fitsResults(header))
-        expected = QStringLiteral("ไม่ใช่แฟ้มผลการเรียน: บรรทัดแรกต้องมีปีการศึกษา เช่น \"2566 ภาคเรียนที่ 1\" "
-                                  "ตั้งแต่คอลัมน์ที่ 5 ตามด้วยรหัสวิชา");
-    if (expected.isEmpty())
+    const int resultsColumn = resultsHeaderColumn(header);
+    const QString titles = QStringLiteral("พบหัวคอลัมน์ %1 คอลัมน์").arg(header.size());
+    if (m_options.job == MisJob::Students) {
+        const QString expected = QStringLiteral("ไม่ใช่แฟ้มประวัตินักเรียน: ");
+        if (!fitsStudentRecords(header)) {
+            const QString found = resultsColumn >= 0 ? QStringLiteral("พบ \"%1\" ในคอลัมน์ที่ %2")
+                                                           .arg(header[resultsColumn])
+                                                           .arg(resultsColumn + 1)
+                                                     : titles;
+            refuseFile(path,
+                       expected + QStringLiteral("บรรทัดแรกต้องเป็นหัวคอลัมน์อย่างน้อย %1 คอลัมน์ "
+                                                 "(เลขประจำตัวนักเรียนในคอลัมน์ที่ 2 ถึงชื่อผู้ปกครองในคอลัมน์ที่ 36) "
+                                                 "ไม่มีปีการศึกษาหรือรหัสวิชาแบบแฟ้มผลการเรียน")
+                                      .arg(StudentRecordColumns),
+                       found);
+            return false;
+        }
+        // a file of another shape, its columns shifted, has no student code in the code column
+        if (!anyRowHasCode(1)) {
+            refuseFile(path, expected + QStringLiteral("ไม่มีแถวใดมีเลขประจำตัวนักเรียนเป็นตัวเลขในคอลัมน์ที่ 2"),
+                       QStringLiteral("พบ \"%1\" ในแถวที่ 2").arg(cell(1, 1)));
+            return false;
+        }
         return true;
-    const int year = yearHeaderColumn(header);
-    const QString found = year >= 0 ? QStringLiteral("พบ \"%1\" ในคอลัมน์ที่ %2").arg(header[year]).arg(year + 1)
-                                    : QStringLiteral("พบหัวคอลัมน์ %1 คอลัมน์").arg(header.size());
+    }
+    if (!fitsResults(header)) {
+        refuseFile(path,
+                   QStringLiteral("ไม่ใช่แฟ้มผลการเรียน: บรรทัดแรกต้องมีรหัสวิชา เช่น \"ท21101 ภาษาไทย\" "
+                                  "ตั้งแต่คอลัมน์ที่ 5"),
+                   titles);
+        return false;
+    }
+    return true;
+}
+
+void TMISThread::refuseFile(const QString &path, const QString &expected, const QString &found)
+{
     AddLog(QStringLiteral("แฟ้ม %1 %2 (%3) ไม่ได้จัดเก็บข้อมูลจากแฟ้มนี้").arg(fileName(path), expected, found));
     ++m_failures;
+}
+
+bool TMISThread::anyRowHasCode(int codeColumn) const
+{
+    for (int r = 1; r < m_rows.size(); ++r)
+        if (Intake::studentCode(cell(r, codeColumn)).value)
+            return true;
     return false;
 }
 
@@ -242,35 +279,77 @@ void TMISThread::setTotalPosition(int position)
     progress()->update([position](JobSnapshot &state) { state.totalPosition = position; });
 }
 
-// The row loop of every phase: its status line, the bars, the work of each line after the
-// header, all in one batch of transactions. phase is 0 to 4 for the five student-record phases
-// (each its fifth of the file's hundred), -1 for the results.
-void TMISThread::rowLoop(const QString &status, int phase, int codeColumn, bool counted,
-                         const std::function<void(int row)> &work)
+bool TMISThread::isBlankRow(int row) const
 {
-    AddLog(status);
+    for (const QString &text : m_rows.value(row))
+        if (!text.trimmed().isEmpty())
+            return false;
+    return true;
+}
+
+QString TMISThread::title(int column) const
+{
+    const QString text = cell(0, column).trimmed();
+    return text.isEmpty() ? QStringLiteral("คอลัมน์ที่ %1").arg(column + 1) : text;
+}
+
+void TMISThread::logRefusedRow(const QString &failureLine, const QString &reason)
+{
+    AddLog(failureLine);
+    const QString under = QStringLiteral("  ") + reason;
+    progress()->update([&under](JobSnapshot &state) { state.log << under; });
+}
+
+// The row loop of every phase: its status line, the bars, the work of each line after the
+// header, all in one batch of transactions.
+void TMISThread::rowLoop(const RowLoop &loop, const std::function<void(int row)> &work)
+{
+    AddLog(loop.status);
     const int rowCount = int(m_rows.size());
     setPhaseMax(qMax(0, rowCount - 1));
     m_batch = std::make_unique<Batch>(*m_target, BatchSize);
     int stored = 0, refused = 0, notFound = 0;
     for (int r = 1; r < rowCount; ++r) {
         setPhasePosition(r);
-        const int share = phase >= 0 ? 20 * phase + ((r * 100 + 100) / rowCount) / 5 : (100 * r) / rowCount;
+        const int share =
+            loop.phase >= 0 ? 20 * loop.phase + ((r * 100 + 100) / rowCount) / 5 : (100 * r) / rowCount;
         setTotalPosition(m_fileIndex * 100 + share);
+        if (isBlankRow(r))
+            continue;
+        if (refusesCode(loop, r)) {
+            ++refused;
+            continue;
+        }
         const int failures = m_failures, writes = m_rowWrites;
         work(r);
         if (m_failures > failures)
             ++refused;
         else if (m_rowWrites > writes)
             ++stored;
-        else if (codeColumn >= 0 && !cell(r, codeColumn).trimmed().isEmpty() &&
-                 FindStudentByCode(cell(r, codeColumn)) < 0)
+        else if (FindStudentByCode(cell(r, loop.codeColumn)) < 0)
             ++notFound;
     }
     m_batch->commitNow();
     m_batch.reset();
-    if (counted)
+    if (loop.counted)
         AddLog(CountText(stored, refused, notFound));
+}
+
+bool TMISThread::refusesCode(const RowLoop &loop, int row)
+{
+    const QString code = cell(row, loop.codeColumn);
+    const Intake::Reading<qint64> number = Intake::studentCode(code);
+    if (number.value)
+        return false;
+    if (loop.tellsBadCodes) {
+        if (number.refused())
+            logRefusedRow(loop.codeColumn == 1 ? studentFailure(code) : resultsFailure(code),
+                          Intake::codeNotANumberReason(title(loop.codeColumn), code));
+        else
+            AddLog(Intake::noCodeLine(row + 1));
+        ++m_failures;
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------- services
@@ -283,7 +362,7 @@ void TMISThread::rebuildCodeIndex()
             "SELECT PersonID, PersonCode FROM ComMPerson WHERE PersonTypeID = 0 ORDER BY PersonID"),
         {});
     while (nextRow(query)) {
-        const std::optional<qint64> code = numericCode(query.value(1).toString());
+        const std::optional<qint64> code = Intake::studentCode(query.value(1).toString()).value;
         if (code && !m_codeIndex.contains(*code))
             m_codeIndex.insert(*code, query.value(0).toInt());
     }
@@ -291,13 +370,23 @@ void TMISThread::rebuildCodeIndex()
 
 int TMISThread::FindStudentByCode(const QString &code) const
 {
-    const std::optional<qint64> number = numericCode(code);
+    const std::optional<qint64> number = Intake::studentCode(code).value;
     return number ? m_codeIndex.value(*number, -1) : -1;
 }
 
 QString TMISThread::lookup(const QString &column, const QString &sql, const QVariantList &params)
 {
     return m_writer->lookupValue(column, sql, params);
+}
+
+std::optional<int> TMISThread::lookupCell(Intake::RowIntake &intake, int row, int column,
+                                          const QString &idColumn, const QString &sql,
+                                          const std::function<QVariantList(const QString &key)> &params)
+{
+    const std::optional<QString> id =
+        intake.lookup(title(column), cell(row, column),
+                      [&](const QString &key) { return lookup(idColumn, sql, params(key)); });
+    return id ? std::optional<int>(id->toInt()) : std::nullopt;
 }
 
 QSqlQuery &TMISThread::statement(const QString &sql)
@@ -353,7 +442,7 @@ TMISThread::RowWrite TMISThread::openRow(const QString &table, const QStringList
     return write;
 }
 
-bool TMISThread::post(RowWrite &row, const QString &failureLine)
+bool TMISThread::post(RowWrite &row, const QString &failureLine, const QStringList &notes)
 {
     if (!row.opened) {
         AddLog(failureLine);
@@ -361,9 +450,7 @@ bool TMISThread::post(RowWrite &row, const QString &failureLine)
         return false;
     }
     if (!row.tooLong.isEmpty()) {
-        AddLog(failureLine);
-        const QString reason = QStringLiteral("  ") + row.tooLong;
-        progress()->update([&reason](JobSnapshot &state) { state.log << reason; });
+        logRefusedRow(failureLine, row.tooLong);
         ++m_failures;
         return false;
     }
@@ -375,6 +462,8 @@ bool TMISThread::post(RowWrite &row, const QString &failureLine)
                                       [&](const DatabaseError &error) { refused = error; });
     if (written) {
         ++m_rowWrites;
+        for (const QString &note : notes)
+            AddLog(note);
         return true;
     }
     if (refused)
@@ -394,64 +483,52 @@ void TMISThread::showDatabaseError(const DatabaseError &error)
 
 void TMISThread::ImportPerson()
 {
-    rowLoop(PersonStatus, 0, -1, true, [this](int r) {
+    rowLoop({PersonStatus, 0, 1, true, true}, [this](int r) {
         const QString codeCell = cell(r, 1);
-        if (codeCell.isEmpty())
-            return;
         const QString code = processedCode(codeCell, m_options.zeroFill, m_options.zeroCount);
         // an existing student is found by the code as a number, as the later phases find it
-        int personId = FindStudentByCode(code);
-        if (personId < 0 && !numericCode(code)) {
-            const QString found =
-                lookup(QStringLiteral("PersonID"),
-                       QStringLiteral("SELECT PersonID FROM ComMPerson WHERE PersonTypeID = 0 "
-                                      "AND PersonCode = ?"),
-                       {code});
-            personId = found.isEmpty() ? -1 : found.toInt();
-        }
-        RowWrite row = personId >= 0
-                           ? openRow(QStringLiteral("ComMPerson"), {QStringLiteral("PersonID")}, {personId})
-                           : openRow(QStringLiteral("ComMPerson"), {QStringLiteral("PersonID")}, {-1});
+        const int personId = FindStudentByCode(codeCell);
+        RowWrite row = openRow(QStringLiteral("ComMPerson"), {QStringLiteral("PersonID")}, {personId});
+        Intake::RowIntake intake(codeCell);
+        const auto setId = [&](const QString &column, const std::optional<int> &id) {
+            if (id)
+                row.set(column, *id);
+        };
         row.set(QStringLiteral("PersonTypeID"), 0);
         row.set(QStringLiteral("PersonCode"), code);
-        const QString prefix =
-            lookup(QStringLiteral("PrefixID"),
-                   QStringLiteral("SELECT PrefixID FROM ComBPrefix WHERE PrefixName = ? "
-                                  "OR PrefixSName = ?"),
-                   {SchoolTexts::lookupKey(cell(r, 2)), SchoolTexts::lookupKey(cell(r, 2))});
-        if (!prefix.isEmpty())
-            row.set(QStringLiteral("PrefixID"), prefix.toInt());
+        setId(QStringLiteral("PrefixID"),
+              lookupCell(
+                  intake, r, 2, QStringLiteral("PrefixID"),
+                  QStringLiteral("SELECT PrefixID FROM ComBPrefix WHERE PrefixName = ? OR PrefixSName = ?"),
+                  [](const QString &key) {
+                      return QVariantList{key, key};
+                  }));
         row.set(QStringLiteral("FirstName"), cell(r, 3).trimmed());
         row.set(QStringLiteral("LastName"), cell(r, 4).trimmed());
-        if (const auto pid = SchoolTexts::citizenId(cell(r, 7)))
+        if (const auto pid = intake.citizenId(title(7), cell(r, 7)))
             row.set(QStringLiteral("PID"), *pid);
-        if (const auto gender = SchoolTexts::genderId(cell(r, 8)))
-            row.set(QStringLiteral("GenderID"), *gender);
-        const QString nation = lookup(QStringLiteral("NationID"),
-                                      QStringLiteral("SELECT NationID FROM ComBNation WHERE NationName = ?"),
-                                      {SchoolTexts::lookupKey(cell(r, 13))});
-        if (!nation.isEmpty())
-            row.set(QStringLiteral("NationID"), nation.toInt());
-        const QString religion =
-            lookup(QStringLiteral("ReligionID"),
-                   QStringLiteral("SELECT ReligionID FROM ComBReligion WHERE ReligionName = ?"),
-                   {SchoolTexts::lookupKey(cell(r, 12))});
-        if (!religion.isEmpty())
-            row.set(QStringLiteral("ReligionID"), religion.toInt());
-        const QDate born = birthDate(cell(r, 9));
-        if (born.isValid())
-            row.set(QStringLiteral("BirthDate"), born);
-        const QString blood =
-            lookup(QStringLiteral("BloodID"),
-                   QStringLiteral("SELECT BloodID FROM ComBBlood WHERE BloodName = ? "
-                                  "OR BloodNameEng = ?"),
-                   {SchoolTexts::lookupKey(cell(r, 14)), SchoolTexts::lookupKey(cell(r, 14)).toUpper()});
-        if (!blood.isEmpty())
-            row.set(QStringLiteral("BloodID"), blood.toInt());
-        if (!post(row, studentFailure(codeCell)) || personId >= 0)
+        setId(QStringLiteral("GenderID"), intake.take(title(8), Intake::gender(cell(r, 8))));
+        setId(QStringLiteral("NationID"),
+              lookupCell(intake, r, 13, QStringLiteral("NationID"),
+                         QStringLiteral("SELECT NationID FROM ComBNation WHERE NationName = ?"),
+                         [](const QString &key) { return QVariantList{key}; }));
+        setId(QStringLiteral("ReligionID"),
+              lookupCell(intake, r, 12, QStringLiteral("ReligionID"),
+                         QStringLiteral("SELECT ReligionID FROM ComBReligion WHERE ReligionName = ?"),
+                         [](const QString &key) { return QVariantList{key}; }));
+        if (const auto born = intake.date(title(9), cell(r, 9)))
+            row.set(QStringLiteral("BirthDate"), *born);
+        setId(QStringLiteral("BloodID"),
+              lookupCell(
+                  intake, r, 14, QStringLiteral("BloodID"),
+                  QStringLiteral("SELECT BloodID FROM ComBBlood WHERE BloodName = ? OR BloodNameEng = ?"),
+                  [](const QString &key) {
+                      return QVariantList{key, key.toUpper()};
+                  }));
+        if (!post(row, studentFailure(codeCell), intake.takeLines()) || personId >= 0)
             return;
         // a new student is found by the later rows of this phase
-        const std::optional<qint64> number = numericCode(code);
+        const std::optional<qint64> number = Intake::studentCode(codeCell).value;
         const QString added = lookup(QStringLiteral("PersonID"),
                                      QStringLiteral("SELECT PersonID FROM ComMPerson WHERE PersonTypeID = 0 "
                                                     "AND PersonCode = ?"),
@@ -464,55 +541,59 @@ void TMISThread::ImportPerson()
 
 void TMISThread::ImportAddress()
 {
-    rowLoop(AddressStatus, 1, 1, true, [this](int r) {
+    rowLoop({AddressStatus, 1}, [this](int r) {
         const int personId = FindStudentByCode(cell(r, 1));
         if (personId < 0)
             return;
         RowWrite row = openRow(QStringLiteral("ComMAddress"), {QStringLiteral("PersonID")}, {personId});
+        Intake::RowIntake intake(cell(r, 1));
         row.set(QStringLiteral("PersonID"), personId);
         const auto text = [&](const QString &column, int c) {
             if (!cell(r, c).isEmpty())
                 row.set(column, cell(r, c));
         };
-        // province, then district and tambon within the parent the row holds at that moment
+        const auto number = [&](const QString &column, int c) {
+            if (const auto value = intake.wholeNumber(title(c), cell(r, c)))
+                row.set(column, *value);
+        };
+        // province, then district and tambon within the parent the row holds at that moment; without
+        // a parent there is nothing to look in, and the parent's own line says why
+        const auto place = [&](const QString &prefix, const QString &id, int c, const QString &sql,
+                               const QString &parent) {
+            const QVariant within = parent.isEmpty() ? QVariant() : row.value(prefix + parent);
+            if (!parent.isEmpty() && within.isNull())
+                return;
+            const auto found = lookupCell(intake, r, c, id, sql, [&](const QString &key) {
+                return parent.isEmpty() ? QVariantList{key} : QVariantList{key, within};
+            });
+            if (found)
+                row.set(prefix + id, *found);
+        };
         const auto places = [&](const QString &prefix, int tambonCell) {
-            const QString province =
-                lookup(QStringLiteral("ProvinceID"),
-                       QStringLiteral("SELECT ProvinceID FROM ComBProvince WHERE ProvinceName = ?"),
-                       {SchoolTexts::lookupKey(cell(r, tambonCell + 2))});
-            if (!province.isEmpty())
-                row.set(prefix + QStringLiteral("ProvinceID"), province.toInt());
-            const QString district =
-                lookup(QStringLiteral("DistrictID"),
-                       QStringLiteral("SELECT DistrictID FROM ComBDistrict WHERE DistrictName = ? "
-                                      "AND ProvinceID = ?"),
-                       {SchoolTexts::lookupKey(cell(r, tambonCell + 1)),
-                        row.value(prefix + QStringLiteral("ProvinceID"))});
-            if (!district.isEmpty())
-                row.set(prefix + QStringLiteral("DistrictID"), district.toInt());
-            const QString tambon =
-                lookup(QStringLiteral("TambonID"),
-                       QStringLiteral("SELECT TambonID FROM ComBTambon WHERE TambonName = ? "
-                                      "AND DistrictID = ?"),
-                       {SchoolTexts::lookupKey(cell(r, tambonCell)),
-                        row.value(prefix + QStringLiteral("DistrictID"))});
-            if (!tambon.isEmpty())
-                row.set(prefix + QStringLiteral("TambonID"), tambon.toInt());
+            place(prefix, QStringLiteral("ProvinceID"), tambonCell + 2,
+                  QStringLiteral("SELECT ProvinceID FROM ComBProvince WHERE ProvinceName = ?"), QString());
+            place(prefix, QStringLiteral("DistrictID"), tambonCell + 1,
+                  QStringLiteral(
+                      "SELECT DistrictID FROM ComBDistrict WHERE DistrictName = ? AND ProvinceID = ?"),
+                  QStringLiteral("ProvinceID"));
+            place(prefix, QStringLiteral("TambonID"), tambonCell,
+                  QStringLiteral("SELECT TambonID FROM ComBTambon WHERE TambonName = ? AND DistrictID = ?"),
+                  QStringLiteral("DistrictID"));
         };
         text(QStringLiteral("RHomeCode"), 24);
         text(QStringLiteral("RHomeNo"), 25);
-        text(QStringLiteral("RGroupNo"), 26);
+        number(QStringLiteral("RGroupNo"), 26);
         text(QStringLiteral("RRoad"), 27);
         places(QStringLiteral("R"), 28);
         text(QStringLiteral("RPostCode"), 31);
         text(QStringLiteral("HomeCode"), 15);
         text(QStringLiteral("HomeNo"), 16);
-        text(QStringLiteral("GroupNo"), 17);
+        number(QStringLiteral("GroupNo"), 17);
         text(QStringLiteral("Road"), 18);
         places(QString(), 19);
         text(QStringLiteral("PostCode"), 22);
         text(QStringLiteral("Tel"), 23);
-        post(row, studentFailure(cell(r, 1)));
+        post(row, studentFailure(cell(r, 1)), intake.takeLines());
     });
 }
 
@@ -520,10 +601,10 @@ void TMISThread::ImportAddress()
 
 void TMISThread::ImportEducation()
 {
-    rowLoop(EducationStatus, 2, 1, true, [this](int r) {
+    rowLoop({EducationStatus, 2}, [this](int r) {
         const int personId = FindStudentByCode(cell(r, 1));
         // a class text that cannot be read is told by the class-room phase
-        const auto schoolClass = SchoolTexts::schoolClass(cell(r, 5));
+        const auto schoolClass = Intake::schoolClass(cell(r, 5)).value;
         if (personId < 0 || !schoolClass)
             return;
         const int curriculum = schoolClass->curriculum;
@@ -541,17 +622,23 @@ void TMISThread::ImportEducation()
 
 void TMISThread::ImportClassRoom()
 {
-    rowLoop(ClassRoomStatus, 3, 1, true, [this](int r) {
+    rowLoop({ClassRoomStatus, 3}, [this](int r) {
         const int personId = FindStudentByCode(cell(r, 1));
-        if (personId < 0 || cell(r, 5).trimmed().isEmpty())
+        const Intake::Reading<SchoolTexts::SchoolClass> schoolClass = Intake::schoolClass(cell(r, 5));
+        if (personId < 0 || !(schoolClass.value || schoolClass.refused()))
             return;
-        const auto plan = SchoolTexts::schoolClass(cell(r, 5));
-        if (!plan) {
+        if (!schoolClass.value) {
             AddLog(SchoolTexts::unreadClassLine(cell(r, 1), cell(r, 5)));
             return;
         }
-        const int room = roomOf(cell(r, 6));
-        for (int j = 0; j < plan->yearsInCurriculum; ++j) {
+        const SchoolTexts::SchoolClass plan = *schoolClass.value;
+        Intake::RowIntake intake(cell(r, 1));
+        const Intake::Reading<int> roomCell = Intake::room(cell(r, 6));
+        // a room not given is room 1; one that cannot be read is not written
+        const std::optional<int> room = roomCell.refused() ? intake.take(title(6), roomCell)
+                                                           : std::optional<int>(roomCell.value.value_or(1));
+        bool stored = false;
+        for (int j = 0; j < plan.yearsInCurriculum; ++j) {
             const int year = m_options.year - j;
             RowWrite row =
                 openRow(QStringLiteral("RegTClassRoom"),
@@ -561,16 +648,17 @@ void TMISThread::ImportClassRoom()
                 continue;
             row.set(QStringLiteral("AcademicYear"), year);
             row.set(QStringLiteral("PersonID"), personId);
-            row.set(QStringLiteral("ClassID"), plan->classId - j);
-            row.set(QStringLiteral("RoomID"), room);
-            post(row, studentFailure(cell(r, 1)));
+            row.set(QStringLiteral("ClassID"), plan.classId - j);
+            if (room)
+                row.set(QStringLiteral("RoomID"), *room);
+            stored = post(row, studentFailure(cell(r, 1)), stored ? QStringList() : intake.lines()) || stored;
         }
     });
 }
 
 void TMISThread::ImportFamily()
 {
-    rowLoop(FamilyStatus, 4, 1, true, [this](int r) {
+    rowLoop({FamilyStatus, 4}, [this](int r) {
         const int personId = FindStudentByCode(cell(r, 1));
         if (personId < 0)
             return;
@@ -637,10 +725,11 @@ SchoolMis::ResultsPlan TMISThread::prepareResults()
 void TMISThread::ImportTranscript(const SchoolMis::ResultsPlan &plan)
 {
     const bool grades = m_options.job == MisJob::Results;
-    rowLoop(ResultsStatus, -1, 2, true, [&](int r) {
+    rowLoop({ResultsStatus, -1, 2, true, true}, [&](int r) {
         const int personId = FindStudentByCode(cell(r, 2));
         if (personId < 0)
             return;
+        Intake::RowIntake intake(cell(r, 2));
         for (int c = 4; c < plan.columns.size(); ++c) {
             const ResultsColumn &column = plan.columns[c];
             if (column.subjectId < 0)
@@ -650,46 +739,46 @@ void TMISThread::ImportTranscript(const SchoolMis::ResultsPlan &plan)
                                     QStringLiteral("SubjectID"), QStringLiteral("PersonID")},
                                    {column.year, column.term, column.subjectId, personId});
             if (grades) {
-                const QString name = cell(r, c).trimmed();
-                const QString grade =
-                    name.isEmpty()
-                        ? QString()
-                        : lookup(QStringLiteral("GradeID"),
-                                 QStringLiteral("SELECT GradeID FROM RegBGrade WHERE GradeName = ?"), {name});
+                const std::optional<int> grade =
+                    lookupCell(intake, r, c, QStringLiteral("GradeID"),
+                               QStringLiteral("SELECT GradeID FROM RegBGrade WHERE GradeName = ?"),
+                               [](const QString &key) { return QVariantList{key}; });
                 // the file written back carries the grade after a re-grade or re-study: read back,
                 // it leaves the row as it is, its first grade included
                 const std::optional<int> later =
                     row.isNew() ? std::nullopt
                                 : laterGrade(row.value(QStringLiteral("ReGradeID")),
                                              row.value(QStringLiteral("ReStudyGradeID")));
-                if (!grade.isEmpty() && later == grade.toInt()) {
+                if (grade && later == grade) {
                     ++m_rowWrites;
                     continue;
                 }
-                if (!grade.isEmpty())
-                    row.set(QStringLiteral("GradeID"), grade.toInt());
+                if (grade)
+                    row.set(QStringLiteral("GradeID"), *grade);
                 else if (row.isNew())
                     row.set(QStringLiteral("GradeID"), 0);
-                if (grade.isEmpty() && !name.isEmpty())
-                    AddLog(QStringLiteral("รหัส %1 วิชา %2 ไม่รู้จักผลการเรียน \"%3\"")
-                               .arg(cell(r, 2), m_rows[0].value(c).section(QLatin1Char(' '), 0, 0), name));
             }
             row.set(QStringLiteral("PersonID"), personId);
             row.set(QStringLiteral("SubjectID"), column.subjectId);
             row.set(QStringLiteral("AcademicYear"), column.year);
             row.set(QStringLiteral("TermID"), column.term);
-            post(row, QStringLiteral("รหัส ") + cell(r, 2) + QStringLiteral(" จัดเก็บไม่ได้"));
+            post(row, resultsFailure(cell(r, 2)), intake.takeLines());
         }
     });
 }
 
 bool TMISThread::ExportTranscript(const SchoolMis::ResultsPlan &plan)
 {
-    rowLoop(ExportStatus, -1, 2, false, [&](int r) {
+    // every line is written as wide as the header, so that a short line still takes its grades
+    const qsizetype width = m_rows[0].size();
+    for (QStringList &line : m_rows)
+        while (line.size() < width)
+            line << QString();
+    rowLoop({ExportStatus, -1, 2, false, false}, [&](int r) {
         const int personId = FindStudentByCode(cell(r, 2));
         if (personId < 0)
             return;
-        for (int c = 4; c < plan.columns.size() && c < m_rows[r].size(); ++c) {
+        for (int c = 4; c < plan.columns.size(); ++c) {
             const ResultsColumn &column = plan.columns[c];
             if (column.subjectId < 0)
                 continue;

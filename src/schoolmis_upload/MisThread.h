@@ -22,6 +22,10 @@ namespace CsvFile
 {
 struct Table;
 }
+namespace Intake
+{
+class RowIntake;
+}
 
 // The job of a SchoolMIS run, as the screen's four choices name it.
 enum class MisJob { Students, Registrations, Results, ResultsExport };
@@ -80,6 +84,15 @@ class TMISThread : public Worker
 
   private:
     struct RowWrite;
+    // How a phase goes over the file's rows.
+    struct RowLoop {
+        QString status;
+        int phase = -1;             // 0 to 4 for the student-record phases, each its fifth of the file's
+                                    // hundred; -1 for the results
+        int codeColumn = 1;         // the cell of the student code
+        bool tellsBadCodes = false; // the first phase over a file names the rows without a usable code
+        bool counted = true;        // the phase ends with its count line
+    };
 
     void runFile(int index);
     // Logs the lines the reader left out; false when the file is then skipped: its titles are
@@ -87,12 +100,21 @@ class TMISThread : public Worker
     bool takeRefusedLines(const QString &path, const CsvFile::Table &table);
     // Whether the file loaded has rows and the shape of the job's file; says why not.
     bool acceptsFile(const QString &path);
-    // codeColumn: the cell of the student code that the phase looks up (-1: none); counted: the
-    // phase ends with its count line.
-    void rowLoop(const QString &status, int phase, int codeColumn, bool counted,
-                 const std::function<void(int row)> &work);
+    // Says why the file is not one the job reads; the run then has a failure.
+    void refuseFile(const QString &path, const QString &expected, const QString &found);
+    // Whether a data row of the file has a code that is a number in the column.
+    bool anyRowHasCode(int codeColumn) const;
+    // A row is worked on only when it has a student code that is a number; one without is counted
+    // as refused, and named when the loop tellsBadCodes. A row of blank cells is no row.
+    void rowLoop(const RowLoop &loop, const std::function<void(int row)> &work);
+    bool refusesCode(const RowLoop &loop, int row);
     void setTotalPosition(int position);
     QString cell(int row, int column) const;
+    bool isBlankRow(int row) const;
+    // The column's title in the file's first line, for the log lines that name it.
+    QString title(int column) const;
+    // The failed-row line, then the reason under it.
+    void logRefusedRow(const QString &failureLine, const QString &reason);
 
     // phases
     void ImportPerson();
@@ -108,10 +130,17 @@ class TMISThread : public Worker
     void rebuildCodeIndex();
     int FindStudentByCode(const QString &code) const;
     QString lookup(const QString &column, const QString &sql, const QVariantList &params);
+    // The id that a code table gives the text of cell (row, column), through the intake: a text
+    // the table does not know gets its line in intake. params gives the statement's values for the
+    // key the table is searched by.
+    std::optional<int> lookupCell(Intake::RowIntake &intake, int row, int column, const QString &idColumn,
+                                  const QString &sql,
+                                  const std::function<QVariantList(const QString &key)> &params);
     // A prepared statement of the worker's connection, kept by its text.
     QSqlQuery &statement(const QString &sql);
     RowWrite openRow(const QString &table, const QStringList &keyColumns, const QVariantList &key);
-    bool post(RowWrite &row, const QString &failureLine);
+    // Posts the row; once it is stored, the lines of the values it was not given (notes) follow.
+    bool post(RowWrite &row, const QString &failureLine, const QStringList &notes = {});
     void showDatabaseError(const class DatabaseError &error);
 
     MisOptions m_options;

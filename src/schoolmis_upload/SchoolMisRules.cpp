@@ -1,5 +1,9 @@
 #include "schoolmis_upload/SchoolMisRules.h"
 
+#include "platform/intake/ValueIntake.h"
+
+#include <QRegularExpression>
+
 namespace SchoolMis
 {
 
@@ -24,6 +28,12 @@ bool allDigits(const QString &text)
     return true;
 }
 
+bool isSubjectHeader(const QString &header)
+{
+    static const QRegularExpression subject(QStringLiteral("^[^\\d\\s]{1,3}\\d{3,6}\\s+\\S"));
+    return subject.match(header.trimmed()).hasMatch();
+}
+
 QString trimmedRight(const QString &text)
 {
     int end = text.size();
@@ -32,61 +42,20 @@ QString trimmedRight(const QString &text)
     return text.left(end);
 }
 
-// An integer text as its value, fallback when it is none.
-int integerOr(const QString &text, int fallback)
+// A year header's year, fallback when it is no whole number.
+int yearOr(const QString &text, int fallback)
 {
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
-    return ok ? value : fallback;
+    return int(Intake::wholeNumber(text).value.value_or(fallback));
 }
 
 } // namespace
 
 QString processedCode(const QString &cell, bool zeroFill, int width)
 {
-    QString code = withoutApostrophe(cell);
+    QString code = withoutApostrophe(cell.trimmed()).trimmed();
     if (zeroFill)
         code = code.rightJustified(qMin(width, MaxCodeLength), QLatin1Char('0'));
     return code;
-}
-
-std::optional<qint64> numericCode(const QString &code)
-{
-    QString digits = withoutApostrophe(code.trimmed());
-    int zeros = 0;
-    while (zeros < digits.size() && digits.at(zeros) == QLatin1Char('0'))
-        ++zeros;
-    digits = digits.mid(zeros);
-    // 18 digits always fit in 64 bits
-    if (!allDigits(digits) || digits.size() > 18)
-        return std::nullopt;
-    return digits.toLongLong();
-}
-
-QDate birthDate(const QString &cell)
-{
-    if (cell.size() < 8)
-        return {};
-    const QStringList parts = cell.split(QLatin1Char('/'));
-    if (parts.size() < 3)
-        return {};
-    const QString yearText = parts.mid(2).join(QLatin1Char('/')).trimmed();
-    int year = integerOr(yearText, 0);
-    if (year > 2500)
-        year -= 543;
-    else if (year >= 0 && year < 100 && yearText.size() <= 2)
-        year = 2500 + year - 543;
-    bool dayOk = false, monthOk = false;
-    const int day = parts[0].trimmed().toInt(&dayOk);
-    const int month = parts[1].trimmed().toInt(&monthOk);
-    if (!dayOk || !monthOk)
-        return {};
-    return QDate(year, month, day);
-}
-
-int roomOf(const QString &cell)
-{
-    return integerOr(cell, 1);
 }
 
 NameParts splitName(const QString &cell)
@@ -106,7 +75,7 @@ std::optional<int> firstYear(const QStringList &header, int defaultYear)
     const QString word = cell.section(Blank, 0, 0);
     if (word.size() != 4)
         return std::nullopt;
-    return integerOr(word, defaultYear);
+    return yearOr(word, defaultYear);
 }
 
 ResultsPlan resultsPlan(const QStringList &header, int startYear, int curriculum, int defaultYear,
@@ -128,7 +97,7 @@ ResultsPlan resultsPlan(const QStringList &header, int startYear, int curriculum
         const QString word = blank < 0 ? h : h.left(blank);
         if (word.size() == 4) {
             yearSeen = true;
-            year = integerOr(word, defaultYear);
+            year = yearOr(word, defaultYear);
             if (blank >= 0 && h.contains(QStringLiteral("ภาค"))) {
                 const QChar last = h.back();
                 term = last >= QLatin1Char('0') && last <= QLatin1Char('9') ? last.unicode() - '0' : 0;
@@ -150,14 +119,30 @@ int yearHeaderColumn(const QStringList &header)
     return -1;
 }
 
+int subjectHeaderColumn(const QStringList &header)
+{
+    for (int c = 4; c < header.size(); ++c)
+        if (isSubjectHeader(header[c]))
+            return c;
+    return -1;
+}
+
+int resultsHeaderColumn(const QStringList &header)
+{
+    const int year = yearHeaderColumn(header), subject = subjectHeaderColumn(header);
+    if (year < 0 || subject < 0)
+        return qMax(year, subject);
+    return qMin(year, subject);
+}
+
 bool fitsStudentRecords(const QStringList &header)
 {
-    return header.size() >= StudentRecordColumns && yearHeaderColumn(header) < 0;
+    return header.size() >= StudentRecordColumns && resultsHeaderColumn(header) < 0;
 }
 
 bool fitsResults(const QStringList &header)
 {
-    return yearHeaderColumn(header) >= 0;
+    return resultsHeaderColumn(header) >= 0;
 }
 
 std::optional<int> laterGrade(const QVariant &reGrade, const QVariant &reStudyGrade)

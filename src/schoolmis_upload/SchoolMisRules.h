@@ -8,30 +8,19 @@
 #include <functional>
 #include <optional>
 
-// The readings of SchoolMIS cells that the exchange screen's imports share: codes, dates, rooms,
-// names and the results file's header (citizen ids, genders and class texts are read as every
-// import reads them: platform/intake/SchoolTexts.h). No database, no widgets.
+// The rules of the SchoolMIS files that are theirs alone: the zero fill of a code, the parent names,
+// the results file's header and the shapes of the two files. Codes, dates, numbers and every other
+// value are read as every import reads them (platform/intake/ValueIntake.h). No database, no
+// widgets.
 namespace SchoolMis
 {
 
 // PersonCode holds 13 characters: the zero fill stops there.
 constexpr int MaxCodeLength = 13;
 
-// The code cell as the person phase stores it: one leading apostrophe dropped, then, when
-// zeroFill, "0" put in front up to width characters (at most MaxCodeLength).
+// The code cell as the person phase stores it: the blanks at its ends and one leading apostrophe
+// dropped, then, when zeroFill, "0" put in front up to width characters (at most MaxCodeLength).
 QString processedCode(const QString &cell, bool zeroFill, int width);
-
-// The code read as a whole number: one leading apostrophe and every leading "0" dropped, the rest
-// digits only and short enough for 64 bits. None for an empty, all-zero, non-numeric or very
-// long code.
-std::optional<qint64> numericCode(const QString &code);
-
-// The day/month/year date of a cell of at least 8 characters; a year above 2500 is Buddhist, a
-// two-digit year is the Buddhist year 2500 + year. Invalid when the cell is no such date.
-QDate birthDate(const QString &cell);
-
-// A room cell as a number, 1 when it is not an integer.
-int roomOf(const QString &cell);
 
 // A full name split at its first blank, both parts trimmed; hasBlank tells whether there was one.
 struct NameParts {
@@ -63,10 +52,17 @@ constexpr int StudentRecordColumns = 36;
 // The first column from 4 on whose header is a year (four digits before the first blank, or alone),
 // as a results file has them; -1 when none is.
 int yearHeaderColumn(const QStringList &header);
+// The first column from 4 on whose header is a subject: a code of one to three letters and three
+// to six digits ("ท21101"), a blank and the subject's name; -1 when none is.
+int subjectHeaderColumn(const QStringList &header);
+// The first column that marks a header line as a results file's: a year or a subject header from
+// column 4 on; -1 when none does.
+int resultsHeaderColumn(const QStringList &header);
 // Whether a header line has the shape of a student-records file: at least StudentRecordColumns
-// titles and no year header.
+// titles, none of them a year or a subject header.
 bool fitsStudentRecords(const QStringList &header);
-// Whether a header line has the shape of a results file: a year header from column 4 on.
+// Whether a header line has the shape of a results file: a subject or a year header from column 4
+// on. A file without a year header is read in the program's academic year.
 bool fitsResults(const QStringList &header);
 
 // The grade a stored transcript row shows in place of its first grade, as VRegTTranscript gives

@@ -300,10 +300,127 @@ TEST_F(MisImportTest, ACodeTooLongIsRefusedWithItsLineOnEveryRunAndAClassIsReadB
     EXPECT_EQ(count("RegTEducation"), 1);
 }
 
+// The titles of a student-records file as SchoolMIS writes them; the log names a column by its title.
+QStringList studentTitles()
+{
+    return {"ลำดับ",
+            "เลขประจำตัวนักเรียน",
+            "คำนำหน้าชื่อ",
+            "ชื่อ",
+            "นามสกุล",
+            "ชั้น",
+            "ห้อง",
+            "เลขประจำตัวประชาชน",
+            "เพศ",
+            "วันเดือนปีเกิด",
+            "อายุ(ปี)",
+            "ความพิการ",
+            "ศาสนา",
+            "สัญชาติ",
+            "หมู่โลหิต",
+            "รหัสประจำบ้าน(ที่อยู่ปัจจุบัน)",
+            "บ้านเลขที่(ที่อยู่ปัจจุบัน)",
+            "หมู่ที่(ที่อยู่ปัจจุบัน)",
+            "ถนน/ซอย(ที่อยู่ปัจจุบัน)",
+            "ตำบล(ที่อยู่ปัจจุบัน)",
+            "อำเภอ(ที่อยู่ปัจจุบัน)",
+            "จังหวัด(ที่อยู่ปัจจุบัน)",
+            "รหัสไปรษณีย์(ที่อยู่ปัจจุบัน)",
+            "โทรศัพท์",
+            "รหัสประจำบ้าน(ตามทะเบียนบ้าน)",
+            "บ้านเลขที่(ตามทะเบียนบ้าน)",
+            "หมู่ที่(ตามทะเบียนบ้าน)",
+            "ถนน/ซอย(ตามทะเบียนบ้าน)",
+            "ตำบล(ตามทะเบียนบ้าน)",
+            "อำเภอ(ตามทะเบียนบ้าน)",
+            "จังหวัด(ตามทะเบียนบ้าน)",
+            "รหัสไปรษณีย์(ตามทะเบียนบ้าน)",
+            "สถานภาพบิดามารดา",
+            "ชื่อบิดา",
+            "ชื่อมารดา",
+            "ชื่อผู้ปกครอง"};
+}
+
+// Each value that does not go in is named with its code, column and text, the rest of its row is
+// stored; a text too long for its column refuses the row, and nothing of that row is written.
+TEST_F(MisImportTest, EachValueNotStoredIsNamedAndTheRestOfTheFileIsStored)
+{
+    QStringList unread = fullStudent("401", "ม.1");
+    unread[2] = "คุณ";        // no such prefix
+    unread[9] = "31/2/2552"; // no such day
+    unread[17] = "หมู่สาม";    // a group number in words
+    unread[21] = "เชียงใหม";  // a province misspelt
+    unread[20] = "เมืองเชียงใหม่";
+    unread[19] = "ช้างเผือก";
+    QStringList tooLong = fullStudent("402", "ม.1");
+    tooLong[3] = QString(31, QChar(u'ก'));
+    const QString path = file("students.csv", {studentTitles(), unread, tooLong, fullStudent("403", "ม.1")});
+    const JobSnapshot end = run(options(MisJob::Students, {path}));
+
+    const auto counts = [](int stored, int refused, int notFound) {
+        return QString("จัดเก็บ %1 รายการ จัดเก็บไม่ได้ %2 รายการ ไม่พบรหัส %3 รายการ")
+            .arg(stored)
+            .arg(refused)
+            .arg(notFound);
+    };
+    EXPECT_EQ(
+        end.log.mid(0, 12),
+        QStringList({"1: กำลังโอนแฟ้มประวัติ", "2: รหัส401 ช่อง คำนำหน้าชื่อ: ไม่รู้จัก \"คุณ\" ช่องนี้คงไว้ตามเดิม",
+                     "3: รหัส401 ช่อง วันเดือนปีเกิด: \"31/2/2552\" ไม่ใช่วันที่ ช่องนี้คงไว้ตามเดิม", "4: รหัส402 จัดเก็บไม่ได้",
+                     "  '" + tooLong[3] + "' ยาว 31 ตัวอักษร เกินขนาดของ FirstName (30 ตัวอักษร)",
+                     "5: " + counts(2, 1, 0), "6: กำลังโอนแฟ้มที่อยู่",
+                     "7: รหัส401 ช่อง หมู่ที่(ที่อยู่ปัจจุบัน): \"หมู่สาม\" ไม่ใช่จำนวนเต็ม ช่องนี้คงไว้ตามเดิม",
+                     "8: รหัส401 ช่อง จังหวัด(ที่อยู่ปัจจุบัน): ไม่รู้จัก \"เชียงใหม\" ช่องนี้คงไว้ตามเดิม",
+                     "9: " + counts(2, 0, 1), "10: กำลังโอนแฟ้มการศึกษา", "11: " + counts(2, 0, 1)}))
+        << end.log.join("\n").toStdString();
+    EXPECT_EQ(end.status, TMISThread::EndTextWithFailures(1));
+
+    EXPECT_EQ(count("ComMPerson"), 2);
+    EXPECT_EQ(personOf("00402"), 0) << "nothing of a refused row is written";
+    EXPECT_EQ(value("SELECT COUNT(*) FROM RegMStudent").toInt(), 2);
+    const int id = personOf("00401");
+    EXPECT_EQ(
+        value("SELECT FirstName || ',' || PID || ',' || GenderID || ',' || ReligionID || ',' || NationID || "
+              "',' || BloodID || ',' || IFNULL(PrefixID, 'null') || ',' || IFNULL(BirthDate, 'null') FROM "
+              "ComMPerson WHERE PersonID = ?",
+              {id})
+            .toString(),
+        "สมชาย,1101700123456,0,1,1,3,null,null");
+    EXPECT_EQ(
+        value("SELECT HomeNo || ',' || Tel || ',' || RProvinceID || ',' || RTambonID || ',' || "
+              "IFNULL(GroupNo, 'null') || ',' || IFNULL(ProvinceID, 'null') || ',' || IFNULL(DistrictID, "
+              "'null') || ',' || IFNULL(TambonID, 'null') FROM ComMAddress WHERE PersonID = ?",
+              {id})
+            .toString(),
+        "12/3,021234567,10,100101,null,null,null,null");
+    EXPECT_EQ(value("SELECT ClassID || '/' || RoomID FROM RegTClassRoom WHERE PersonID = ?", {id}).toString(),
+              "10/2");
+}
+
+// SchoolMIS matches codes as numbers: a row whose code is not one, or that has none, is refused and
+// named by the first phase, and counted as refused by every phase.
+TEST_F(MisImportTest, ARowWithoutACodeThatIsANumberIsRefusedWithItsLine)
+{
+    QStringList shifted = fullStudent("ม.5/2", "10063"); // a line of another shape
+    QStringList noCode = fullStudent("", "ม.1");
+    const QString path =
+        file("students.csv", {studentTitles(), shifted, noCode, QStringList(36), fullStudent("501", "ม.1")});
+    const JobSnapshot end = run(options(MisJob::Students, {path}));
+    const QString counts = "จัดเก็บ 1 รายการ จัดเก็บไม่ได้ 2 รายการ ไม่พบรหัส 0 รายการ";
+    EXPECT_EQ(end.log.mid(0, 7),
+              QStringList({"1: กำลังโอนแฟ้มประวัติ", "2: รหัสม.5/2 จัดเก็บไม่ได้",
+                           "  ช่อง เลขประจำตัวนักเรียน: \"ม.5/2\" ไม่ใช่รหัสที่เป็นตัวเลข", "3: แถวที่ 3 ไม่มีรหัส ไม่ได้จัดเก็บ",
+                           "4: " + counts, "5: กำลังโอนแฟ้มที่อยู่", "6: " + counts}))
+        << end.log.join("\n").toStdString();
+    EXPECT_EQ(end.log.last(), "12: " + counts);
+    EXPECT_EQ(end.status, TMISThread::EndTextWithFailures(2));
+    EXPECT_EQ(value("SELECT group_concat(PersonCode) FROM ComMPerson").toString(), "00501");
+}
+
 TEST_F(MisImportTest, SkipsAFileThatCannotBeReadAndSaysTheRunHadFailures)
 {
-    QByteArray thai874 = "a,b" + QByteArray(34, ',') + "\r\n1,"; // the 36 titles of a student file
-    thai874 += char(0xCA);                                       // ส in code page 874
+    QByteArray thai874 = "a,b" + QByteArray(34, ',') + "\r\n1,7,"; // the 36 titles of a student file
+    thai874 += char(0xCA);                                         // ส in code page 874, as its prefix
     thai874 += "\r\n";
     const QString oldFile = rawFile("thai.csv", thai874);
     const QString missing = dir.filePath("missing.csv");
@@ -311,11 +428,11 @@ TEST_F(MisImportTest, SkipsAFileThatCannotBeReadAndSaysTheRunHadFailures)
     QStringList shown;
     const JobSnapshot end = run(options(MisJob::Students, {missing, oldFile, good}), [&](TMISThread &worker) {
         QObject::connect(&worker, &TMISThread::tableLoaded,
-                         [&](const QVector<QStringList> &rows) { shown << rows.value(1).value(1); });
+                         [&](const QVector<QStringList> &rows) { shown << rows.value(1).value(2); });
     });
     EXPECT_TRUE(end.log.first().startsWith("1: อ่านแฟ้ม missing.csv ไม่ได้")) << end.log.first().toStdString();
     EXPECT_TRUE(end.log.contains("2: แฟ้ม thai.csv ไม่ใช่ UTF-8 อ่านเป็นรหัสภาษาไทย 874"));
-    EXPECT_EQ(shown, QStringList({"ส", "5"}));
+    EXPECT_EQ(shown, QStringList({"ส", "ด.ช."}));
     EXPECT_EQ(count("ComMPerson"), 2); // the file read as code page 874 is imported too
     EXPECT_EQ(end.status, TMISThread::EndTextWithFailures(1));
     EXPECT_EQ(end.totalMax, 300);
@@ -456,7 +573,7 @@ TEST_F(MisResultsTest, GradeCellsOnStoredRowsKeepTheGradeUnlessValidAndNewRowsTa
     EXPECT_EQ(grade("ท21101"), 3); // empty cell
     EXPECT_EQ(grade("ค21101"), 3); // unknown name, logged
     EXPECT_EQ(grade("ว21101"), 4); // valid
-    EXPECT_TRUE(end.log.contains("2: รหัส '0123 วิชา ค21101 ไม่รู้จักผลการเรียน \"ดีมาก\""))
+    EXPECT_TRUE(end.log.contains("2: รหัส'0123 ช่อง ค21101 คณิตศาสตร์: ไม่รู้จัก \"ดีมาก\" ช่องนี้คงไว้ตามเดิม"))
         << end.log.join("\n").toStdString();
     EXPECT_EQ(count("RegTTranscript"), 3);
 
@@ -583,6 +700,44 @@ TEST_F(MisResultsTest, EachPhaseEndsWithItsCountsAndAStudentNotFoundIsCounted)
                                     "2: จัดเก็บ 1 รายการ จัดเก็บไม่ได้ 0 รายการ ไม่พบรหัส 1 รายการ"}));
 }
 
+// A results file without a year header is read in the program's year: imported, written back and
+// imported again, the transcript is as the first import left it, and so is the file.
+TEST_F(MisResultsTest, AResultsFileWithoutAYearIsReadInTheProgramsYearAndComesBackUnchanged)
+{
+    QVector<QStringList> rows = results({"4", "ร", ""});
+    rows[0].removeAt(4);
+    rows[1].removeAt(4);
+    rows << QStringList({"2", "ม.1/1", "ม.1/1", "ชั้นแทนรหัส", "4", "4", "4"});
+    const QString path = file("noyear.csv", rows);
+    const QString line = "จัดเก็บ 1 รายการ จัดเก็บไม่ได้ 1 รายการ ไม่พบรหัส 0 รายการ";
+    const JobSnapshot first = run(options(MisJob::Results, {path}));
+    EXPECT_EQ(first.log, QStringList({"1: กำลังโอนแฟ้มผลการเรียน", "2: รหัส ม.1/1 จัดเก็บไม่ได้",
+                                      "  ช่อง เลขประจำตัวนักเรียน: \"ม.1/1\" ไม่ใช่รหัสที่เป็นตัวเลข", "3: " + line}));
+    const QString stored = transcriptOf(*this);
+    EXPECT_EQ(
+        value("SELECT group_concat(AcademicYear || '/' || TermID || '/' || GradeID, ' ') FROM (SELECT * "
+              "FROM RegTTranscript ORDER BY SubjectID)")
+            .toString(),
+        "2566/0/1 2566/0/9 2566/0/0");
+
+    run(options(MisJob::ResultsExport, {path}));
+    CsvFile::Table written;
+    QString error;
+    ASSERT_TRUE(CsvFile::read(path, written, error)) << error.toStdString();
+    EXPECT_EQ(written.rows.value(1).mid(4), QStringList({"4", "ร", ""}));
+    QFile back(path);
+    ASSERT_TRUE(back.open(QIODevice::ReadOnly));
+    const QByteArray once = back.readAll();
+    back.close();
+
+    const JobSnapshot again = run(options(MisJob::Results, {path}));
+    EXPECT_EQ(again.log.last(), "3: " + line);
+    EXPECT_EQ(transcriptOf(*this), stored);
+    run(options(MisJob::ResultsExport, {path}));
+    ASSERT_TRUE(back.open(QIODevice::ReadOnly));
+    EXPECT_EQ(back.readAll(), once);
+}
+
 // A file chosen for the wrong job, or one without rows, writes nothing and says why.
 TEST_F(MisResultsTest, AFileOfAnotherShapeOrWithoutRowsWritesNothingAndSaysWhy)
 {
@@ -591,13 +746,27 @@ TEST_F(MisResultsTest, AFileOfAnotherShapeOrWithoutRowsWritesNothingAndSaysWhy)
     QVector<QStringList> narrow = {{"ลำดับ", "เลขประจำตัวนักเรียน", "ชื่อ"}, {"1", "502", "สมชาย"}};
     const QString narrowFile = file("narrow.csv", narrow);
     const QString headerOnly = file("header.csv", QVector<QStringList>{results({}).first()});
+    // a results file as wide as a student file, without its year header: its class column is
+    // where a student file has its code
+    QStringList subjects = results({}).first().mid(0, 4);
+    while (subjects.size() < 36)
+        subjects << QString("ท2%1 วิชา").arg(1100 + subjects.size());
+    const QString resultsNoYear =
+        file("noyear.csv", {subjects, QStringList({"1", "ม.5/2", "10063", "สมชาย ใจดี", "4"})});
+    QStringList titles(36), shifted(36), nameOnly(36);
+    titles[1] = "ชั้น";
+    titles[2] = "เลขประจำตัว";
+    shifted[1] = "ม.5/2";
+    shifted[2] = "10063";
+    nameOnly[3] = "สมศรี";
+    const QString noCodes = file("nocodes.csv", {titles, shifted, nameOnly});
     const QString empty = dir.filePath("empty.csv");
     QFile(empty).open(QIODevice::WriteOnly);
-    const QString asResults = "ไม่ใช่แฟ้มผลการเรียน: บรรทัดแรกต้องมีปีการศึกษา เช่น \"2566 ภาคเรียนที่ 1\" "
-                              "ตั้งแต่คอลัมน์ที่ 5 ตามด้วยรหัสวิชา";
+    const QString asResults = "ไม่ใช่แฟ้มผลการเรียน: บรรทัดแรกต้องมีรหัสวิชา เช่น \"ท21101 ภาษาไทย\" "
+                              "ตั้งแต่คอลัมน์ที่ 5";
     const QString asStudents = "ไม่ใช่แฟ้มประวัตินักเรียน: บรรทัดแรกต้องเป็นหัวคอลัมน์อย่างน้อย 36 คอลัมน์ "
                                "(เลขประจำตัวนักเรียนในคอลัมน์ที่ 2 ถึงชื่อผู้ปกครองในคอลัมน์ที่ 36) "
-                               "ไม่มีปีการศึกษาแบบแฟ้มผลการเรียน";
+                               "ไม่มีปีการศึกษาหรือรหัสวิชาแบบแฟ้มผลการเรียน";
     const QString noRows = "ไม่มีรายการข้อมูล (มีแต่บรรทัดหัวคอลัมน์หรือว่างทั้งแฟ้ม)";
     const struct {
         const char *name;
@@ -607,6 +776,12 @@ TEST_F(MisResultsTest, AFileOfAnotherShapeOrWithoutRowsWritesNothingAndSaysWhy)
     } cases[] = {
         {"results in the student job", MisJob::Students, resultsFile,
          "1: แฟ้ม results.csv " + asStudents + " (พบ \"2566 ภาคเรียนที่ 1\" ในคอลัมน์ที่ 5) ไม่ได้จัดเก็บข้อมูลจากแฟ้มนี้",
+         true},
+        {"results of 36 columns without a year in the student job", MisJob::Students, resultsNoYear,
+         "1: แฟ้ม noyear.csv " + asStudents + " (พบ \"ท21104 วิชา\" ในคอลัมน์ที่ 5) ไม่ได้จัดเก็บข้อมูลจากแฟ้มนี้", true},
+        {"no row with a code in the student job", MisJob::Students, noCodes,
+         "1: แฟ้ม nocodes.csv ไม่ใช่แฟ้มประวัตินักเรียน: ไม่มีแถวใดมีเลขประจำตัวนักเรียนเป็นตัวเลขในคอลัมน์ที่ 2 "
+         "(พบ \"ม.5/2\" ในแถวที่ 2) ไม่ได้จัดเก็บข้อมูลจากแฟ้มนี้",
          true},
         {"too few columns in the student job", MisJob::Students, narrowFile,
          "1: แฟ้ม narrow.csv " + asStudents + " (พบหัวคอลัมน์ 3 คอลัมน์) ไม่ได้จัดเก็บข้อมูลจากแฟ้มนี้", true},

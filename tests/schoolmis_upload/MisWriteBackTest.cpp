@@ -91,6 +91,36 @@ TEST_F(MisWriteBackTest, FillsTheStoredGradesAndWritesTheGoldenBytes)
     EXPECT_EQ(bytesOf(path), golden);
 }
 
+// Every line is written as wide as the header: a line shorter than it still takes its grades, and a
+// file of its header alone is written back as that line.
+TEST_F(MisWriteBackTest, WritesEveryLineAsWideAsTheHeader)
+{
+    const QByteArray header = "ลำดับ,ชั้น/ห้อง,เลขประจำตัวนักเรียน,ชื่อ - นามสกุล,2566 ภาคเรียนที่ 1,ท21101 ภาษาไทย,"
+                              "ค21101 คณิตศาสตร์";
+    const QByteArray quotedHeader = "ลำดับ,ชั้น/ห้อง,เลขประจำตัวนักเรียน,ชื่อ - นามสกุล,\"2566 ภาคเรียนที่ 1\","
+                                    "\"ท21101 ภาษาไทย\",\"ค21101 คณิตศาสตร์\"\n";
+    const struct {
+        const char *name;
+        QByteArray file, written;
+    } cases[] = {
+        {"a line of four fields", header + "\r\n1,ม.1/1,'0123,สมชาย ใจดี\r\n",
+         "\xEF\xBB\xBF" + quotedHeader + "1,ม.1/1,'0123,\"สมชาย ใจดี\",,3,\n\r\n"},
+        {"a header alone", header + "\r\n", "\xEF\xBB\xBF" + quotedHeader + "\r\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath("short.csv");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.file);
+        file.close();
+        const JobSnapshot end = writeBack({path});
+        EXPECT_EQ(bytesOf(path), c.written);
+        EXPECT_EQ(end.log, QStringList{"1: กำลังส่งออกแฟ้มผลการเรียน"});
+        EXPECT_EQ(end.status, TMISThread::EndText());
+    }
+}
+
 TEST_F(MisWriteBackTest, AnotherCsvReaderReadsTheSameGrid)
 {
     const QString path = resultsFile("results.csv");

@@ -1,4 +1,5 @@
-// The readings of SchoolMIS cells: codes, dates, rooms, names and the results header.
+// The rules of the SchoolMIS files: the zero fill, parent names, the results header and the shapes
+// of the two files.
 
 #include "schoolmis_upload/SchoolMisRules.h"
 
@@ -17,53 +18,10 @@ TEST(SchoolMisRules, ZeroFillsTheCodeUpToItsWidthAndNeverPastThirteen)
     const Case cases[] = {
         {"123", true, 5, "00123"},   {"'123", true, 5, "00123"}, {"1234567", true, 5, "1234567"},
         {"'0123", false, 5, "0123"}, {"123", false, 5, "123"},   {"123", true, 20, "0000000000123"},
+        {" 123 ", true, 5, "00123"}, {" '123", false, 5, "123"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(processedCode(c.cell, c.fill, c.width), c.code) << c.cell.toStdString();
-}
-
-TEST(SchoolMisRules, ReadsCodesAsSixtyFourBitNumbers)
-{
-    struct Case {
-        QString code;
-        std::optional<qint64> number;
-    };
-    const Case cases[] = {
-        {"'000123", 123},      {"00123", 123},
-        {"123", 123},          {"1234567890123", 1234567890123LL},
-        {"0", std::nullopt},   {"000", std::nullopt},
-        {"ABC", std::nullopt}, {"", std::nullopt},
-        {"12a", std::nullopt}, {"1234567890123456789012", std::nullopt},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(numericCode(c.code), c.number) << c.code.toStdString();
-}
-
-TEST(SchoolMisRules, ReadsBirthDatesDayFirstInEitherEra)
-{
-    struct Case {
-        QString cell;
-        QDate date;
-    };
-    const Case cases[] = {
-        {"5/1/2551", QDate(2008, 1, 5)},
-        {"5/1/2008", QDate(2008, 1, 5)},
-        {"05/01/51", QDate(2008, 1, 5)},
-        {"5/1/51", QDate()},
-        {"5-1-2551", QDate()},
-        {"31/2/2551", QDate()},
-        {"29/02/2551", QDate(2008, 2, 29)},
-        {"aa/bb/cccc", QDate()},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(birthDate(c.cell), c.date) << c.cell.toStdString();
-}
-
-TEST(SchoolMisRules, ReadsARoomThatIsNoNumberAsRoomOne)
-{
-    EXPECT_EQ(roomOf("3"), 3);
-    EXPECT_EQ(roomOf("ก"), 1);
-    EXPECT_EQ(roomOf(""), 1);
 }
 
 TEST(SchoolMisRules, SplitsNamesAtTheFirstBlankAndTrimsBothParts)
@@ -166,24 +124,36 @@ TEST(SchoolMisRules, TellsAStudentRecordsHeaderFromAResultsHeader)
     while (wideResults.size() < 40)
         wideResults << QString("ค2%1 วิชา").arg(wideResults.size() + 1000);
     QStringList yearLater = students.mid(0, 4) + QStringList{"ABCD ภาค 1", "", "2567"};
+    // a results file without its year header, as wide as a student file
+    QStringList noYear = wideResults.mid(0, 36);
+    noYear.removeAt(4);
+    noYear << "ง21101 การงาน";
+    QStringList titled = students;
+    titled[15] = "ถนน/ซอย(ที่อยู่ปัจจุบัน)";
+    titled[16] = "ชื่อ - นามสกุล บิดา";
+    titled[17] = "รหัสประจำบ้าน 11 หลัก";
     const struct {
         const char *name;
         QStringList header;
-        int yearColumn;
+        int yearColumn, resultsColumn;
         bool students, results;
     } cases[] = {
-        {"a results header", results, 4, false, true},
-        {"a results header of 40 columns", wideResults, 4, false, true},
-        {"36 titles", students, -1, true, false},
-        {"35 titles", students.mid(0, 35), -1, false, false},
-        {"a year alone further on", yearLater, 6, false, true},
-        {"a four-letter word is no year", students.mid(0, 4) + QStringList{"ชื่อ", "ABCD ภาค 1"}, -1, false,
+        {"a results header", results, 4, 4, false, true},
+        {"a results header of 40 columns", wideResults, 4, 4, false, true},
+        {"a results header of 36 columns without a year", noYear, -1, 4, false, true},
+        {"36 titles", students, -1, -1, true, false},
+        {"36 titles with blanks and digits", titled, -1, -1, true, false},
+        {"35 titles", students.mid(0, 35), -1, -1, false, false},
+        {"a year alone further on", yearLater, 6, 6, false, true},
+        {"a four-letter word is no year", students.mid(0, 4) + QStringList{"ชื่อ", "ABCD ภาค 1"}, -1, -1, false,
          false},
-        {"an empty line", {}, -1, false, false},
+        {"a subject code without its name", students.mid(0, 4) + QStringList{"ท21101"}, -1, -1, false, false},
+        {"an empty line", {}, -1, -1, false, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(yearHeaderColumn(c.header), c.yearColumn);
+        EXPECT_EQ(resultsHeaderColumn(c.header), c.resultsColumn);
         EXPECT_EQ(fitsStudentRecords(c.header), c.students);
         EXPECT_EQ(fitsResults(c.header), c.results);
     }

@@ -184,6 +184,15 @@ Reading<SchoolTexts::SchoolClass> schoolClass(const QString &text)
     return refusedAs<SchoolTexts::SchoolClass>(text, QStringLiteral("ไม่ใช่ชั้นที่รู้จัก"));
 }
 
+Reading<int> gender(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return nothingGiven<int>();
+    if (auto id = SchoolTexts::genderId(text))
+        return read(*id);
+    return refusedAs<int>(text, QStringLiteral("ไม่ใช่เพศที่รู้จัก"));
+}
+
 Reading<int> room(const QString &text)
 {
     const Reading<qint64> number = wholeNumber(text);

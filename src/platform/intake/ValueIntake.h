@@ -45,6 +45,8 @@ Reading<double> decimal(const QString &text);
 Reading<QString> citizenId(const QString &text);
 // A class text such as "ม.4/1" (SchoolTexts::schoolClass).
 Reading<SchoolTexts::SchoolClass> schoolClass(const QString &text);
+// A gender word (SchoolTexts::genderId): 0 male, 1 female.
+Reading<int> gender(const QString &text);
 // A room: a whole number from 1 on.
 Reading<int> room(const QString &text);
 // A student code that the imports match as a number: one leading apostrophe (Excel's text mark)

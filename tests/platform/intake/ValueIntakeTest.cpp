@@ -125,6 +125,16 @@ TEST(ValueIntakeTest, CodesRoomsIdsAndClasses)
     EXPECT_EQ(Intake::citizenId(QStringLiteral("1 5013 54386 48 9")).value, QStringLiteral("1501354386489"));
     EXPECT_TRUE(Intake::citizenId(QStringLiteral("150135438648")).refused());
     EXPECT_FALSE(Intake::citizenId(QStringLiteral("  ")).refused());
+    const struct {
+        const char *text, *gender;
+    } genders[] = {{"ชาย", "0"},  {" ญ. ", "1"}, {"m.", "0"}, {"F", "1"},
+                   {"Male", "?"}, {"หญ", "?"},   {"", ""}};
+    for (const auto &c : genders)
+        EXPECT_EQ(outcome<int>(Intake::gender(QString::fromUtf8(c.text)),
+                               [](const int &v) { return QString::number(v); }),
+                  QString::fromUtf8(c.gender))
+            << c.text;
+    EXPECT_EQ(Intake::gender(QStringLiteral("Male")).problem, QStringLiteral("\"Male\" ไม่ใช่เพศที่รู้จัก"));
     EXPECT_EQ(Intake::schoolClass(QStringLiteral("ม.5/2")).value->classId, 14);
     EXPECT_TRUE(Intake::schoolClass(QStringLiteral("ป.10")).refused());
 }

@@ -54,10 +54,15 @@ const int MaxRows = 65536;
 const int MaxColumns = 256;
 
 // Whether the id is that of a record an Excel 97-2003 workbook may hold: one the format defines
-// (Excel 2007 and later add theirs from 0x0800 on) or a formula of the ids of Excel 3 and 4. A
-// chart's records (0x1000 on) belong only inside a chart's own BOF and EOF.
+// or a formula of the ids of Excel 3 and 4. A chart's records (0x1000 to 0x10FF) belong only
+// inside a chart's own BOF and EOF; some are never in a worksheet (the globals' fonts, cell
+// formats, shared strings and list of sheets, the records of pivot caches).
 bool isKnownRecord(quint16 id);
 bool isChartRecord(quint16 id);
+bool isOutsideWorksheets(quint16 id);
+// The size of the data of a record of a worksheet's settings that has one size only (margins,
+// calculation and print settings, panes, protection), or -1 for another record.
+int fixedSize(quint16 id);
 
 // Excel's day numbers: day 1 is 1 January 1900 (or 2 January 1904 in the 1904 system), and the
 // 1900 system counts a 29 February 1900 that never was, so its day 60 is taken as 1 March.

@@ -9,8 +9,10 @@
 #include <QHash>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 QString XlsSheet::cell(int row, int column) const
 {
@@ -46,6 +48,8 @@ const int BlankSize = 6;
 const int RowSize = 16;
 const int ColInfoSize = 10; // then 2 reserved bytes, of which some writers leave out one or both
 const int DimensionsSize = 14;
+const int Window2Size = 18;
+const int Window2ShortSize = 10; // without the zoom factors, as charts and some writers have it
 const int FormulaFixedSize = 22; // then the formula's tokens
 const int BofTypeOffset = 2;
 const int RecordHeaderSize = 4;
@@ -334,11 +338,23 @@ bool readSharedStrings(const Record &sst, RecordCursor &cursor, QStringList &str
 }
 
 // Whether a record of that id may come where it is: a chart's records only inside the chart's own
-// BOF and EOF. Any other id is damage, most often a record read from inside another one after a
-// length was changed.
-bool isInPlace(quint16 id, int depth)
+// BOF and EOF, the globals' own only in the globals (see Biff8::isOutsideWorksheets()). Any other id is
+// damage: a record read from inside another one after a length was changed, or a record whose id was changed.
+enum class Place { Globals, Sheet, ChartInSheet };
+
+bool isInPlace(quint16 id, Place place)
 {
-    return Biff8::isKnownRecord(id) && (depth > 1 || !Biff8::isChartRecord(id));
+    if (!Biff8::isKnownRecord(id))
+        return false;
+    switch (place) {
+    case Place::Globals:
+        return !Biff8::isChartRecord(id);
+    case Place::Sheet:
+        return !Biff8::isChartRecord(id) && !Biff8::isOutsideWorksheets(id);
+    case Place::ChartInSheet:
+        return true;
+    }
+    return false;
 }
 
 // One record of the globals; false when it is damaged, or with error set when the workbook cannot
@@ -397,7 +413,7 @@ bool readGlobals(const QByteArray &stream, Globals &globals, QString &error)
     QHash<int, bool> customDateFormats;
     QVector<quint16> xfFormats;
     while (cursor.next(record) && record.id != Biff8::Eof) {
-        if (!isInPlace(record.id, 1) ||
+        if (!isInPlace(record.id, Place::Globals) ||
             !readGlobal(record, cursor, globals, customDateFormats, xfFormats, error)) {
             if (error.isEmpty())
                 error = damaged();
@@ -472,8 +488,10 @@ class SheetReader
 
     bool read(const QByteArray &stream)
     {
-        if (m_globals.firstSheet < m_globals.end)
-            return false; // a sheet inside the globals
+        // The sheets follow the globals: a gap before the first would be a sheet whose entry in
+        // the globals was lost, and the sheet read might then not be the first.
+        if (*std::min_element(m_globals.sheetStarts.cbegin(), m_globals.sheetStarts.cend()) != m_globals.end)
+            return false;
         RecordCursor cursor(stream, m_globals.firstSheet);
         Record record;
         if (!cursor.next(record) || record.id != Biff8::Bof || record.size < 4 ||
@@ -482,7 +500,7 @@ class SheetReader
         // Charts inside the sheet come as substreams of their own, BOF to EOF.
         int depth = 1;
         while (depth > 0 && cursor.next(record)) {
-            if (!isInPlace(record.id, depth))
+            if (!isInPlace(record.id, depth == 1 ? Place::Sheet : Place::ChartInSheet))
                 return false;
             if (record.id == Biff8::Bof)
                 ++depth;
@@ -552,6 +570,8 @@ class SheetReader
             break;
         case Biff8::MulRk:
             return readMulRk(d, size);
+        case Biff8::MulBlank:
+            return mulBlankHoldsTogether(d, size);
         case Biff8::LabelSst: {
             if (!holds(size, LabelSstSize))
                 return false;
@@ -589,12 +609,13 @@ class SheetReader
         case Biff8::ColInfo:
             return holds(size, ColInfoSize);
         case Biff8::Dimensions:
-            return holds(size, DimensionsSize);
+            // one only: another is a cell whose id was changed
+            return holds(size, DimensionsSize) && !std::exchange(m_sawDimensions, true);
         case Biff8::Window2:
             m_sawWindow = true;
-            break;
+            return holds(size, Window2Size) || holds(size, Window2ShortSize);
         default:
-            break;
+            return Biff8::fixedSize(record.id) < 0 || holds(size, Biff8::fixedSize(record.id));
         }
         return true;
     }
@@ -626,6 +647,19 @@ class SheetReader
                 return false;
         for (int i = 0, column = u16(d + 2); i < cells; ++i, ++column)
             setNumber(u16(d), column, u16(d + 4 + 6 * i), rkValue(u32(d + 6 + 6 * i)));
+        return true;
+    }
+
+    // Empty cells side by side: the row, the first column, the format of each, the last column.
+    bool mulBlankHoldsTogether(const uchar *d, int size) const
+    {
+        const int cells = (size - 6) / 2;
+        if (size < 8 || size % 2 != 0 || u16(d + size - 2) != u16(d + 2) + cells - 1 ||
+            u16(d + size - 2) >= Biff8::MaxColumns)
+            return false;
+        for (int i = 0; i < cells; ++i)
+            if (!isFormat(u16(d + 4 + 2 * i)))
+                return false;
         return true;
     }
 
@@ -671,6 +705,7 @@ class SheetReader
     int m_stringRow = -1;
     int m_stringColumn = 0;
     bool m_sawWindow = false;
+    bool m_sawDimensions = false;
 };
 
 QString olderThan97()

@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace
@@ -66,6 +67,54 @@ TEST_F(WorkbookFixtureTest, AStudentWorkbookAsSchoolsTypeIt)
                     "(SELECT * FROM RegTClassRoom ORDER BY AcademicYear, ClassID)"),
               "2567:4/1 2568:5/1 2568:13/2");
     EXPECT_EQ(value("SELECT FatherPID FROM RegMStudent"), "3103702345678");
+}
+
+// A student workbook with one damage that once let the import store some of its rows, or rows
+// with numbers read as dates, without a word: the workbook is refused and nothing is stored.
+TEST_F(WorkbookFixtureTest, ADamagedStudentWorkbookStoresNothing)
+{
+    const QByteArray stream = workbookStreamOf(xlsFixture("import_students"));
+    const QMultiMap<quint16, int> starts = recordStarts(stream);
+    const int sheet = firstSheetStart(stream);
+    const int xf = firstRecord(starts, 0x00E0);
+    const int row = firstRecord(starts, 0x0208, sheet);
+    const int dimensions = firstRecord(starts, 0x0200, sheet);
+    const int number = firstRecord(starts, 0x0203, sheet);
+    const int labelSst = firstRecord(starts, 0x00FD, sheet);
+    for (const int at : {xf, row, dimensions, number, labelSst})
+        ASSERT_GT(at, 0);
+    const auto lengthTakingInTheNext = [&](int at) {
+        const int size = qFromLittleEndian<quint16>(stream.constData() + at + 2);
+        QByteArray length(2, '\0');
+        qToLittleEndian(
+            quint16(size + 4 + qFromLittleEndian<quint16>(stream.constData() + at + 4 + size + 2)),
+            length.data());
+        return withBytes(stream, at + 2, length);
+    };
+    const struct {
+        const char *name;
+        QByteArray stream;
+    } cases[] = {
+        {"an XF record's id changed", withBytes(stream, xf, QByteArray::fromHex("e1"))},
+        {"a ROW's length taking in the next record", lengthTakingInTheNext(row)},
+        {"a DIMENSIONS's length taking in the next record", lengthTakingInTheNext(dimensions)},
+        {"a NUMBER's id changed", withBytes(stream, number, QByteArray::fromHex("13"))},
+        {"a LABELSST's id changed", withBytes(stream, labelSst, QByteArray::fromHex("0d"))},
+    };
+    QTemporaryDir folder;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder.filePath("students.xls");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(compoundFile("Workbook", c.stream));
+        file.close();
+        ASSERT_TRUE(Worker::Claim());
+        const JobSnapshot end = run(XlsImportKind::Students, path);
+        EXPECT_EQ(end.outcome, JobOutcome::Failed);
+        EXPECT_EQ(end.log.join("\n"), "1: ไม่สามารถอ่านแฟ้ม students.xls: แฟ้มเสียหาย อ่านข้อมูลได้ไม่ครบ");
+        EXPECT_EQ(value("SELECT COUNT(*) FROM ComMPerson"), "0");
+    }
 }
 
 // The other kinds' workbooks as schools type them (codes, ids, years and grades as numbers, date

@@ -11,6 +11,8 @@ namespace Biff8
 
 enum Record : quint16 {
     Formula = 0x0006,
+    Formula3 = 0x0206, // the id of Excel 3, which some writers still give formulas
+    Formula4 = 0x0406, // and of Excel 4
     Eof = 0x000A,
     Footer = 0x0015,
     DateMode = 0x0022,
@@ -22,6 +24,7 @@ enum Record : quint16 {
     ColInfo = 0x007D,
     BoundSheet = 0x0085,
     MulRk = 0x00BD,
+    MulBlank = 0x00BE,
     Xf = 0x00E0,
     RString = 0x00D6,
     Sst = 0x00FC,
@@ -33,6 +36,7 @@ enum Record : quint16 {
     Label = 0x0204,
     BoolErr = 0x0205,
     String = 0x0207,
+    Row = 0x0208,
     Window2 = 0x023E,
     Rk = 0x027E,
     Style = 0x0293,
@@ -48,6 +52,17 @@ const quint16 WorksheetSubstream = 0x0010;
 // A sheet of the format holds at most this many rows and columns.
 const int MaxRows = 65536;
 const int MaxColumns = 256;
+
+// Whether the id is that of a record an Excel 97-2003 workbook may hold: one the format defines
+// or a formula of the ids of Excel 3 and 4. A chart's records (0x1000 to 0x10FF) belong only
+// inside a chart's own BOF and EOF; some are never in a worksheet (the globals' fonts, cell
+// formats, shared strings and list of sheets, the records of pivot caches).
+bool isKnownRecord(quint16 id);
+bool isChartRecord(quint16 id);
+bool isOutsideWorksheets(quint16 id);
+// The size of the data of a record of a worksheet's settings that has one size only (margins,
+// calculation and print settings, panes, protection), or -1 for another record.
+int fixedSize(quint16 id);
 
 // Excel's day numbers: day 1 is 1 January 1900 (or 2 January 1904 in the 1904 system), and the
 // 1900 system counts a 29 February 1900 that never was, so its day 60 is taken as 1 March.

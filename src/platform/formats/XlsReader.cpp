@@ -9,8 +9,10 @@
 #include <QHash>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 QString XlsSheet::cell(int row, int column) const
 {
@@ -35,14 +37,31 @@ QString damaged()
     return QStringLiteral("แฟ้มเสียหาย อ่านข้อมูลได้ไม่ครบ");
 }
 
-// The sizes of the records that have one size only.
+// The data of the records that have one size only: what a reader needs of them.
 const int XfSize = 20;
+const int DateModeSize = 2;
 const int NumberSize = 14;
 const int RkSize = 10;
 const int LabelSstSize = 10;
 const int BoolErrSize = 8;
+const int BlankSize = 6;
+const int RowSize = 16;
+const int ColInfoSize = 10; // then 2 reserved bytes, of which some writers leave out one or both
+const int DimensionsSize = 14;
+const int Window2Size = 18;
+const int Window2ShortSize = 10; // without the zoom factors, as charts and some writers have it
 const int FormulaFixedSize = 22; // then the formula's tokens
 const int BofTypeOffset = 2;
+const int RecordHeaderSize = 4;
+
+// Whether a record of that size holds data of that size. Some writers leave a few bytes after
+// the data (a record two bytes longer than its text, a BOOLERR of 9 bytes); fewer than a record
+// header only, so that a length made longer by damage cannot take in a whole record unseen: the
+// next record then begins inside another one, which its id shows.
+bool holds(int size, int dataSize)
+{
+    return size >= dataSize && size - dataSize < RecordHeaderSize;
+}
 
 quint16 u16(const uchar *p)
 {
@@ -138,14 +157,14 @@ class ContinuedData
     }
 
     bool failed() const { return m_failed; }
-    // True when every byte was read and nothing failed.
-    bool consumed()
+    // True when nothing failed and the bytes left, if any, are fewer than a record header (see
+    // holds()).
+    bool endsWithin() const
     {
-        while (m_part < m_parts.size() && m_pos == m_parts[m_part].size) {
-            ++m_part;
-            m_pos = 0;
-        }
-        return !m_failed && m_part == m_parts.size();
+        qint64 left = 0;
+        for (int i = m_part; i < m_parts.size(); ++i)
+            left += m_parts[i].size - (i == m_part ? m_pos : 0);
+        return !m_failed && left < RecordHeaderSize;
     }
 
     quint8 byte()
@@ -306,13 +325,6 @@ struct Globals {
     QVector<qint64> sheetStarts; // of every sheet, in the order of the BOUNDSHEET records
 };
 
-// A text within its record (and CONTINUE records); false when it runs past them.
-bool stringWithin(ContinuedData data, int countBytes, QString &text)
-{
-    text = data.unicodeString(countBytes);
-    return !data.failed();
-}
-
 bool readSharedStrings(const Record &sst, RecordCursor &cursor, QStringList &strings)
 {
     if (sst.size < 8)
@@ -325,8 +337,29 @@ bool readSharedStrings(const Record &sst, RecordCursor &cursor, QStringList &str
     return !data.failed();
 }
 
+// Whether a record of that id may come where it is: a chart's records only inside the chart's own
+// BOF and EOF, the globals' own only in the globals (see Biff8::isOutsideWorksheets()). Any other id is
+// damage: a record read from inside another one after a length was changed, or a record whose id was changed.
+enum class Place { Globals, Sheet, ChartInSheet };
+
+bool isInPlace(quint16 id, Place place)
+{
+    if (!Biff8::isKnownRecord(id))
+        return false;
+    switch (place) {
+    case Place::Globals:
+        return !Biff8::isChartRecord(id);
+    case Place::Sheet:
+        return !Biff8::isChartRecord(id) && !Biff8::isOutsideWorksheets(id);
+    case Place::ChartInSheet:
+        return true;
+    }
+    return false;
+}
+
 // One record of the globals; false when it is damaged, or with error set when the workbook cannot
-// be read for another reason.
+// be read for another reason. A record that holds nothing of the cells is taken as far as it can be
+// read: a format whose text runs past its record, a sheet name cut short.
 bool readGlobal(const Record &record, RecordCursor &cursor, Globals &globals,
                 QHash<int, bool> &customDateFormats, QVector<quint16> &xfFormats, QString &error)
 {
@@ -335,26 +368,24 @@ bool readGlobal(const Record &record, RecordCursor &cursor, Globals &globals,
         error = QStringLiteral("แฟ้มมีรหัสผ่าน ให้เปิดใน Excel แล้วเอารหัสผ่านออกก่อน");
         return false;
     case Biff8::DateMode:
-        if (record.size != 2)
+        if (!holds(record.size, DateModeSize))
             return false;
         globals.date1904 = u16(record.data) == 1;
         return true;
-    case Biff8::Format: {
-        QString format;
-        if (record.size < 2 || !stringWithin(withContinues(record, 2, cursor), 2, format))
-            return false;
-        customDateFormats.insert(u16(record.data), isDateFormat(format));
+    case Biff8::Format:
+        if (record.size >= 2)
+            customDateFormats.insert(u16(record.data),
+                                     isDateFormat(withContinues(record, 2, cursor).unicodeString(2)));
         return true;
-    }
     case Biff8::Xf:
-        if (record.size != XfSize)
+        if (!holds(record.size, XfSize))
             return false;
         xfFormats << u16(record.data + 2);
         return true;
     case Biff8::BoundSheet: {
-        QString name;
-        if (record.size < 8 || !stringWithin(withContinues(record, 6, cursor), 1, name))
+        if (record.size < 6)
             return false;
+        const QString name = withContinues(record, 6, cursor).unicodeString(1);
         globals.sheetStarts << u32(record.data);
         // The first worksheet in the tab order; chart and macro sheets are passed over.
         if (globals.firstSheet < 0 && record.data[5] == 0) {
@@ -382,7 +413,8 @@ bool readGlobals(const QByteArray &stream, Globals &globals, QString &error)
     QHash<int, bool> customDateFormats;
     QVector<quint16> xfFormats;
     while (cursor.next(record) && record.id != Biff8::Eof) {
-        if (!readGlobal(record, cursor, globals, customDateFormats, xfFormats, error)) {
+        if (!isInPlace(record.id, Place::Globals) ||
+            !readGlobal(record, cursor, globals, customDateFormats, xfFormats, error)) {
             if (error.isEmpty())
                 error = damaged();
             return false;
@@ -444,8 +476,11 @@ class SheetTable
 };
 
 // The cells of the first worksheet. Its records must hold together: its BOF says it is a
-// worksheet, each record the reader knows has the size its kind has, and the sheet's EOF is
-// followed by the next sheet or the end of the stream.
+// worksheet, every record has an id a workbook may hold there, each record the reader knows
+// holds the data its kind has (see holds()), each cell lies within the sheet's columns and the
+// workbook's cell formats, and the sheet's EOF is followed by the next sheet or the end of the
+// stream. After the last sheet of the stream some writers leave bytes of their own; they are
+// taken when the sheet came whole, up to the WINDOW2 record that follows its cells.
 class SheetReader
 {
   public:
@@ -453,8 +488,10 @@ class SheetReader
 
     bool read(const QByteArray &stream)
     {
-        if (m_globals.firstSheet < m_globals.end)
-            return false; // a sheet inside the globals
+        // The sheets follow the globals: a gap before the first would be a sheet whose entry in
+        // the globals was lost, and the sheet read might then not be the first.
+        if (*std::min_element(m_globals.sheetStarts.cbegin(), m_globals.sheetStarts.cend()) != m_globals.end)
+            return false;
         RecordCursor cursor(stream, m_globals.firstSheet);
         Record record;
         if (!cursor.next(record) || record.id != Biff8::Bof || record.size < 4 ||
@@ -463,19 +500,19 @@ class SheetReader
         // Charts inside the sheet come as substreams of their own, BOF to EOF.
         int depth = 1;
         while (depth > 0 && cursor.next(record)) {
+            if (!isInPlace(record.id, depth == 1 ? Place::Sheet : Place::ChartInSheet))
+                return false;
             if (record.id == Biff8::Bof)
                 ++depth;
             else if (record.id == Biff8::Eof && record.size == 0)
                 --depth;
-            else if (record.id == Biff8::Eof || (depth == 1 && !readCell(record, cursor)))
+            else if (record.id == Biff8::Eof || (depth == 1 && !readRecord(record, cursor)))
                 return false;
         }
         return depth == 0 && endsWhereTheNextBegins(stream, cursor.position());
     }
 
   private:
-    // The sheet ends where the next sheet in the stream begins, or at the end of the stream
-    // (zero bytes after the last sheet being padding).
     bool endsWhereTheNextBegins(const QByteArray &stream, qint64 end) const
     {
         qint64 next = stream.size();
@@ -484,48 +521,59 @@ class SheetReader
                 next = std::min(next, start);
         if (next < stream.size())
             return end == next;
+        if (m_sawWindow)
+            return true;
         for (qint64 at = end; at < stream.size(); ++at)
             if (stream[at] != 0)
                 return false;
         return true;
     }
 
-    bool isDate(int xf) const { return xf < m_globals.xfIsDate.size() && m_globals.xfIsDate[xf]; }
+    bool isDate(int xf) const { return m_globals.xfIsDate[xf]; }
+    // A cell's format is one of the workbook's: one past them means that XF records were lost.
+    bool isFormat(int xf) const { return xf < m_globals.xfIsDate.size(); }
 
     void setNumber(int row, int column, int xf, double value)
     {
         m_table.set(row, column, isDate(xf) ? dateText(value, m_globals.date1904) : NumberText::plain(value));
     }
 
-    // Whether the record is one cell with its row and column first.
+    static bool isFormula(quint16 id)
+    {
+        return id == Biff8::Formula || id == Biff8::Formula3 || id == Biff8::Formula4;
+    }
+
+    // Whether the record is one cell with its row, column and format first.
     static bool isCell(quint16 id)
     {
         return id == Biff8::Number || id == Biff8::Rk || id == Biff8::LabelSst || id == Biff8::Label ||
-               id == Biff8::RString || id == Biff8::BoolErr || id == Biff8::Formula;
+               id == Biff8::RString || id == Biff8::BoolErr || id == Biff8::Blank || isFormula(id);
     }
 
-    // One record of the sheet; false when it is damaged (a cell past the last column among them).
-    bool readCell(const Record &record, RecordCursor &cursor)
+    // One record of the sheet; false when it is damaged.
+    bool readRecord(const Record &record, RecordCursor &cursor)
     {
         const uchar *d = record.data;
         const int size = record.size;
-        if (isCell(record.id) && size >= 4 && u16(d + 2) >= Biff8::MaxColumns)
+        if (isCell(record.id) && size >= 6 && (u16(d + 2) >= Biff8::MaxColumns || !isFormat(u16(d + 4))))
             return false;
         switch (record.id) {
         case Biff8::Number:
-            if (size != NumberSize)
+            if (!holds(size, NumberSize))
                 return false;
             setNumber(u16(d), u16(d + 2), u16(d + 4), f64(d + 6));
             break;
         case Biff8::Rk:
-            if (size != RkSize)
+            if (!holds(size, RkSize))
                 return false;
             setNumber(u16(d), u16(d + 2), u16(d + 4), rkValue(u32(d + 6)));
             break;
         case Biff8::MulRk:
             return readMulRk(d, size);
+        case Biff8::MulBlank:
+            return mulBlankHoldsTogether(d, size);
         case Biff8::LabelSst: {
-            if (size != LabelSstSize)
+            if (!holds(size, LabelSstSize))
                 return false;
             const quint32 index = u32(d + 6);
             if (index >= quint32(m_globals.sharedStrings.size()))
@@ -537,25 +585,53 @@ class SheetReader
         case Biff8::RString:
             return readLabel(record, cursor);
         case Biff8::BoolErr:
-            if (size != BoolErrSize)
+            if (!holds(size, BoolErrSize))
                 return false;
             if (d[7] == 0) // an error cell has no value to give
                 m_table.set(u16(d), u16(d + 2), d[6] ? QStringLiteral("1") : QStringLiteral("0"));
             break;
         case Biff8::Formula:
-            return size >= FormulaFixedSize && size >= FormulaFixedSize + u16(d + 20) && readFormula(d);
+        case Biff8::Formula3:
+        case Biff8::Formula4:
+            return formulaHoldsTogether(record) && readFormula(d);
         case Biff8::String: {
             ContinuedData text = withContinues(record, 0, cursor);
             const QString value = text.unicodeString(2);
             if (m_stringRow >= 0)
                 m_table.set(m_stringRow, m_stringColumn, value);
             m_stringRow = -1;
-            return text.consumed();
+            return text.endsWithin();
         }
+        case Biff8::Blank:
+            return holds(size, BlankSize);
+        case Biff8::Row:
+            return holds(size, RowSize);
+        case Biff8::ColInfo:
+            return holds(size, ColInfoSize);
+        case Biff8::Dimensions:
+            // one only: another is a cell whose id was changed
+            return holds(size, DimensionsSize) && !std::exchange(m_sawDimensions, true);
+        case Biff8::Window2:
+            m_sawWindow = true;
+            return holds(size, Window2Size) || holds(size, Window2ShortSize);
         default:
-            break;
+            return Biff8::fixedSize(record.id) < 0 || holds(size, Biff8::fixedSize(record.id));
         }
         return true;
+    }
+
+    // The fixed part, then as many bytes of tokens as it counts (more may follow: the data of
+    // array constants). Excel 3 and 4 counted them at offset 16, before the 4 bytes added since;
+    // a formula under their ids may be laid out either way.
+    static bool formulaHoldsTogether(const Record &record)
+    {
+        const uchar *d = record.data;
+        const int size = record.size;
+        const bool laidOutSince97 = size >= FormulaFixedSize && size >= FormulaFixedSize + u16(d + 20);
+        if (record.id == Biff8::Formula)
+            return laidOutSince97;
+        const int olderFixedSize = FormulaFixedSize - 4;
+        return laidOutSince97 || (size >= olderFixedSize && size >= olderFixedSize + u16(d + 16));
     }
 
     // Numbers in a row of cells side by side: the row, the first column, six bytes a cell, the
@@ -566,8 +642,24 @@ class SheetReader
         if (size < 12 || (size - 6) % 6 != 0 || u16(d + size - 2) != u16(d + 2) + cells - 1 ||
             u16(d + size - 2) >= Biff8::MaxColumns)
             return false;
+        for (int i = 0; i < cells; ++i)
+            if (!isFormat(u16(d + 4 + 6 * i)))
+                return false;
         for (int i = 0, column = u16(d + 2); i < cells; ++i, ++column)
             setNumber(u16(d), column, u16(d + 4 + 6 * i), rkValue(u32(d + 6 + 6 * i)));
+        return true;
+    }
+
+    // Empty cells side by side: the row, the first column, the format of each, the last column.
+    bool mulBlankHoldsTogether(const uchar *d, int size) const
+    {
+        const int cells = (size - 6) / 2;
+        if (size < 8 || size % 2 != 0 || u16(d + size - 2) != u16(d + 2) + cells - 1 ||
+            u16(d + size - 2) >= Biff8::MaxColumns)
+            return false;
+        for (int i = 0; i < cells; ++i)
+            if (!isFormat(u16(d + 4 + 2 * i)))
+                return false;
         return true;
     }
 
@@ -580,7 +672,7 @@ class SheetReader
         m_table.set(u16(record.data), u16(record.data + 2), text.unicodeString(2));
         if (record.id == Biff8::RString)
             text.skip(qint64(text.word()) * 4);
-        return text.consumed();
+        return text.endsWithin();
     }
 
     // A formula's last computed value: a number, or a marker in the top two bytes for the
@@ -612,6 +704,8 @@ class SheetReader
     SheetTable &m_table;
     int m_stringRow = -1;
     int m_stringColumn = 0;
+    bool m_sawWindow = false;
+    bool m_sawDimensions = false;
 };
 
 QString olderThan97()

@@ -5,9 +5,13 @@
 #include "XlsTestSupport.h"
 #include "support/MemoryRise.h"
 
+#include "platform/text/NumberText.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QMultiMap>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -15,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <iostream>
 
 namespace
@@ -154,14 +159,6 @@ QByteArray globalsBof()
     return record(0x0809, QByteArray::fromHex("00060500bb0dcc07000000000600000000"));
 }
 
-QByteArray compoundFile(const QString &stream, const QByteArray &content)
-{
-    QString error;
-    const QByteArray file = Ole2Storage::withStream(stream, content, error);
-    EXPECT_EQ(error, QString());
-    return file;
-}
-
 TEST(XlsReaderTest, RefusesWhatIsNoReadableWorkbookWithAReason)
 {
     QTemporaryDir dir;
@@ -214,37 +211,10 @@ TEST(XlsReaderTest, RefusesWhatIsNoReadableWorkbookWithAReason)
     }
 }
 
-QByteArray workbookStreamOf(const QString &path)
-{
-    QFile source(path);
-    EXPECT_TRUE(source.open(QIODevice::ReadOnly));
-    QByteArray stream;
-    EXPECT_EQ(Ole2Storage::readStream(source.readAll(), QStringLiteral("Workbook"), stream),
-              Ole2Storage::StreamRead::Read);
-    return stream;
-}
-
-// Where each record of a workbook stream begins, by its id, in stream order.
-QMultiMap<quint16, int> recordStarts(const QByteArray &stream)
-{
-    QMultiMap<quint16, int> starts;
-    for (int at = 0; at + 4 <= stream.size();
-         at += 4 + qFromLittleEndian<quint16>(stream.constData() + at + 2))
-        starts.insert(qFromLittleEndian<quint16>(stream.constData() + at), at);
-    return starts;
-}
-
-// The first record of that id from an offset on.
-int firstRecord(const QMultiMap<quint16, int> &starts, quint16 id, int from = 0)
-{
-    QList<int> at = starts.values(id);
-    std::sort(at.begin(), at.end());
-    const auto found = std::lower_bound(at.begin(), at.end(), from);
-    return found == at.end() ? -1 : *found;
-}
-
 // The stream of a workbook with a damage that keeps every record inside it: read as valid but
-// shorter, or out of step, until the stream's records were checked to hold together.
+// shorter, or out of step, or with other formats, until the stream's records were checked to hold
+// together. A length made longer by more than a few bytes can take in whole records, which the
+// reader would skip; an id changed can make a cell a record the reader skips.
 TEST(XlsReaderTest, RefusesAStreamWhoseRecordsDoNotHoldTogether)
 {
     const QByteArray stream = workbookStreamOf(xlsFixture(QStringLiteral("cell_kinds")));
@@ -254,13 +224,31 @@ TEST(XlsReaderTest, RefusesAStreamWhoseRecordsDoNotHoldTogether)
     const int sheet = qFromLittleEndian<quint32>(stream.constData() + boundSheet + 4);
     const int labelSst = firstRecord(starts, 0x00FD, sheet);
     const int number = firstRecord(starts, 0x0203, sheet);
+    const int row = firstRecord(starts, 0x0208, sheet);
+    const int dimensions = firstRecord(starts, 0x0200, sheet);
+    const int xf = firstRecord(starts, 0x00E0);
     ASSERT_GT(labelSst, sheet);
     ASSERT_GT(number, sheet);
-    const auto damage = [&](int at, const QByteArray &bytes) {
-        QByteArray damaged = stream;
-        damaged.replace(at, bytes.size(), bytes);
-        return damaged;
+    ASSERT_GT(row, sheet);
+    ASSERT_GT(dimensions, sheet);
+    ASSERT_GT(xf, 0);
+    const auto damage = [&](int at, const QByteArray &bytes) { return withBytes(stream, at, bytes); };
+    // A length that takes in the whole record after its own.
+    const auto takingInTheNext = [](const QByteArray &in, int at) {
+        const int size = qFromLittleEndian<quint16>(in.constData() + at + 2);
+        const int nextSize = qFromLittleEndian<quint16>(in.constData() + at + 4 + size + 2);
+        QByteArray length(2, '\0');
+        qToLittleEndian(quint16(size + 4 + nextSize), length.data());
+        return withBytes(in, at + 2, length);
     };
+    // A workbook of one sheet, whose EOF is the stream's last record but for padding.
+    const QByteArray single = workbookStreamOf(xlsFixture(QStringLiteral("dates_1904")));
+    const int singleRk = firstRecord(recordStarts(single), 0x027E);
+    ASSERT_GT(singleRk, 0);
+    // A workbook of Excel's with column widths.
+    const QByteArray genuine = workbookStreamOf(QStringLiteral(VORN_TESTDATA_DIR "/xls/51670.xls"));
+    const int colInfo = firstRecord(recordStarts(genuine), 0x007D);
+    ASSERT_GT(colInfo, 0);
     const struct {
         const char *name;
         QByteArray stream;
@@ -273,6 +261,20 @@ TEST(XlsReaderTest, RefusesAStreamWhoseRecordsDoNotHoldTogether)
         {"a LABELSST a byte shorter", damage(labelSst + 2, QByteArray::fromHex("09"))},
         {"a NUMBER a byte longer", damage(number + 2, QByteArray::fromHex("0f"))},
         {"a NUMBER past the last column", damage(number + 7, QByteArray::fromHex("01"))},
+        {"an XF record's id changed: cell formats past the XF table", damage(xf, QByteArray::fromHex("e1"))},
+        {"a BOUNDSHEET's id changed: the second sheet read as the first",
+         damage(boundSheet, QByteArray::fromHex("86"))},
+        {"a ROW a byte shorter", damage(row + 2, QByteArray::fromHex("0f"))},
+        {"a ROW taking in the record after it", takingInTheNext(stream, row)},
+        {"a DIMENSIONS taking in the record after it", takingInTheNext(stream, dimensions)},
+        {"a COLINFO taking in the record after it", takingInTheNext(genuine, colInfo)},
+        {"a NUMBER of an id no record has", damage(number, QByteArray::fromHex("13"))},
+        {"a NUMBER made a second DIMENSIONS", damage(number, QByteArray::fromHex("00"))},
+        {"a NUMBER made a CALCMODE of two bytes", damage(number, QByteArray::fromHex("0d00"))},
+        {"a NUMBER made a record of charts", damage(number + 1, QByteArray::fromHex("10"))},
+        {"a LABELSST made a FONT of the globals", damage(labelSst, QByteArray::fromHex("31"))},
+        {"an EOF record over the cell's header of a workbook's only sheet",
+         withBytes(single, singleRk, QByteArray::fromHex("0a000000"))},
     };
     for (const auto &c : cases) {
         XlsSheet read;
@@ -288,6 +290,113 @@ TEST(XlsReaderTest, RefusesAStreamWhoseRecordsDoNotHoldTogether)
     EXPECT_TRUE(XlsReader::readFirstSheet(compoundFile(QStringLiteral("Workbook"), stream), whole, error))
         << error.toStdString();
     EXPECT_EQ(whole.rowCount(), 4);
+}
+
+// What xlrd reads in the first sheet, each cell as the reader gives it but for numbers (their
+// repr, turned to the reader's text by the test): its name and rows of [kind, value].
+const char *const XlrdCellsScript = R"(
+import json, sys, xlrd
+book = xlrd.open_workbook(sys.argv[1], logfile=open("/dev/null", "w"))
+sheet = book.sheet_by_index(0)
+def cell(c):
+    if c.ctype == xlrd.XL_CELL_TEXT:
+        return ["text", c.value]
+    if c.ctype == xlrd.XL_CELL_NUMBER:
+        return ["number", repr(c.value)]
+    if c.ctype == xlrd.XL_CELL_DATE:
+        y, m, d = xlrd.xldate_as_tuple(c.value, book.datemode)[:3]
+        return ["text", "%d/%d/%d" % (d, m, y)]
+    if c.ctype == xlrd.XL_CELL_BOOLEAN:
+        return ["text", "1" if c.value else "0"]
+    return ["text", ""]
+print(json.dumps({"name": sheet.name,
+                  "rows": [[cell(sheet.cell(r, c)) for c in range(sheet.ncols)] for r in range(sheet.nrows)]}))
+)";
+
+// Reads the workbook and checks every cell against xlrd's; the number of cells with a value.
+int expectCellsAsXlrd(const QString &path)
+{
+    const XlsSheet sheet = readSheet(path);
+    const QJsonObject byXlrd = xlrdRead(path, XlrdCellsScript).object();
+    EXPECT_EQ(sheet.name, byXlrd["name"].toString());
+    const QJsonArray rows = byXlrd["rows"].toArray();
+    EXPECT_EQ(sheet.rowCount(), rows.size());
+    int values = 0;
+    for (int r = 0; r < std::max<int>(rows.size(), sheet.rowCount()); ++r) {
+        const QJsonArray cells = rows.at(r).toArray();
+        for (int c = 0; c < std::max<int>(cells.size(), sheet.columnCount); ++c) {
+            const QJsonArray cell = cells.at(c).toArray();
+            const QString value = cell.at(1).toString();
+            const QString expected = cell.at(0).toString() == QStringLiteral("number")
+                                         ? NumberText::plain(value.toDouble())
+                                         : value;
+            EXPECT_EQ(sheet.cell(r, c), expected) << r << "," << c;
+            values += !expected.isEmpty();
+        }
+    }
+    return values;
+}
+
+// Workbooks of Excel and other programs that xlrd reads, each with something unusual in it.
+TEST(XlsReaderTest, ReadsWorkbooksOfOtherWritersAsXlrdDoes)
+{
+    const struct {
+        const char *file;
+        const char *unusual;
+        int values;
+    } cases[] = {
+        {"51670.xls", "LABEL records with two bytes after their text", 82},
+        {"countblankExamples.xls", "BOOLERR records of 9 bytes", 30},
+        {"53984.xls", "a BOF and an EOF after the last sheet's EOF; no DIMENSIONS", 1370},
+        {"61045_govdocs1_626534.xls", "a format whose text runs past its record; COLINFO of 11 bytes", 232},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.file) + ": " + c.unusual);
+        EXPECT_EQ(expectCellsAsXlrd(QStringLiteral(VORN_TESTDATA_DIR "/xls/") + QString::fromLatin1(c.file)),
+                  c.values);
+    }
+}
+
+// Some writers give formulas the record id of Excel 3 or 4, laid out as since or as then (without
+// the 4 bytes before the count of the formula's tokens).
+TEST(XlsReaderTest, ReadsFormulasUnderTheIdsOfEarlierVersions)
+{
+    const QByteArray stream = workbookStreamOf(xlsFixture(QStringLiteral("formulas")));
+    const XlsSheet original = readSheet(xlsFixture(QStringLiteral("formulas")));
+    QList<int> formulas = recordStarts(stream).values(0x0006);
+    ASSERT_EQ(formulas.size(), 3);
+    std::sort(formulas.begin(), formulas.end(), std::greater<int>()); // from the end: offsets stay
+    const auto withFormulas = [&](quint16 id, bool laidOutAsThen) {
+        QByteArray changed = stream;
+        for (const int at : formulas) {
+            qToLittleEndian(id, changed.data() + at);
+            if (laidOutAsThen) {
+                changed.remove(at + 4 + 16, 4);
+                qToLittleEndian(quint16(qFromLittleEndian<quint16>(changed.constData() + at + 2) - 4),
+                                changed.data() + at + 2);
+            }
+        }
+        return changed; // the workbook's only sheet: no sheet after it to move
+    };
+    QTemporaryDir folder;
+    const struct {
+        const char *name;
+        QByteArray stream;
+    } cases[] = {
+        {"Excel 3's id", withFormulas(0x0206, false)},
+        {"Excel 4's id", withFormulas(0x0406, false)},
+        {"Excel 3's id and layout", withFormulas(0x0206, true)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder.filePath(QString::fromLatin1(c.name) + QStringLiteral(".xls"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(compoundFile(QStringLiteral("Workbook"), c.stream));
+        file.close();
+        EXPECT_EQ(expectCellsAsXlrd(path), 7);
+        EXPECT_EQ(readSheet(path).rows, original.rows);
+    }
 }
 
 // Some writers of Excel 97-2003 workbooks name the stream as Excel 5 did; the BOF record tells.

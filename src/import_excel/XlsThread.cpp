@@ -397,10 +397,7 @@ void TXLSThread::fillPerson(TargetRow &target, const QStringList &row, int perso
     setCell(target, LastName, QStringLiteral("LastName"), row.value(LastName));
     if (const auto id = m_intake.citizenId(columnTitle(CitizenId), row.value(CitizenId)))
         setCell(target, CitizenId, QStringLiteral("PID"), *id);
-    const auto gender = lookupCell(row, Gender, [](const QString &key) {
-        const auto id = SchoolTexts::genderId(key);
-        return id ? QString::number(*id) : QString();
-    });
+    const auto gender = m_intake.take(columnTitle(Gender), Intake::gender(row.value(Gender)));
     if (gender)
         setCell(target, Gender, QStringLiteral("GenderID"), *gender);
     const struct {

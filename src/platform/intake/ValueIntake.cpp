@@ -186,11 +186,12 @@ Reading<SchoolTexts::SchoolClass> schoolClass(const QString &text)
 
 Reading<int> gender(const QString &text)
 {
-    if (text.trimmed().isEmpty())
-        return nothingGiven<int>();
-    if (auto id = SchoolTexts::genderId(text))
-        return read(*id);
-    return refusedAs<int>(text, QStringLiteral("ไม่ใช่เพศที่รู้จัก"));
+    // a gender word is looked up as any code is, and said the same way when unknown
+    const Reading<QString> found = lookup(text, [](const QString &key) {
+        const auto id = SchoolTexts::genderId(key);
+        return id ? QString::number(*id) : QString();
+    });
+    return {found.value ? std::optional(found.value->toInt()) : std::nullopt, found.problem};
 }
 
 Reading<int> room(const QString &text)

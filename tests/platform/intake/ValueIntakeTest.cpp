@@ -134,7 +134,7 @@ TEST(ValueIntakeTest, CodesRoomsIdsAndClasses)
                                [](const int &v) { return QString::number(v); }),
                   QString::fromUtf8(c.gender))
             << c.text;
-    EXPECT_EQ(Intake::gender(QStringLiteral("Male")).problem, QStringLiteral("\"Male\" ไม่ใช่เพศที่รู้จัก"));
+    EXPECT_EQ(Intake::gender(QStringLiteral("Male")).problem, QStringLiteral("ไม่รู้จัก \"Male\""));
     EXPECT_EQ(Intake::schoolClass(QStringLiteral("ม.5/2")).value->classId, 14);
     EXPECT_TRUE(Intake::schoolClass(QStringLiteral("ป.10")).refused());
 }

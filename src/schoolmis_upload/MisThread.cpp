@@ -157,6 +157,9 @@ void TMISThread::runFile(int index)
     }
     if (table.readAsCp874)
         AddLog(QStringLiteral("แฟ้ม %1 ไม่ใช่ UTF-8 อ่านเป็นรหัสภาษาไทย 874").arg(fileName(path)));
+    else if (table.mixedEncodings)
+        AddLog(QStringLiteral("แฟ้ม %1 มีทั้งบรรทัด UTF-8 และบรรทัดรหัสภาษาไทย 874 อ่านแต่ละบรรทัดตามรหัสของบรรทัดนั้น")
+                   .arg(fileName(path)));
     if (!takeRefusedLines(path, table)) {
         ++m_failures;
         return;

@@ -3,6 +3,7 @@
 // stored rows, files that cannot be read.
 
 #include "platform/formats/CsvFile.h"
+#include "platform/text/Cp874Codec.h"
 #include "schoolmis_upload/MisThread.h"
 #include "support/DataModuleFixture.h"
 
@@ -478,6 +479,44 @@ TEST_F(MisImportTest, WhatTheReaderRefusesIsLoggedAndNotStored)
             stored << q.value(0).toString();
         EXPECT_EQ(stored, c.stored);
     }
+}
+
+// Lines of code page 874 with UTF-8 lines among them: each student's name is stored as written,
+// and a line with a byte the code page leaves undefined is logged with its number and changes nothing.
+TEST_F(MisImportTest, AFileOfBothEncodingsStoresEveryNameAsWritten)
+{
+    const auto named = [](const QString &code, const QString &name) {
+        QStringList line = fullStudent(code, "ม.1");
+        line[3] = name;
+        return line;
+    };
+    const auto utf8 = [](const QStringList &fields) { return CsvFile::encode({fields}); };
+    const auto cp874 = [&](const QStringList &fields) {
+        return Cp874::fromUnicode(QString::fromUtf8(utf8(fields)));
+    };
+    const QStringList codes = {"301", "302", "303", "304"};
+    QVector<QStringList> earlier = {student({{1, "เลขประจำตัว"}})};
+    for (const QString &code : codes)
+        earlier << named(code, "เดิม");
+    run(options(MisJob::Students, {file("earlier.csv", earlier)}));
+
+    QByteArray undefined = cp874(named("304", "ปิติ"));
+    undefined.replace(Cp874::fromUnicode("ปิติ"), "\xDB");
+    const QByteArray mixed = cp874(student({{1, "เลขประจำตัว"}})) + cp874(named("301", "หญิง")) +
+                             utf8(named("302", "มาลี")) + cp874(named("303", "ชูใจ")) + undefined;
+    const JobSnapshot end = run(options(MisJob::Students, {rawFile("mixed.csv", mixed)}));
+    EXPECT_TRUE(end.log.contains("1: แฟ้ม mixed.csv มีทั้งบรรทัด UTF-8 และบรรทัดรหัสภาษาไทย 874 "
+                                 "อ่านแต่ละบรรทัดตามรหัสของบรรทัดนั้น"))
+        << end.log.join("\n").toStdString();
+    EXPECT_TRUE(end.log.contains("2: แฟ้ม mixed.csv บรรทัด 5 มีไบต์ 0xDB ซึ่งไม่ใช่อักขระของรหัสภาษาไทย 874 ไม่ได้จัดเก็บ"))
+        << end.log.join("\n").toStdString();
+    EXPECT_EQ(end.status, TMISThread::EndTextWithFailures(1));
+    QStringList stored;
+    QSqlQuery q(dm.DBConnection->database());
+    ASSERT_TRUE(q.exec("SELECT PersonCode || ' ' || FirstName FROM ComMPerson ORDER BY PersonCode"));
+    while (q.next())
+        stored << q.value(0).toString();
+    EXPECT_EQ(stored, QStringList({"00301 หญิง", "00302 มาลี", "00303 ชูใจ", "00304 เดิม"}));
 }
 
 TEST_F(MisImportTest, ATargetTableThatCannotBeSelectedLogsItsStatementAndTheRowFailsAlone)

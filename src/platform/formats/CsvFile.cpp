@@ -56,26 +56,6 @@ int sequenceLength(const uchar *p, qsizetype left)
     return length;
 }
 
-// Whether the bytes are UTF-8 on the evidence of their bytes above 127: at least as many of them
-// form well-formed sequences as stand outside one. Thai text in code page 874 forms a sequence
-// now and then ("นางสาว" holds D2 A7), but far more bytes of it stand alone.
-bool looksLikeUtf8(const QByteArray &bytes)
-{
-    const auto *p = reinterpret_cast<const uchar *>(bytes.constData());
-    const qsizetype size = bytes.size();
-    qsizetype sequences = 0, strays = 0;
-    for (qsizetype at = 0; at < size;) {
-        if (p[at] < 0x80) {
-            ++at;
-            continue;
-        }
-        const int length = sequenceLength(p + at, size - at);
-        length > 0 ? ++sequences : ++strays;
-        at += std::max(length, 1);
-    }
-    return sequences >= strays;
-}
-
 // Appends the UTF-8 bytes to text, each byte outside a well-formed sequence as U+FFFD; false when
 // there was one.
 bool appendUtf8(const char *begin, const char *end, QString &text)
@@ -111,13 +91,147 @@ qsizetype lineEnd(const QByteArray &bytes, qsizetype at)
     return std::min(at + 1, bytes.size());
 }
 
-// The file's text, and the numbers of its lines that held bytes outside the encoding.
-struct Decoded {
-    QString text;
-    QVector<int> badLines;
+// What a line's bytes above 127 show of the encoding it was written in.
+enum class LineKind {
+    Plain,       // none: both encodings read the line alike
+    Utf8,        // UTF-8 giving Thai, or giving nothing foreign when code page 874 cannot be
+    Cp874,       // not UTF-8, or UTF-8 only by chance, giving letters of unrelated scripts
+    Either,      // both, UTF-8 giving only Western letters and punctuation: the file decides
+    Utf8Only,    // UTF-8 giving letters of unrelated scripts, with bytes code page 874 leaves undefined
+    DamagedUtf8, // UTF-8 Thai with bytes outside its sequences
+    Neither,     // neither encoding reads it
+};
+
+enum class Script { Thai, Western, Foreign };
+
+Script scriptOf(char32_t c)
+{
+    if ((c >= 0x0E01 && c <= 0x0E3A) || (c >= 0x0E3F && c <= 0x0E5B))
+        return Script::Thai;
+    // letters of Western names, the no-break space, general punctuation and currency signs
+    if ((c >= 0x00A0 && c <= 0x017F) || (c >= 0x2000 && c <= 0x20CF))
+        return Script::Western;
+    return Script::Foreign;
+}
+
+char32_t codePointOf(const uchar *p, int length)
+{
+    static const uchar leadBits[] = {0, 0, 0x1F, 0x0F, 0x07};
+    char32_t c = p[0] & leadBits[length];
+    for (int i = 1; i < length; ++i)
+        c = (c << 6) | (p[i] & 0x3F);
+    return c;
+}
+
+struct LineEvidence {
+    LineKind kind = LineKind::Plain;
+    int undefinedByte = -1; // the first byte code page 874 leaves undefined
+};
+
+// Reads the line both ways. Thai text in code page 874 forms a UTF-8 sequence now and then
+// ("นางสาว" holds D2 A7, a Cyrillic letter), but hardly ever one that gives Thai.
+LineEvidence evidenceOf(const uchar *p, qsizetype size)
+{
+    LineEvidence evidence;
+    bool high = false, utf8 = true;
+    int thai = 0, foreign = 0;
+    for (qsizetype at = 0; at < size;) {
+        if (p[at] < 0x80) {
+            ++at;
+            continue;
+        }
+        high = true;
+        const int length = sequenceLength(p + at, size - at);
+        if (length == 0) {
+            utf8 = false;
+        } else {
+            const Script script = scriptOf(codePointOf(p + at, length));
+            thai += script == Script::Thai;
+            foreign += script == Script::Foreign;
+        }
+        at += std::max(length, 1);
+    }
+    for (qsizetype at = 0; at < size && evidence.undefinedByte < 0; ++at)
+        if (!Cp874::defines(p[at]))
+            evidence.undefinedByte = p[at];
+    const bool cp874 = evidence.undefinedByte < 0;
+    if (!high)
+        evidence.kind = LineKind::Plain;
+    else if (utf8 && thai > 0)
+        evidence.kind = LineKind::Utf8;
+    else if (utf8 && !cp874)
+        evidence.kind = foreign > 0 ? LineKind::Utf8Only : LineKind::Utf8;
+    else if (utf8)
+        evidence.kind = foreign > 0 ? LineKind::Cp874 : LineKind::Either;
+    else if (thai > 0)
+        evidence.kind = LineKind::DamagedUtf8;
+    else
+        evidence.kind = cp874 ? LineKind::Cp874 : LineKind::Neither;
+    return evidence;
+}
+
+// The encoding that the lines which show theirs mostly have; Undecided when none shows one.
+enum class FileEncoding { Utf8, Cp874, Undecided };
+
+FileEncoding majorityOf(const QVector<LineEvidence> &lines)
+{
+    qsizetype utf8 = 0, cp874 = 0;
+    for (const LineEvidence &line : lines) {
+        utf8 += line.kind == LineKind::Utf8;
+        cp874 += line.kind == LineKind::Cp874;
+    }
+    if (utf8 == 0 && cp874 == 0)
+        return FileEncoding::Undecided;
+    return utf8 >= cp874 ? FileEncoding::Utf8 : FileEncoding::Cp874;
+}
+
+QString notCp874(int byte)
+{
+    return QStringLiteral("มีไบต์ 0x%1 ซึ่งไม่ใช่อักขระของรหัสภาษาไทย 874").arg(QString::number(byte, 16).toUpper());
+}
+
+// How a line is read: the empty text, or why it is left out.
+struct LineReading {
+    bool cp874 = false;
     QString refusal;
 };
 
+LineReading readingOf(const LineEvidence &line, FileEncoding file)
+{
+    const QString neither = file == FileEncoding::Utf8    ? notUtf8()
+                            : file == FileEncoding::Cp874 ? notCp874(line.undefinedByte)
+                                                          : QStringLiteral("มีไบต์ที่ไม่ใช่ทั้ง UTF-8 "
+                                                                           "และรหัสภาษาไทย 874");
+    switch (line.kind) {
+    case LineKind::Plain:
+    case LineKind::Utf8:
+        return {};
+    case LineKind::Cp874:
+        return {true, {}};
+    case LineKind::Either:
+        // a file that shows nothing else is taken as the Thai it gives in code page 874
+        return {file != FileEncoding::Utf8, {}};
+    case LineKind::Utf8Only:
+        return file == FileEncoding::Cp874 ? LineReading{true, neither} : LineReading{};
+    case LineKind::DamagedUtf8:
+        return {false, notUtf8()};
+    case LineKind::Neither:
+        return {file != FileEncoding::Utf8, neither};
+    }
+    return {};
+}
+
+// The file's text, the lines that are left out for bytes the encoding does not read, and how the
+// lines with bytes above 127 were read.
+struct Decoded {
+    QString text;
+    QVector<RefusedLine> badLines;
+    QString refusal;
+    bool cp874Lines = false;
+    bool utf8Lines = false;
+};
+
+// The lines of a file marked as UTF-8 are all UTF-8.
 void decodeUtf8(const QByteArray &body, Decoded &decoded)
 {
     decoded.text.reserve(body.size());
@@ -125,8 +239,37 @@ void decodeUtf8(const QByteArray &body, Decoded &decoded)
     for (qsizetype at = 0; at < body.size(); ++line) {
         const qsizetype end = lineEnd(body, at);
         if (!appendUtf8(body.constData() + at, body.constData() + end, decoded.text))
-            decoded.badLines << line;
+            decoded.badLines << RefusedLine{line, notUtf8()};
         at = end;
+    }
+}
+
+// Each line of an unmarked file is read as its own bytes show, a line that shows nothing of its
+// own as most of the others.
+void decodeByEvidence(const QByteArray &body, Decoded &decoded)
+{
+    const auto *bytes = reinterpret_cast<const uchar *>(body.constData());
+    QVector<qsizetype> starts;
+    QVector<LineEvidence> lines;
+    for (qsizetype at = 0; at < body.size(); at = lineEnd(body, at)) {
+        starts << at;
+        lines << evidenceOf(bytes + at, lineEnd(body, at) - at);
+    }
+    starts << body.size();
+    const FileEncoding file = majorityOf(lines);
+    decoded.text.reserve(body.size());
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const char *begin = body.constData() + starts[i];
+        const char *end = body.constData() + starts[i + 1];
+        const LineReading reading = readingOf(lines[i], file);
+        if (reading.cp874)
+            decoded.text += Cp874::toUnicode(QByteArray::fromRawData(begin, end - begin));
+        else
+            appendUtf8(begin, end, decoded.text);
+        if (!reading.refusal.isEmpty())
+            decoded.badLines << RefusedLine{int(i + 1), reading.refusal};
+        else if (lines[i].kind != LineKind::Plain)
+            (reading.cp874 ? decoded.cp874Lines : decoded.utf8Lines) = true;
     }
 }
 
@@ -166,10 +309,9 @@ bool decodeWide(const QByteArray &bytes, Decoded &decoded)
 }
 
 // The text of the bytes, by the evidence of their byte-order mark and of their bytes.
-Decoded decoded(const QByteArray &bytes, bool &readAsCp874)
+Decoded decoded(const QByteArray &bytes)
 {
     Decoded decoded;
-    readAsCp874 = false;
     if (decodeWide(bytes, decoded))
         return decoded;
     const bool marked = bytes.startsWith(ByteOrderMark);
@@ -181,12 +323,10 @@ Decoded decoded(const QByteArray &bytes, bool &readAsCp874)
                                                 "(แฟ้ม UTF-16 ต้องมีเครื่องหมายลำดับไบต์)"));
         return decoded;
     }
-    if (marked || looksLikeUtf8(body)) {
+    if (marked)
         decodeUtf8(body, decoded);
-    } else {
-        readAsCp874 = true;
-        decoded.text = Cp874::toUnicode(body);
-    }
+    else
+        decodeByEvidence(body, decoded);
     return decoded;
 }
 
@@ -196,7 +336,9 @@ Decoded decoded(const QByteArray &bytes, bool &readAsCp874)
 class Splitter
 {
   public:
-    Splitter(const QString &text, const QVector<int> &badLines) : m_text(text), m_badLines(badLines) {}
+    Splitter(const QString &text, const QVector<RefusedLine> &badLines) : m_text(text), m_badLines(badLines)
+    {
+    }
 
     void split(Table &table)
     {
@@ -231,8 +373,8 @@ class Splitter
 
     void enterLine()
     {
-        while (m_nextBad < m_badLines.size() && m_badLines[m_nextBad] <= m_line) {
-            if (m_badLine == 0)
+        while (m_nextBad < m_badLines.size() && m_badLines[m_nextBad].line <= m_line) {
+            if (m_badLine.line == 0)
                 m_badLine = m_badLines[m_nextBad];
             ++m_nextBad;
         }
@@ -294,26 +436,26 @@ class Splitter
     {
         if (!m_fields.isEmpty() || !m_field.isEmpty() || m_fieldStarted)
             endField();
-        if (m_badLine > 0)
-            m_refused << RefusedLine{m_badLine, notUtf8()};
+        if (m_badLine.line > 0)
+            m_refused << m_badLine;
         else if (m_tooWide)
             m_refused << RefusedLine{m_recordLine, tooWide()};
         else
             m_records << std::move(m_fields);
         m_fields = QStringList();
-        m_badLine = 0;
+        m_badLine = {};
         m_tooWide = false;
         m_recordLine = m_line + 1;
     }
 
     const QString &m_text;
-    const QVector<int> &m_badLines;
+    const QVector<RefusedLine> &m_badLines;
     qsizetype m_at = 0;
     int m_line = 1;       // the line of the character at m_at
     int m_recordLine = 1; // the line the record began on
     int m_quoteLine = 0;  // the line the open quoted field began on
     qsizetype m_nextBad = 0;
-    int m_badLine = 0; // the first bad line of the record, 0 for none
+    RefusedLine m_badLine; // the first bad line of the record, line 0 for none
     bool m_tooWide = false;
     bool m_inQuotes = false;
     bool m_fieldStarted = false;
@@ -329,7 +471,9 @@ class Splitter
 Table parse(const QByteArray &bytes)
 {
     Table table;
-    const Decoded text = decoded(bytes, table.readAsCp874);
+    const Decoded text = decoded(bytes);
+    table.readAsCp874 = text.cp874Lines && !text.utf8Lines;
+    table.mixedEncodings = text.cp874Lines && text.utf8Lines;
     if (!text.refusal.isEmpty()) {
         table.refusal = text.refusal;
         return table;

@@ -28,11 +28,13 @@ struct Table {
     QVector<QStringList> rows;
     // The number of fields of the widest row.
     int columnCount = 0;
-    // The file was read as code page 874, the way Thai Windows programs save it: it had no byte-order
-    // mark and its bytes above 127 were mostly not UTF-8.
+    // The lines with bytes above 127 were all read as code page 874, the way Thai Windows programs
+    // save text.
     bool readAsCp874 = false;
-    // Lines left out of rows, in file order: in a UTF-8 file a line with bytes that are not UTF-8,
-    // and a line with more than MaxFields fields.
+    // Some of those lines were read as UTF-8 and some as code page 874, each as its bytes show.
+    bool mixedEncodings = false;
+    // Lines left out of rows, in file order: a line with bytes that its encoding does not read, and
+    // a line with more than MaxFields fields.
     QVector<RefusedLine> refusedLines;
     // Why nothing of the file was read (Thai, with the line number where there is one); empty when
     // it was read. Rows are then empty.
@@ -40,10 +42,14 @@ struct Table {
 };
 
 // The table the bytes hold. The encoding follows the evidence: a byte-order mark of UTF-8, UTF-16 or
-// UTF-32, otherwise UTF-8 unless the bytes above 127 are mostly not UTF-8, then code page 874. The
-// byte-order mark is dropped, and so are empty lines at the end. No line is ever cut: a closing
-// quote followed by anything but a comma or the line's end, a quote left open at the end, a file
-// with zero bytes and no byte-order mark and a damaged UTF-16 or UTF-32 file are refused whole.
+// UTF-32; otherwise each line is read by what its bytes give in UTF-8 and in code page 874. A line
+// that is UTF-8 and gives Thai is UTF-8; one that gives letters of unrelated scripts in UTF-8 but
+// Thai in code page 874 is code page 874; one that could be either (Western letters against Thai)
+// is read as most of the file's other lines. A line that is damaged UTF-8, or has a byte that code
+// page 874 leaves undefined in a file of that code page, is left out with its number. The byte-order
+// mark is dropped, and so are empty lines at the end. No line is ever cut: a closing quote followed
+// by anything but a comma or the line's end, a quote left open at the end, a file with zero bytes
+// and no byte-order mark and a damaged UTF-16 or UTF-32 file are refused whole.
 Table parse(const QByteArray &bytes);
 
 // Reads the whole file; false with error when it cannot be read or is refused (then the refusal).

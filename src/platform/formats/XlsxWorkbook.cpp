@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QHash>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 
@@ -96,12 +97,6 @@ QString attribute(const Attributes &attributes, const QString &name)
     return {};
 }
 
-bool hasAttribute(const Attributes &attributes, const QString &name)
-{
-    return std::any_of(attributes.begin(), attributes.end(),
-                       [&](const auto &pair) { return pair.first == name; });
-}
-
 void setAttribute(Attributes &attributes, const QString &name, const QString &value)
 {
     for (auto &pair : attributes)
@@ -110,13 +105,6 @@ void setAttribute(Attributes &attributes, const QString &name, const QString &va
             return;
         }
     attributes.append({name, value});
-}
-
-void removeAttribute(Attributes &attributes, const QString &name)
-{
-    attributes.erase(std::remove_if(attributes.begin(), attributes.end(),
-                                    [&](const auto &pair) { return pair.first == name; }),
-                     attributes.end());
 }
 
 // Each character written as a reference, and its reference.
@@ -266,8 +254,9 @@ qsizetype tagWithTooManyAttributes(const QString &text)
 class Scanner
 {
   public:
-    explicit Scanner(const QString &text) : m_text(text), m_xml(text)
+    explicit Scanner(const QString &text) : m_text(text)
     {
+        feed();
         const qsizetype tag = tagWithTooManyAttributes(text);
         if (tag >= 0)
             refuse(QStringLiteral("แท็กที่อักขระที่ %1 มีแอตทริบิวต์เกิน %2 ตัว").arg(tag + 1).arg(MaxAttributes));
@@ -275,7 +264,12 @@ class Scanner
 
     QXmlStreamReader::TokenType next()
     {
-        const auto token = m_xml.readNext();
+        auto token = m_xml.readNext();
+        while (token == QXmlStreamReader::Invalid &&
+               m_xml.error() == QXmlStreamReader::PrematureEndOfDocumentError && m_fed < m_text.size()) {
+            feed();
+            token = m_xml.readNext();
+        }
         m_end = m_xml.characterOffset();
         if (token == QXmlStreamReader::EndElement && m_emptyElement)
             m_start = m_end; // the end of an element written "<x/>" takes no text of its own
@@ -297,7 +291,21 @@ class Scanner
     qint64 tokenEnd() const { return m_end; }
 
   private:
+    // The text is given to the reader a piece at a time: given whole, it would keep copies of all of
+    // it, several times the text's own size. A piece does not end between the two halves of a
+    // surrogate pair.
+    void feed()
+    {
+        qsizetype size = std::min<qsizetype>(PieceSize, m_text.size() - m_fed);
+        if (size > 0 && m_fed + size < m_text.size() && m_text.at(m_fed + size - 1).isHighSurrogate())
+            ++size;
+        m_xml.addData(m_text.mid(m_fed, size));
+        m_fed += size;
+    }
+
+    static constexpr qsizetype PieceSize = 1 << 20;
     const QString m_text;
+    qsizetype m_fed = 0;
     QXmlStreamReader m_xml;
     qint64 m_start = 0;
     qint64 m_end = 0;
@@ -412,21 +420,12 @@ QString elementXml(const QString &qualifiedName, const Attributes &attributes, c
     return startTag(qualifiedName, attributes, false) + inner + endTag(qualifiedName);
 }
 
-// A cell as the file has it, its XML a view into the sheet's text (a sheet holds hundreds of
-// thousands of cells, each of which would otherwise cost its own strings), or as written.
-struct Cell {
-    QStringView read;
-    QString written;
-
-    QStringView xml() const { return written.isNull() ? read : QStringView(written); }
-};
-
 // The style of a cell's XML, empty when it has none.
-QString styleOf(const Cell &cell)
+QString styleOf(QStringView cellXml)
 {
-    if (cell.xml().isEmpty())
+    if (cellXml.isEmpty())
         return {};
-    QXmlStreamReader xml(cell.xml().toString());
+    QXmlStreamReader xml(cellXml.toString());
     xml.setNamespaceProcessing(false); // the cell's prefix is declared outside it
     while (!xml.atEnd())
         if (xml.readNext() == QXmlStreamReader::StartElement)
@@ -434,16 +433,68 @@ QString styleOf(const Cell &cell)
     return {};
 }
 
-struct Row {
-    QString qualifiedName;
-    Attributes attributes;
-    std::map<int, Cell> cells;
-    bool changed = false;
+// A row's start tag or a cell as the file has it: where it lies in the sheet's text. A sheet holds
+// hundreds of thousands of cells, so each is a few numbers rather than strings of its own.
+struct ReadRow {
+    int number = 0;
+    qint32 start = 0; // the start tag, "<row ...>" or "<row .../>"
+    qint32 tagEnd = 0;
+    bool numbered = false; // it has its r attribute
 };
+
+struct ReadCell {
+    int row = 0;
+    int column = 0;
+    qint32 start = 0; // the whole element
+    qint32 end = 0;
+    bool referenced = false; // it has its r attribute
+};
+
+// Sorts the items by key, keeping of those with the same key the one read last, as a reader that
+// takes the file in order would.
+template <typename Item, typename Key> void keepLastOfEachKey(std::vector<Item> &items, Key key)
+{
+    std::stable_sort(items.begin(), items.end(),
+                     [&](const Item &a, const Item &b) { return key(a) < key(b); });
+    auto kept = items.begin();
+    for (auto it = items.begin(); it != items.end(); ++it) {
+        if (std::next(it) != items.end() && key(*std::next(it)) == key(*it))
+            continue;
+        *kept++ = *it;
+    }
+    items.erase(kept, items.end());
+    items.shrink_to_fit();
+}
+
+// Where the qualified name of the tag that begins at start ends.
+qsizetype nameEnd(QStringView text, qsizetype start)
+{
+    qsizetype at = start + 1;
+    while (at < text.size() && !text[at].isSpace() && text[at] != QLatin1Char('/') &&
+           text[at] != QLatin1Char('>'))
+        ++at;
+    return at;
+}
+
+// The tag's text with an attribute added after its name.
+QString withAttribute(QStringView tag, const QString &name, const QString &value)
+{
+    const qsizetype at = nameEnd(tag, 0);
+    return tag.left(at).toString() + QLatin1Char(' ') + name + QLatin1String("=\"") +
+           escapedAttribute(value) + QLatin1Char('"') + tag.mid(at).toString();
+}
 
 // The last row and the last column (XFD) a worksheet can have.
 constexpr int MaxRow = 1048576;
 constexpr int MaxColumn = 16384;
+// The most row elements and cells a first worksheet may hold: far more than a workbook the exports
+// update ever has (a year's transcript of a big school has some hundred thousand cells), and few
+// enough that what is kept of them stays some tens of megabytes.
+constexpr int MaxRowElements = MaxRow;
+constexpr int MaxCells = 1000000;
+// The most relationships one part, or content-type overrides the package, may list: a workbook
+// lists a few for each of its sheets.
+constexpr int MaxListed = 10000;
 
 // The row of a row's number text, 0 when it is none a worksheet can have.
 int rowOf(const QString &number)
@@ -469,6 +520,24 @@ int columnOf(const QString &reference)
     }
     const QString row = reference.mid(i);
     return column > 0 && !row.isEmpty() && row[0].isDigit() && rowOf(row) > 0 ? column : 0;
+}
+
+// False with the reason when two members have the same name but for case: a package's part names
+// are compared without case, so which of them a reader takes is not known.
+bool namesDiffer(const QVector<ZipArchive::Member> &members, QString &error)
+{
+    QHash<QString, QString> names;
+    for (const ZipArchive::Member &member : members) {
+        const QString name = QString::fromUtf8(member.name);
+        const auto same = names.constFind(name.toCaseFolded());
+        if (same != names.constEnd()) {
+            error = QStringLiteral("แฟ้มเสียหาย: ส่วน %1 และ %2 มีชื่อเดียวกัน (ชื่อส่วนไม่แยกตัวพิมพ์เล็กและใหญ่)")
+                        .arg(*same, name);
+            return false;
+        }
+        names.insert(name.toCaseFolded(), name);
+    }
+    return true;
 }
 
 QString failedToOpen(const QString &path, const QString &reason)
@@ -502,11 +571,15 @@ struct XlsxWorkbook::Package {
     qint64 sheetDataEnd = -1;
     QString sheetDataName;
     std::optional<Element> dimension;
-    std::map<int, Row> rows;
+    // The rows and cells of the file, by number and by row and column; the cells written over or
+    // added, by row and column.
+    std::vector<ReadRow> readRows;
+    std::vector<ReadCell> readCells;
+    std::map<int, std::map<int, QString>> written;
     bool cellsChanged = false;
 
     static std::unique_ptr<Package> newWorkbook();
-    static std::unique_ptr<Package> read(const QVector<ZipArchive::Member> &members, QString &error);
+    static std::unique_ptr<Package> read(QVector<ZipArchive::Member> members, QString &error);
 
     int memberIndex(const QString &part) const;
     bool partText(const QString &part, XmlText &xml, QString &error) const;
@@ -520,6 +593,10 @@ struct XlsxWorkbook::Package {
     void readRow(Scanner &scan, int &lastRow);
 
     QString prefix() const { return prefixOf(sheetDataName); }
+    QStringView readCellXml(const ReadCell &cell, QString &buffer) const;
+    QStringView cellXml(int row, int column, QString &buffer) const;
+    QString rowStartTag(const ReadRow &row, bool changed, bool empty) const;
+    void appendRow(QString &xml, int number, const ReadRow *row) const;
     QByteArray workbookBytes() const;
     QByteArray sheetBytes() const;
     QString sheetDataXml() const;
@@ -560,6 +637,10 @@ bool XlsxWorkbook::Package::readRelationships(const QString &part, QVector<Relat
         if (scan.next() != QXmlStreamReader::StartElement ||
             scan.xml().name() != QLatin1String("Relationship"))
             continue;
+        if (relationships.size() >= MaxListed) {
+            scan.refuse(QStringLiteral("มีความสัมพันธ์เกิน %1 รายการ").arg(MaxListed));
+            break;
+        }
         Relationship relationship;
         relationship.element = readElement(scan);
         const Attributes &attributes = relationship.element.attributes;
@@ -595,11 +676,13 @@ std::unique_ptr<XlsxWorkbook::Package> XlsxWorkbook::Package::newWorkbook()
     return package;
 }
 
-std::unique_ptr<XlsxWorkbook::Package> XlsxWorkbook::Package::read(const QVector<ZipArchive::Member> &members,
+std::unique_ptr<XlsxWorkbook::Package> XlsxWorkbook::Package::read(QVector<ZipArchive::Member> members,
                                                                    QString &error)
 {
+    if (!namesDiffer(members, error))
+        return nullptr;
     auto package = std::make_unique<Package>();
-    package->members = members;
+    package->members = std::move(members);
     QVector<Relationship> relationships;
     XmlText xml;
     if (!package->readRelationships(QString(), relationships, xml, error))
@@ -680,6 +763,9 @@ bool XlsxWorkbook::Package::loadFirstSheet(QString &error)
     sheetPart = sheetRelationship->target;
     if (!partText(sheetPart, sheet, error) || !findCalcChain(relationships, relationshipsXml, error))
         return false;
+    // The sheet is written from its text, which gives back the same bytes: its bytes need no room
+    // beside it.
+    members[memberIndex(sheetPart)].content = QByteArray();
     Scanner scan(sheet.text);
     while (!scan.atEnd()) {
         if (scan.next() != QXmlStreamReader::StartElement)
@@ -714,10 +800,15 @@ bool XlsxWorkbook::Package::findCalcChain(const QVector<Relationship> &relations
     if (!partText(ContentTypesPart, contentTypes, error))
         return false;
     QVector<Splice> overrideCuts;
+    int overrides = 0;
     Scanner scan(contentTypes.text);
     while (!scan.atEnd()) {
         if (scan.next() != QXmlStreamReader::StartElement || scan.xml().name() != QLatin1String("Override"))
             continue;
+        if (++overrides > MaxListed) {
+            scan.refuse(QStringLiteral("มีการกำหนดชนิดของส่วนเกิน %1 รายการ").arg(MaxListed));
+            break;
+        }
         const Element override = readElement(scan);
         const QString part =
             targetPart(QString(), attribute(override.attributes, QStringLiteral("PartName")));
@@ -753,6 +844,9 @@ bool XlsxWorkbook::Package::readSheetData(Scanner &scan)
         const auto token = scan.next();
         if (token == QXmlStreamReader::EndElement) {
             sheetDataEnd = scan.tokenEnd();
+            keepLastOfEachKey(readRows, [](const ReadRow &row) { return row.number; });
+            keepLastOfEachKey(readCells,
+                              [](const ReadCell &cell) { return std::pair(cell.row, cell.column); });
             return true;
         }
         if (token != QXmlStreamReader::StartElement)
@@ -765,22 +859,24 @@ bool XlsxWorkbook::Package::readSheetData(Scanner &scan)
     return false;
 }
 
-// Reads a row and its cells, giving each its reference where the file left it to its place.
+// Reads a row and its cells, giving each its place where the file left it to its order.
 void XlsxWorkbook::Package::readRow(Scanner &scan, int &lastRow)
 {
-    Attributes attributes = attributesOf(scan.xml());
+    const QXmlStreamAttributes rowAttributes = scan.xml().attributes();
+    const bool numbered = rowAttributes.hasAttribute(QLatin1String("r"));
     const QString numberText =
-        hasAttribute(attributes, "r") ? attribute(attributes, "r") : QString::number(lastRow + 1);
+        numbered ? rowAttributes.value(QLatin1String("r")).toString() : QString::number(lastRow + 1);
     const int number = rowOf(numberText);
     if (number == 0) {
         scan.refuse(QStringLiteral("เลขแถว \"%1\" ไม่ถูกต้อง").arg(numberText));
         return;
     }
-    setAttribute(attributes, QStringLiteral("r"), QString::number(number));
+    if (readRows.size() >= size_t(MaxRowElements)) {
+        scan.refuse(QStringLiteral("แผ่นงานมีแถวเกิน %1 แถว").arg(MaxRowElements));
+        return;
+    }
     lastRow = number;
-    Row &row = rows[number];
-    row.qualifiedName = scan.xml().qualifiedName().toString();
-    row.attributes = attributes;
+    readRows.push_back({number, qint32(scan.tokenStart()), qint32(scan.tokenEnd()), numbered});
     int lastColumn = 0;
     while (!scan.atEnd()) {
         const auto token = scan.next();
@@ -789,10 +885,10 @@ void XlsxWorkbook::Package::readRow(Scanner &scan, int &lastRow)
         if (token != QXmlStreamReader::StartElement)
             continue;
         const bool isCell = scan.xml().name() == QLatin1String("c");
+        const QString reference = scan.xml().attributes().value(QLatin1String("r")).toString();
         const Element element = readElement(scan);
         if (!isCell)
             continue;
-        const QString reference = attribute(element.attributes, QStringLiteral("r"));
         const int column = reference.isEmpty() ? lastColumn + 1 : columnOf(reference);
         if (column == 0 || column > MaxColumn) {
             scan.refuse(
@@ -800,28 +896,57 @@ void XlsxWorkbook::Package::readRow(Scanner &scan, int &lastRow)
                     .arg(reference.isEmpty() ? XlsxWorkbook::cellReference(number, column) : reference));
             return;
         }
-        Cell &cell = row.cells[column];
-        if (reference.isEmpty()) {
-            Attributes attributes = element.attributes;
-            setAttribute(attributes, QStringLiteral("r"), XlsxWorkbook::cellReference(number, column));
-            cell = {{}, elementXml(element.qualifiedName, attributes, element.inner(sheet.text))};
-        } else {
-            cell = {QStringView(sheet.text).mid(element.start, element.end - element.start), {}};
+        if (readCells.size() >= size_t(MaxCells)) {
+            scan.refuse(QStringLiteral("แผ่นงานมีเซลล์เกิน %1 เซลล์").arg(MaxCells));
+            return;
         }
+        readCells.push_back(
+            {number, column, qint32(element.start), qint32(element.end), !reference.isEmpty()});
         lastColumn = column;
     }
+}
+
+QStringView XlsxWorkbook::Package::readCellXml(const ReadCell &cell, QString &buffer) const
+{
+    const QStringView xml = QStringView(sheet.text).mid(cell.start, cell.end - cell.start);
+    if (cell.referenced)
+        return xml;
+    buffer = withAttribute(xml, QStringLiteral("r"), XlsxWorkbook::cellReference(cell.row, cell.column));
+    return buffer;
+}
+
+// The cell's XML as it will be written, empty when there is no such cell.
+QStringView XlsxWorkbook::Package::cellXml(int row, int column, QString &buffer) const
+{
+    const auto writtenRow = written.find(row);
+    if (writtenRow != written.end()) {
+        const auto cell = writtenRow->second.find(column);
+        if (cell != writtenRow->second.end())
+            return cell->second;
+    }
+    const auto cell = std::lower_bound(readCells.begin(), readCells.end(), std::pair(row, column),
+                                       [](const ReadCell &c, const std::pair<int, int> &place) {
+                                           return std::pair(c.row, c.column) < place;
+                                       });
+    if (cell == readCells.end() || cell->row != row || cell->column != column)
+        return {};
+    return readCellXml(*cell, buffer);
 }
 
 QString XlsxWorkbook::Package::dimensionReference() const
 {
     int top = 0, bottom = 0, left = 0, right = 0;
-    for (const auto &[number, row] : rows)
-        for (const auto &[column, cell] : row.cells) {
-            top = top == 0 ? number : std::min(top, number);
-            bottom = std::max(bottom, number);
-            left = left == 0 ? column : std::min(left, column);
-            right = std::max(right, column);
-        }
+    const auto take = [&](int number, int column) {
+        top = top == 0 ? number : std::min(top, number);
+        bottom = std::max(bottom, number);
+        left = left == 0 ? column : std::min(left, column);
+        right = std::max(right, column);
+    };
+    for (const ReadCell &cell : readCells)
+        take(cell.row, cell.column);
+    for (const auto &[number, cells] : written)
+        for (const auto &[column, xml] : cells)
+            take(number, column);
     if (top == 0)
         return QStringLiteral("A1");
     const QString first = XlsxWorkbook::cellReference(top, left);
@@ -829,21 +954,69 @@ QString XlsxWorkbook::Package::dimensionReference() const
     return first == last ? first : first + QLatin1Char(':') + last;
 }
 
+// The row's start tag as it will be written: with its number where the file left it to its order,
+// without its span of columns once its cells change (a hint, which may no longer hold).
+QString XlsxWorkbook::Package::rowStartTag(const ReadRow &row, bool changed, bool empty) const
+{
+    static const QRegularExpression spans(QStringLiteral(R"(\s+spans\s*=\s*("[^"]*"|'[^']*'))"));
+    QStringView tag = QStringView(sheet.text).mid(row.start, row.tagEnd - row.start);
+    tag.chop(tag.endsWith(u"/>") ? 2 : 1);
+    QString head =
+        row.numbered ? tag.toString() : withAttribute(tag, QStringLiteral("r"), QString::number(row.number));
+    if (changed)
+        head.remove(spans);
+    return head + (empty ? QLatin1String("/>") : QLatin1String(">"));
+}
+
+void XlsxWorkbook::Package::appendRow(QString &xml, int number, const ReadRow *row) const
+{
+    const auto writtenRow = written.find(number);
+    const std::map<int, QString> noCells;
+    const std::map<int, QString> &writtenCells = writtenRow == written.end() ? noCells : writtenRow->second;
+    auto cell = std::lower_bound(readCells.begin(), readCells.end(), number,
+                                 [](const ReadCell &c, int n) { return c.row < n; });
+    const bool empty = writtenCells.empty() && (cell == readCells.end() || cell->row != number);
+    const QString name = row ? QStringView(sheet.text)
+                                   .mid(row->start + 1, nameEnd(sheet.text, row->start) - row->start - 1)
+                                   .toString()
+                             : prefix() + QLatin1String("row");
+    if (row)
+        xml += rowStartTag(*row, writtenRow != written.end(), empty);
+    else
+        xml += startTag(name, {{QStringLiteral("r"), QString::number(number)}}, empty);
+    if (empty)
+        return;
+    QString buffer;
+    auto next = writtenCells.begin();
+    for (; cell != readCells.end() && cell->row == number; ++cell) {
+        for (; next != writtenCells.end() && next->first < cell->column; ++next)
+            xml += next->second;
+        if (next != writtenCells.end() && next->first == cell->column)
+            xml += (next++)->second;
+        else
+            xml += readCellXml(*cell, buffer);
+    }
+    for (; next != writtenCells.end(); ++next)
+        xml += next->second;
+    xml += endTag(name);
+}
+
 QString XlsxWorkbook::Package::sheetDataXml() const
 {
-    if (rows.empty())
+    if (readRows.empty() && written.empty())
         return startTag(sheetDataName, {}, true);
     QString xml = startTag(sheetDataName, {}, false);
-    for (const auto &[number, row] : rows) {
-        Attributes attributes = row.attributes;
-        if (row.changed)
-            removeAttribute(attributes, QStringLiteral("spans")); // a hint, which may no longer hold
-        xml += startTag(row.qualifiedName, attributes, row.cells.empty());
-        if (row.cells.empty())
-            continue;
-        for (const auto &[column, cell] : row.cells)
-            xml += cell.xml();
-        xml += endTag(row.qualifiedName);
+    auto row = readRows.begin();
+    auto writtenRow = written.begin();
+    while (row != readRows.end() || writtenRow != written.end()) {
+        const bool fromFile =
+            writtenRow == written.end() || (row != readRows.end() && row->number <= writtenRow->first);
+        const int number = fromFile ? row->number : writtenRow->first;
+        appendRow(xml, number, fromFile ? &*row : nullptr);
+        if (fromFile)
+            ++row;
+        if (writtenRow != written.end() && writtenRow->first == number)
+            ++writtenRow;
     }
     return xml + endTag(sheetDataName);
 }
@@ -892,9 +1065,9 @@ QVector<ZipArchive::Member> XlsxWorkbook::Package::savedMembers() const
     };
     if (renamed || cellsChanged)
         replace(workbookPart, workbookBytes());
+    replace(sheetPart, cellsChanged ? sheetBytes() : sheet.bytes());
     if (!cellsChanged)
         return saved;
-    replace(sheetPart, sheetBytes());
     for (const auto &[part, content] : withoutCalcChain)
         replace(part, content);
     saved.erase(std::remove_if(saved.begin(), saved.end(),
@@ -919,7 +1092,7 @@ QString XlsxWorkbook::open(const QString &path)
     QString error;
     if (!ZipArchive::readMembers(path, members, error))
         return failedToOpen(path, error);
-    auto package = Package::read(members, error);
+    auto package = Package::read(std::move(members), error);
     if (!package)
         return failedToOpen(path, error);
     m_package = std::move(package);
@@ -941,13 +1114,8 @@ void XlsxWorkbook::setText(int row, int column, const QString &text)
 {
     Q_ASSERT(row >= 1 && column >= 1);
     const QString prefix = m_package->prefix();
-    Row &target = m_package->rows[row];
-    if (target.qualifiedName.isEmpty()) {
-        target.qualifiedName = prefix + QLatin1String("row");
-        target.attributes = {{QStringLiteral("r"), QString::number(row)}};
-    }
-    Cell &cell = target.cells[column];
-    const QString style = styleOf(cell);
+    QString buffer;
+    const QString style = styleOf(m_package->cellXml(row, column, buffer));
     Attributes attributes = {{QStringLiteral("r"), cellReference(row, column)}};
     if (!style.isEmpty())
         attributes.append({QStringLiteral("s"), style});
@@ -960,19 +1128,24 @@ void XlsxWorkbook::setText(int row, int column, const QString &text)
                 startTag(t, blankAtAnEnd ? Attributes{{"xml:space", "preserve"}} : Attributes{}, false) +
                 escapedText(text) + endTag(t) + endTag(prefix + QLatin1String("is"));
     }
-    cell = {{}, elementXml(prefix + QLatin1String("c"), attributes, inner)};
-    target.changed = true;
+    m_package->written[row][column] = elementXml(prefix + QLatin1String("c"), attributes, inner);
     m_package->cellsChanged = true;
 }
 
 void XlsxWorkbook::removeRowsBelow(int row)
 {
-    auto &rows = m_package->rows;
-    const auto first = rows.upper_bound(row);
-    if (first == rows.end())
+    Package &package = *m_package;
+    const auto firstRow = std::upper_bound(package.readRows.begin(), package.readRows.end(), row,
+                                           [](int n, const ReadRow &r) { return n < r.number; });
+    const auto firstCell = std::upper_bound(package.readCells.begin(), package.readCells.end(), row,
+                                            [](int n, const ReadCell &c) { return n < c.row; });
+    const auto firstWritten = package.written.upper_bound(row);
+    if (firstRow == package.readRows.end() && firstWritten == package.written.end())
         return;
-    rows.erase(first, rows.end());
-    m_package->cellsChanged = true;
+    package.readRows.erase(firstRow, package.readRows.end());
+    package.readCells.erase(firstCell, package.readCells.end());
+    package.written.erase(firstWritten, package.written.end());
+    package.cellsChanged = true;
 }
 
 QString XlsxWorkbook::save(const QString &path) const

@@ -62,11 +62,12 @@ struct Member {
 };
 
 // The most an archive read whole may hold, each member and all of them together, by the sizes the
-// archive declares and by what its members really hold. Far above any workbook a school keeps (the
-// largest, a year's transcript of a big school, holds some tens of megabytes).
+// archive declares and by what its members really hold. Above any workbook the exports update (a
+// year's transcript of a big school holds some tens of megabytes as a whole, its sheet some twenty),
+// and low enough that a workbook read whole and taken apart stays within a few hundred megabytes.
 struct Bounds {
-    qint64 memberBytes = qint64(256) << 20;
-    qint64 totalBytes = qint64(512) << 20;
+    qint64 memberBytes = qint64(32) << 20;
+    qint64 totalBytes = qint64(64) << 20;
 };
 
 // Every entry of the archive at zipPath, in the archive's order; false with error when the file

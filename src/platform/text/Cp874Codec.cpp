@@ -72,6 +72,11 @@ int byteFor(char32_t codePoint)
     }
 }
 
+bool defines(unsigned char byte)
+{
+    return byte < 0x80 || kHighHalf[byte - 0x80] != kUndefined;
+}
+
 QByteArray fromUnicode(const QString &text)
 {
     QByteArray out;

@@ -17,4 +17,8 @@ QString toUnicode(const QByteArray &bytes);
 // The byte for one code point, or -1 when the code page has none.
 int byteFor(char32_t codePoint);
 
+// Whether the code page gives the byte a character (0xDB-0xDE, 0xFC-0xFF and most of 0x81-0x9F
+// it leaves undefined).
+bool defines(unsigned char byte);
+
 } // namespace Cp874

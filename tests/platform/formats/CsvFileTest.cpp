@@ -10,7 +10,16 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <iostream>
+
+namespace CsvFile
+{
+void PrintTo(const RefusedLine &refused, std::ostream *out)
+{
+    *out << "line " << refused.line << ": " << refused.reason.toStdString();
+}
+} // namespace CsvFile
 
 namespace
 {
@@ -101,8 +110,8 @@ TEST(CsvFileTest, ReadsByTheEvidenceOrRefusesWithTheLineNumber)
     const Rows nameRows = {{"รหัส", "ชื่อ"}, {"1", "สมชาย"}, {"2", "มานี\r\nมีนา"}};
     const QByteArray utf8 = names.toUtf8();
     QByteArray oneBadByte = utf8;
-    oneBadByte.replace(QStringLiteral("สมชาย").toUtf8(), "\xE0\xB8"
-                                                         "X"); // a sequence cut short
+    oneBadByte.replace(QStringLiteral("สมชาย").toUtf8(), // a sequence cut short among Thai
+                       QStringLiteral("สม").toUtf8() + "\xE0\xB8X" + QStringLiteral("าย").toUtf8());
     QByteArray badInQuotes = utf8;
     badInQuotes.replace(QStringLiteral("มีนา").toUtf8(), "\xFF");
     const QByteArray utf16 = withMark(QStringConverter::Utf16LE, names);
@@ -185,6 +194,123 @@ TEST(CsvFileTest, ReadsByTheEvidenceOrRefusesWithTheLineNumber)
         EXPECT_EQ(table.rows, c.rows) << c.name;
         EXPECT_EQ(table.refusedLines, c.refusedLines) << c.name;
         EXPECT_EQ(table.readAsCp874, c.cp874) << c.name;
+    }
+}
+
+// Names, the lines that tell the least: a name of a few letters in code page 874 is often valid
+// UTF-8 ("หญิง" gives "˭ԧ", "รถ" gives "ö"), and many Thai names in UTF-8 are valid code page 874.
+// Each is read right alone, as the one name of a file, and among all the others.
+TEST(CsvFileTest, NamesAloneAndManyAreReadRightInBothEncodings)
+{
+    const QStringList names = {"หญิง",    "รถ",     "ลด",     "ยก",      "ลพ",      "สมชาย", "สมศรี",
+                               "มาลี",    "มาลัย",   "วีระ",    "อรุณี",     "ภัทรา",    "ฤทัย",   "ลภัส",
+                               "นางสาว", "เด็กหญิง", "แก้วมณี",  "จันทร์เพ็ญ", "เนตรนภา", "ธีรวัฒน์", "ณัฐวุฒิ",
+                               "ปิติ",     "ชูใจ",    "พิมพ์ชนก", "กิตติพงษ์",  "ศรีสุข",    "ยศ",    "สายสมร"};
+    const struct {
+        const char *name;
+        std::function<QByteArray(const QString &)> encode;
+        bool cp874;
+    } encodings[] = {
+        {"UTF-8", [](const QString &text) { return text.toUtf8(); }, false},
+        {"code page 874", [](const QString &text) { return Cp874::fromUnicode(text); }, true},
+    };
+    for (const auto &encoding : encodings) {
+        for (const QString &name : names) {
+            for (const QString &line : {name + "\r\n", "a," + name + "\r\n"}) {
+                const CsvFile::Table table = CsvFile::parse(encoding.encode(line));
+                EXPECT_EQ(table.rows, Rows({line.trimmed().split(',')})) << encoding.name;
+                EXPECT_EQ(table.readAsCp874, encoding.cp874) << encoding.name << ": " << name.toStdString();
+            }
+        }
+        const CsvFile::Table table = CsvFile::parse(encoding.encode(names.join("\r\n")));
+        EXPECT_EQ(table.rows.size(), names.size()) << encoding.name;
+        for (qsizetype i = 0; i < std::min(table.rows.size(), names.size()); ++i)
+            EXPECT_EQ(table.rows[i], QStringList(names[i])) << encoding.name;
+        EXPECT_EQ(table.readAsCp874, encoding.cp874) << encoding.name;
+        EXPECT_TRUE(table.refusedLines.isEmpty()) << encoding.name;
+    }
+}
+
+// A file may hold lines of both encodings: a line that is UTF-8 and gives Thai is UTF-8 whatever
+// the others are, the others are read as their bytes show, and a line neither encoding reads is left
+// out with its number, never stored with a replacement character in a name.
+TEST(CsvFileTest, DecidesLineByLineAndRefusesALineNeitherEncodingReads)
+{
+    const auto cp874 = [](const char *text) { return Cp874::fromUnicode(QString::fromUtf8(text)); };
+    const auto utf8 = [](const char *text) { return QByteArray(text); };
+    const QByteArray header = "id,name\r\n";
+    const QByteArray undefined = cp874("2,สมช") + "\xDB" + cp874("าย\r\n"); // 0xDB: no character
+    const QString notUtf8 = QStringLiteral("มีไบต์ที่ไม่ใช่ UTF-8");
+    const QString notCp874 = QStringLiteral("มีไบต์ 0xDB ซึ่งไม่ใช่อักขระของรหัสภาษาไทย 874");
+    const QString neither = QStringLiteral("มีไบต์ที่ไม่ใช่ทั้ง UTF-8 และรหัสภาษาไทย 874");
+    enum Read { Utf8, Cp874, Mixed };
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        Rows rows;
+        QVector<CsvFile::RefusedLine> refusedLines;
+        Read read;
+    } cases[] = {
+        {"code page 874 with UTF-8 lines among them",
+         header + cp874("1,สมหญิง\r\n2,มานี\r\n") + utf8("3,สมศรี\r\n") + cp874("4,หญิง\r\n") +
+             utf8("5,มาลี\r\n") + cp874("6,ปิติ\r\n"),
+         {{"id", "name"},
+          {"1", "สมหญิง"},
+          {"2", "มานี"},
+          {"3", "สมศรี"},
+          {"4", "หญิง"},
+          {"5", "มาลี"},
+          {"6", "ปิติ"}},
+         {},
+         Mixed},
+        {"UTF-8 with a code-page-874 line among them",
+         header + utf8("1,สมชาย\r\n2,มานี\r\n") + cp874("3,ชูใจ\r\n") + utf8("4,ปิติ\r\n"),
+         {{"id", "name"}, {"1", "สมชาย"}, {"2", "มานี"}, {"3", "ชูใจ"}, {"4", "ปิติ"}},
+         {},
+         Mixed},
+        {"a line that could be either follows a UTF-8 file",
+         header + utf8("1,สมชาย\r\n2,José\r\n3,มานี\r\n"),
+         {{"id", "name"}, {"1", "สมชาย"}, {"2", "José"}, {"3", "มานี"}},
+         {},
+         Utf8},
+        {"a line that could be either follows a code-page-874 file",
+         header + cp874("1,ชูใจ\r\n2,รถ\r\n3,มานี\r\n"),
+         {{"id", "name"}, {"1", "ชูใจ"}, {"2", "รถ"}, {"3", "มานี"}},
+         {},
+         Cp874},
+        {"an undefined byte in a name of a code-page-874 file",
+         header + cp874("1,สมหญิง\r\n") + undefined + cp874("3,มานี\r\n"),
+         {{"id", "name"}, {"1", "สมหญิง"}, {"3", "มานี"}},
+         {{3, notCp874}},
+         Cp874},
+        {"an undefined byte that happens to form UTF-8, in a code-page-874 file",
+         header + cp874("1,สมหญิง\r\n2,") + "\xDB\xA1\r\n" + cp874("3,มานี\r\n"),
+         {{"id", "name"}, {"1", "สมหญิง"}, {"3", "มานี"}},
+         {{3, notCp874}},
+         Cp874},
+        {"an undefined byte in a UTF-8 file",
+         header + utf8("1,สมชาย\r\n") + "2,\xDB\r\n",
+         {{"id", "name"}, {"1", "สมชาย"}},
+         {{3, notUtf8}},
+         Utf8},
+        {"an undefined byte in a file that shows nothing else",
+         "a,\xFF\r\nb,c\r\n",
+         {{"b", "c"}},
+         {{1, neither}},
+         Utf8},
+        {"damaged UTF-8 in a code-page-874 file",
+         header + cp874("1,สมหญิง\r\n2,มานี\r\n") + utf8("3,สม") + "\xB8" + utf8("าย\r\n"),
+         {{"id", "name"}, {"1", "สมหญิง"}, {"2", "มานี"}},
+         {{4, notUtf8}},
+         Cp874},
+    };
+    for (const auto &c : cases) {
+        const CsvFile::Table table = CsvFile::parse(c.bytes);
+        EXPECT_EQ(table.refusal, QString()) << c.name;
+        EXPECT_EQ(table.rows, c.rows) << c.name;
+        EXPECT_EQ(table.refusedLines, c.refusedLines) << c.name;
+        EXPECT_EQ(table.readAsCp874, c.read == Cp874) << c.name;
+        EXPECT_EQ(table.mixedEncodings, c.read == Mixed) << c.name;
     }
 }
 

@@ -6,6 +6,7 @@
 #include "support/ZipWriter.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -13,6 +14,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <iostream>
 
 namespace
 {
@@ -487,6 +490,43 @@ TEST_F(XlsxWorkbookTest, APartLaidOutWithLineBreaksIsEditedWhereItsTagsAre)
     EXPECT_EQ(texts(sheets[0]), (QMap<QString, QString>{{"A1", "head"}, {"A2", "ใหม่"}, {"B2", "2"}}));
 }
 
+// Rows and cells the file leaves to their order, a row written twice (its cells are all kept), an
+// empty row and a span of columns: cells written over keep their style and take their place among
+// the others.
+TEST_F(XlsxWorkbookTest, RowsAndCellsWithoutTheirNumbersAreWrittenInTheirPlaces)
+{
+    const QVector<ZipItem> items = withItem(
+        indentedWorkbook(),
+        sheetWithRow("<row spans=\"1:3\"><c><v>31</v></c><c s=\"0\"><v>32</v></c><c><v>33</v></c></row>"
+                     "<row r=\"4\"/><row r=\"5\"><c r=\"A5\"><v>1</v></c></row>"
+                     "<row r=\"5\"><c r=\"B5\"><v>9</v></c></row>"));
+    ASSERT_TRUE(writeTestZip(path("places.xlsx"), items));
+    XlsxWorkbook book;
+    ASSERT_EQ(book.open(path("places.xlsx")), QString());
+    book.setText(3, 2, QStringLiteral("ข"));
+    book.setText(4, 1, QStringLiteral("ง"));
+    book.setText(6, 3, QStringLiteral("ใหม่"));
+    ASSERT_EQ(book.save(path("places.xlsx")), QString());
+
+    const QByteArray sheet = part(path("places.xlsx"), "xl/worksheets/sheet1.xml");
+    EXPECT_TRUE(sheet.contains("<row r=\"3\"><c r=\"A3\"><v>31</v></c><c r=\"B3\" s=\"0\" t=\"inlineStr\">"))
+        << sheet.toStdString();
+    EXPECT_TRUE(sheet.contains("<c r=\"C3\"><v>33</v></c></row><row r=\"4\"><c r=\"A4\""))
+        << sheet.toStdString();
+    EXPECT_TRUE(sheet.contains("<dimension ref=\"A1:C6\"/>")) << sheet.toStdString();
+    const QVector<Sheet> sheets = readBack(path("places.xlsx"));
+    ASSERT_FALSE(sheets.isEmpty());
+    EXPECT_EQ(texts(sheets[0]), (QMap<QString, QString>{{"A1", "head"},
+                                                        {"B2", "2"},
+                                                        {"A3", "31"},
+                                                        {"B3", "ข"},
+                                                        {"C3", "33"},
+                                                        {"A4", "ง"},
+                                                        {"A5", "1"},
+                                                        {"B5", "9"},
+                                                        {"C6", "ใหม่"}}));
+}
+
 // Each damaged or oversized workbook is refused with its reason, without the memory its declared
 // shape would ask for; the workbook open before stays.
 TEST(XlsxWorkbookOpen, DamagedAndOversizedWorkbooksAreRefusedInBoundedMemory)
@@ -520,13 +560,17 @@ TEST(XlsxWorkbookOpen, DamagedAndOversizedWorkbooksAreRefusedInBoundedMemory)
          sheetPart + QStringLiteral("แท็กที่อักขระที่ %1 มีแอตทริบิวต์เกิน 200 ตัว").arg(manyAttributesAt)},
         {"a part declaring 4 GB",
          {"xl/media/image1.png", small, false, 0xFFFFFFF0LL},
-         QStringLiteral("ส่วน xl/media/image1.png ของแฟ้มมีขนาด 4294967280 ไบต์ เกินขนาดที่อ่านได้ 256 MB")},
+         QStringLiteral("ส่วน xl/media/image1.png ของแฟ้มมีขนาด 4294967280 ไบต์ เกินขนาดที่อ่านได้ 32 MB")},
         {"a part holding more than it declares",
          {"xl/media/image1.png", QByteArray(8 << 20, 'x'), false, 1000},
          QStringLiteral("ส่วน xl/media/image1.png ของแฟ้มไม่ได้มีขนาด 1000 ไบต์ตามที่ระบุไว้")},
-        {"a part declaring less than 256 MB that its data cannot hold",
-         {"xl/media/image1.png", small, false, 255 << 20},
-         QStringLiteral("ส่วน xl/media/image1.png ของแฟ้มไม่ได้มีขนาด %1 ไบต์ตามที่ระบุไว้").arg(255 << 20)},
+        {"a part declaring less than 32 MB that its data cannot hold",
+         {"xl/media/image1.png", small, false, 31 << 20},
+         QStringLiteral("ส่วน xl/media/image1.png ของแฟ้มไม่ได้มีขนาด %1 ไบต์ตามที่ระบุไว้").arg(31 << 20)},
+        {"two parts whose names differ only in case",
+         {"xl/worksheets/Sheet1.xml", IndentedSheet},
+         QStringLiteral("แฟ้มเสียหาย: ส่วน xl/worksheets/sheet1.xml และ xl/worksheets/Sheet1.xml มีชื่อเดียวกัน "
+                        "(ชื่อส่วนไม่แยกตัวพิมพ์เล็กและใหญ่)")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -555,6 +599,85 @@ TEST(XlsxWorkbookOpen, DamagedAndOversizedWorkbooksAreRefusedInBoundedMemory)
     }
 }
 
+// The indented workbook with its first sheet made of the given row repeated, rows numbered from 3,
+// until the sheet holds the given number of bytes; written by python, as the sheet may be far larger
+// than the file.
+bool writeLargeSheet(const QString &file, const QByteArray &row, qint64 bytes)
+{
+    const char *script = R"(
+import sys, zipfile
+source, target, row, size = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
+with zipfile.ZipFile(source) as z:
+    items = [(info.filename, z.read(info.filename)) for info in z.infolist()]
+def sheet(head, tail):
+    yield head
+    done, number = len(head), 3
+    while done < size:
+        piece = ''.join(row.replace('#', str(n)) for n in range(number, number + 1000)).encode()
+        number += 1000
+        yield piece
+        done += len(piece)
+    yield tail
+with zipfile.ZipFile(target, 'w', zipfile.ZIP_DEFLATED) as z:
+    for name, content in items:
+        if name != 'xl/worksheets/sheet1.xml':
+            z.writestr(name, content)
+            continue
+        head, tail = content.split(b'  </sheetData>')
+        with z.open(name, 'w', force_zip64=True) as out:
+            for piece in sheet(head, b'  </sheetData>' + tail):
+                out.write(piece)
+)";
+    const QString base = file + QStringLiteral(".base");
+    return writeTestZip(base, indentedWorkbook()) &&
+           runPython(script, {base, file, QString::fromUtf8(row), QString::number(bytes)}).ok;
+}
+
+// What is inflated and kept of a workbook is bounded, whatever its sheet holds: a sheet that
+// inflates far past the bound is refused before it is inflated, and a sheet within the bound is
+// read, or refused for more cells than a workbook has, without taking more than a few times its size.
+TEST(XlsxWorkbookOpen, ALargeSheetIsReadOrRefusedInBoundedMemory)
+{
+    QTemporaryDir dir;
+    const qint64 boundBytes = 200 << 20;
+    const QString sheetPart = QStringLiteral("ส่วน xl/worksheets/sheet1.xml");
+    const QByteArray student = "<row r=\"#\"><c r=\"A#\" t=\"inlineStr\"><is><t>นางสาวสมหญิง ใจดี</t></is></c>"
+                               "<c r=\"B#\" t=\"inlineStr\"><is><t>3.75</t></is></c></row>";
+    const struct {
+        const char *what;
+        QByteArray row;
+        qint64 bytes;
+        QString reason; // empty: opened
+    } cases[] = {
+        {"a sheet that inflates to 250 MB", "<row><c t=\"inlineStr\"><is><t>x</t></is></c></row>",
+         qint64(250) << 20, sheetPart + QStringLiteral(" ของแฟ้มมีขนาด ")},
+        {"a sheet of students just within the bound", student, qint64(31) << 20, {}},
+        {"a sheet of empty cells just within the bound", "<row><c/><c/><c/><c/><c/><c/><c/><c/></row>",
+         qint64(31) << 20, sheetPart + QStringLiteral(" เสีย: แผ่นงานมีเซลล์เกิน 1000000 เซลล์")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = dir.filePath(QStringLiteral("large.xlsx"));
+        ASSERT_TRUE(writeLargeSheet(file, c.row, c.bytes));
+        XlsxWorkbook book;
+        QString error;
+        const qint64 riseKb = residentRiseKb([&] {
+            AddressSpaceLimit limit(boundBytes);
+            EXPECT_TRUE(limit.isSet());
+            error = book.open(file);
+        });
+        std::cout << "[ MEMORY   ] " << c.what << ": " << QFileInfo(file).size() / 1024 << " KB file, "
+                  << riseKb / 1024 << " MB more resident at the peak" << std::endl;
+        if (c.reason.isEmpty())
+            EXPECT_EQ(error, QString());
+        else
+            EXPECT_TRUE(error.startsWith(QStringLiteral("เปิดแฟ้ม %1 ไม่ได้: %2").arg(file, c.reason)))
+                << error.toStdString();
+        ASSERT_GE(riseKb, 0) << "the peak of resident memory cannot be reset";
+        EXPECT_LT(riseKb * 1024, boundBytes);
+    }
+}
+
 // Members that declare more than the bounds together are refused before any is read.
 TEST(XlsxWorkbookOpen, PartsDeclaringMoreThanTheBoundTogetherAreRefused)
 {
@@ -564,8 +687,8 @@ TEST(XlsxWorkbookOpen, PartsDeclaringMoreThanTheBoundTogetherAreRefused)
     for (const ZipItem &item : items)
         total += item.content.size();
     for (int i = 1; i <= 3; ++i) {
-        items << ZipItem{QStringLiteral("xl/media/image%1.png").arg(i), "x", false, 200 << 20};
-        total += 200 << 20;
+        items << ZipItem{QStringLiteral("xl/media/image%1.png").arg(i), "x", false, 30 << 20};
+        total += 30 << 20;
     }
     const QString file = dir.filePath(QStringLiteral("large.xlsx"));
     ASSERT_TRUE(writeTestZip(file, items));
@@ -575,7 +698,7 @@ TEST(XlsxWorkbookOpen, PartsDeclaringMoreThanTheBoundTogetherAreRefused)
         AddressSpaceLimit limit(200 << 20);
         error = book.open(file);
     }
-    EXPECT_EQ(error, QStringLiteral("เปิดแฟ้ม %1 ไม่ได้: ส่วนต่าง ๆ ของแฟ้มรวมกันมีขนาด %2 ไบต์ เกินขนาดที่อ่านได้ 512 MB")
+    EXPECT_EQ(error, QStringLiteral("เปิดแฟ้ม %1 ไม่ได้: ส่วนต่าง ๆ ของแฟ้มรวมกันมีขนาด %2 ไบต์ เกินขนาดที่อ่านได้ 64 MB")
                          .arg(file)
                          .arg(total));
 }

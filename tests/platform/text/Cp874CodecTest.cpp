@@ -78,6 +78,7 @@ TEST(Cp874, EveryDefinedByteMapsBackToItself)
         const QByteArray byte(1, char(b));
         const QString text = Cp874::toUnicode(byte);
         ASSERT_EQ(text.size(), 1);
+        EXPECT_EQ(Cp874::defines(uchar(b)), text[0] != QChar(0xFFFD)) << "byte " << b;
         if (text[0] == QChar(0xFFFD))
             continue;
         ++defined;

@@ -619,7 +619,10 @@ ObjectList readObjectTable(FileReading &file)
     objects.table_pg = objectTablePage;
     std::snprintf(objects.object_name, sizeof objects.object_name, "%s", "MSysObjects");
     TableDefinition definition = readDefinition(file, &objects);
-    TableCopy copy(file, definition.table.get(), definition.maxColumns, false);
+    // The names are read whole whatever bind size the rows are read with.
+    FileReading reading = file;
+    reading.bindSize = std::max<std::size_t>(file.bindSize, MDB_BIND_SIZE);
+    TableCopy copy(reading, definition.table.get(), definition.maxColumns, false);
     const int id = copy.bindByName("Id");
     const int name = copy.bindByName("Name");
     const int type = copy.bindByName("Type");

@@ -58,7 +58,8 @@ class TGPAThread : public Worker
     // copy: the converter, the copy holding the file's table of objects. Tests
     // give a reader of a ready SQLite file instead.
     SourceReader ReadSource = [](const QString &file, const QString &sqliteFile) {
-        return AccessCopy::toSqliteWithObjects(file, sqliteFile, SourceTables());
+        return AccessCopy::toSqliteWithObjects(file, sqliteFile, SourceTables(),
+                                               AccessCopy::TablePresence::optional);
     };
     // The clock of the generated citizen ids and of the row stamp.
     std::function<QDateTime()> Now = [] { return QDateTime::currentDateTime(); };

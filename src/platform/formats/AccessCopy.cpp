@@ -121,6 +121,8 @@ Result outcome(const QProcess &process, bool finished, const QString &detail, co
         return damage(detail);
     case ConverterExit::unreadable:
         return failure(detail);
+    case ConverterExit::missingTable:
+        return failure(detail);
     case ConverterExit::notAccess: {
         Result result = failure(detail);
         result.notAccess = true;
@@ -132,11 +134,13 @@ Result outcome(const QProcess &process, bool finished, const QString &detail, co
 }
 
 // The converter's options that name the needed tables.
-QStringList tableOptions(const QStringList &neededTables)
+QStringList tableOptions(const QStringList &neededTables, TablePresence presence)
 {
+    const QString option =
+        presence == TablePresence::required ? QStringLiteral("--table") : QStringLiteral("--optional-table");
     QStringList options;
     for (const QString &table : neededTables)
-        options << QStringLiteral("--table") << table;
+        options << option << table;
     return options;
 }
 
@@ -179,17 +183,18 @@ QString converterPath()
     return QStringLiteral(VORN_ACCESS_COPY_BUILD_PATH);
 }
 
-Result toSqlite(const QString &accessFile, const QString &sqliteFile, const QStringList &neededTables)
+Result toSqlite(const QString &accessFile, const QString &sqliteFile, const QStringList &neededTables,
+                TablePresence presence)
 {
-    return runConverter(converterPath(), tableOptions(neededTables), accessFile, sqliteFile,
+    return runConverter(converterPath(), tableOptions(neededTables, presence), accessFile, sqliteFile,
                         limitsFor(QFileInfo(accessFile).size()));
 }
 
 Result toSqliteWithObjects(const QString &accessFile, const QString &sqliteFile,
-                           const QStringList &neededTables)
+                           const QStringList &neededTables, TablePresence presence)
 {
     return runConverter(converterPath(),
-                        QStringList{QStringLiteral("--with-objects")} + tableOptions(neededTables),
+                        QStringList{QStringLiteral("--with-objects")} + tableOptions(neededTables, presence),
                         accessFile, sqliteFile, limitsFor(QFileInfo(accessFile).size()));
 }
 

@@ -37,24 +37,35 @@ bool isAccessFile(const QString &path);
 // says so; a damaged header is not taken for one).
 bool isPasswordEncrypted(const QString &path);
 
+// Whether the tables a copy is asked for must be in the file.
+enum class TablePresence {
+    required, // a table named that the file does not hold refuses it
+    optional, // such a table is only missing from the copy
+};
+
 // Writes every user table of accessFile into sqliteFile, which must not exist
 // yet. A table with a column of a kind the reader cannot read refuses the
-// file, with a reason naming the table and column, when it is needed: any
-// table when neededTables is empty, else a table named there (in any letter
-// case); a table that is not needed is then left out of the copy.
+// file, with a reason naming the table and its columns, when it is needed:
+// any table when neededTables is empty, else a table named there (in any
+// letter case); a table that is not needed is then left out of the copy.
+// A table named there that the file does not hold refuses it, naming the
+// tables missing, unless `presence` is optional.
 // Waits for the converter (within limitsFor the file's size): call it from a
 // worker thread. The copy has the file's own table and column names in their
-// order, types the data-set layer reads (dates as "YYYY-MM-DD HH:MM:SS", text
-// in UTF-8, OLE pictures as blobs); on failure no sqliteFile is left and the
-// source is untouched.
-Result toSqlite(const QString &accessFile, const QString &sqliteFile, const QStringList &neededTables = {});
+// order, types the data-set layer reads (dates as "YYYY-MM-DD HH:MM:SS", GUIDs
+// as "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}", text in UTF-8, OLE pictures as
+// blobs); on failure no sqliteFile is left and the source is untouched.
+Result toSqlite(const QString &accessFile, const QString &sqliteFile, const QStringList &neededTables = {},
+                TablePresence presence = TablePresence::required);
 
 // toSqlite, the copy also holding the file's table of objects (objectTableName).
 // A row of it whose Type is linkedAccessTableType is a table the file only links
 // to: Name is its name here, Database the path of the Access file that holds
 // it, as the linking file stored it, and ForeignName its name in that file.
+// A needed table that is such a link counts as in the file.
 Result toSqliteWithObjects(const QString &accessFile, const QString &sqliteFile,
-                           const QStringList &neededTables = {});
+                           const QStringList &neededTables = {},
+                           TablePresence presence = TablePresence::required);
 QString objectTableName();
 constexpr int linkedAccessTableType = 6;
 

@@ -646,26 +646,34 @@ TEST_F(AccessCopyTest, ExistingTargetIsNotTouched)
     EXPECT_EQ(existing.readAll(), "keep");
 }
 
-// A table with a column of a kind libmdb cannot read is not damage: the file
-// is refused naming the table and column when the table is needed, and the
-// table is left out when it is not.
+// A table with columns of a kind libmdb cannot read is not damage: the file
+// is refused naming the table and each such column when the table is needed,
+// and the table is left out when it is not.
 TEST_F(AccessCopyTest, AColumnOfAKindTheReaderCannotReadIsNamed)
 {
     SKIP_WITHOUT_ACCESS_FILES();
+    const QString calculated = QStringLiteral("Calculated");
     const struct {
         QString file;
         QString table;
-        QString column;
-        QString kind;
+        QStringList columnsAndKinds;
     } cases[] = {
-        {QStringLiteral("unsupportedFieldsTestV2007.accdb"), QStringLiteral("Test"),
-         QStringLiteral("UnknownVar"), QStringLiteral("0x46")},
-        {QStringLiteral("extDateTestV2019.accdb"), QStringLiteral("Table1"), QStringLiteral("DateExt"),
-         QStringLiteral("Date/Time Extended")},
+        {QStringLiteral("unsupportedFieldsTestV2007.accdb"),
+         QStringLiteral("Test"),
+         {QStringLiteral("UnknownVar"), QStringLiteral("0x46"), QStringLiteral("UnknownFix"),
+          QStringLiteral("0x47")}},
+        {QStringLiteral("extDateTestV2019.accdb"),
+         QStringLiteral("Table1"),
+         {QStringLiteral("DateExt"), QStringLiteral("Date/Time Extended"), QStringLiteral("DateNormalCalc"),
+          calculated}},
         // libmdb reads a calculated column's stored form as other bytes
         // ("I䀀夀" for "Wayne, Bruce", 268435456 for a number).
-        {QStringLiteral("calcFieldTestV2010.accdb"), QStringLiteral("Table1"), QStringLiteral("LastFirst"),
-         QStringLiteral("Calculated")},
+        {QStringLiteral("calcFieldTestV2010.accdb"),
+         QStringLiteral("Table1"),
+         {QStringLiteral("LastFirst"), calculated, QStringLiteral("LastFirstLen"),
+          QStringLiteral("MonthlySalary"), QStringLiteral("IsRich"), QStringLiteral("AllNames"),
+          QStringLiteral("WeeklySalary"), QStringLiteral("SalaryTest"), QStringLiteral("BoolTest"),
+          QStringLiteral("DecimalTest"), QStringLiteral("FloatTest"), QStringLiteral("BigNumTest")}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file.toStdString());
@@ -677,14 +685,59 @@ TEST_F(AccessCopyTest, AColumnOfAKindTheReaderCannotReadIsNamed)
             EXPECT_FALSE(result.damaged);
             EXPECT_FALSE(result.encrypted);
             EXPECT_FALSE(result.error.contains(QStringLiteral("เสียหาย"))) << result.error.toStdString();
-            for (const QString &part : {c.table, c.column, c.kind})
-                EXPECT_TRUE(result.error.contains(part)) << result.error.toStdString();
+            for (const QString &part : QStringList{c.table} + c.columnsAndKinds)
+                EXPECT_TRUE(result.error.contains(part))
+                    << part.toStdString() << ": " << result.error.toStdString();
             EXPECT_FALSE(QFile::exists(copyPath()));
         }
-        const AccessCopy::Result other =
-            AccessCopy::toSqliteWithObjects(testFile(c.file), copyPath(), {QStringLiteral("STUDENT")});
+        const AccessCopy::Result other = AccessCopy::toSqliteWithObjects(
+            testFile(c.file), copyPath(), {QStringLiteral("STUDENT")}, AccessCopy::TablePresence::optional);
         ASSERT_TRUE(other.ok) << other.error.toStdString();
         EXPECT_EQ(Copy(copyPath()).tables(), QStringList{AccessCopy::objectTableName()});
+        QFile::remove(copyPath());
+    }
+}
+
+// A table asked for that the file does not hold refuses it, naming every
+// such table, unless it may be missing; a link to a table of another file
+// counts when the copy holds the table of objects that tells where it is.
+TEST_F(AccessCopyTest, ATableAskedForThatTheFileDoesNotHoldIsNamed)
+{
+    SKIP_WITHOUT_ACCESS_FILES();
+    const QString linker = QStringLiteral("linkerTestV2007.accdb");
+    if (!QFile::exists(testFile(linker)))
+        GTEST_SKIP() << "the test file is missing";
+    using AccessCopy::TablePresence;
+    const struct {
+        QString file;
+        QStringList tables;
+        TablePresence presence;
+        bool withObjects;
+        QStringList missing; // empty: copied
+    } cases[] = {
+        {nwind,
+         {QStringLiteral("shippers"), QStringLiteral("Pupils"), QStringLiteral("Marks")},
+         TablePresence::required,
+         false,
+         {QStringLiteral("Pupils"), QStringLiteral("Marks")}},
+        {nwind, {QStringLiteral("shippers"), QStringLiteral("Pupils")}, TablePresence::optional, false, {}},
+        {nwind, {QStringLiteral("Shippers"), QStringLiteral("Umsätze")}, TablePresence::required, false, {}},
+        // Table2 is a link to a table of another file.
+        {linker, {QStringLiteral("Table2")}, TablePresence::required, true, {}},
+        {linker, {QStringLiteral("Table2")}, TablePresence::required, false, {QStringLiteral("Table2")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE((c.file + u' ' + c.tables.join(u',')).toStdString());
+        const AccessCopy::Result result =
+            c.withObjects
+                ? AccessCopy::toSqliteWithObjects(testFile(c.file), copyPath(), c.tables, c.presence)
+                : AccessCopy::toSqlite(testFile(c.file), copyPath(), c.tables, c.presence);
+        EXPECT_EQ(result.ok, c.missing.isEmpty()) << result.error.toStdString();
+        EXPECT_FALSE(result.damaged);
+        for (const QString &table : c.missing)
+            EXPECT_TRUE(result.error.contains(QStringLiteral("ไม่มีตาราง")) && result.error.contains(table))
+                << result.error.toStdString();
+        EXPECT_EQ(QFile::exists(copyPath()), result.ok);
         QFile::remove(copyPath());
     }
 }
@@ -857,6 +910,146 @@ TEST_F(AccessCopyTest, FilesWrittenByAccessCutShortFail)
             QFile::remove(source);
         }
     }
+}
+
+// One change of a test file's bytes, checked against what was there.
+struct ByteChange {
+    int offset;
+    QByteArray was;
+    QByteArray now;
+};
+
+QByteArray utf16(const char *text)
+{
+    const QString string = QString::fromLatin1(text);
+    return QByteArray(reinterpret_cast<const char *>(string.utf16()), string.size() * 2);
+}
+
+// Rows of the test files, by their offset in the file. The list of tables
+// (MSysObjects): the entry of Shippers (JET3) and of DateTest (JET4), each of
+// 17 columns; its last three bytes are the null flags, the first of them for
+// Id (bit 0), Name (bit 2) and Type (bit 3), and before them lie the count of
+// variable-length columns and their offsets, Name's first.
+constexpr int shippersEntry = 45214, shippersEntryLength = 69;
+constexpr int dateTestEntry = 72305, dateTestEntryLength = 91;
+// The first row of Shippers (3 columns) and of DateTest (6 columns).
+constexpr int shippersRow = 1195994, dateTestRow = 85951;
+
+// A damaged row or entry of the list of tables is refused as damage, not
+// read with values from the wrong bytes or skipped with its table.
+TEST_F(AccessCopyTest, DamagedRowsAndEntriesOfTheListOfTablesAreRefused)
+{
+    SKIP_WITHOUT_ACCESS_FILES();
+    const int shippersFlags = shippersEntry + shippersEntryLength - 3;
+    const int dateTestFlags = dateTestEntry + dateTestEntryLength - 3;
+    const QByteArray allSet("\xff", 1);
+    const struct {
+        const char *what;
+        QString file;
+        ByteChange change;
+        QString named; // what the message names
+    } cases[] = {
+        // The list of tables: an entry of another column count, without an
+        // id, a name or a type, or with an empty name.
+        {"entry of 16 columns", nwind, {shippersEntry, "\x11", "\x10"}, QStringLiteral("MSysObjects")},
+        {"entry of 18 columns", nwind, {shippersEntry, "\x11", "\x12"}, QStringLiteral("MSysObjects")},
+        {"entry of no column",
+         nwind,
+         {shippersEntry, "\x11", QByteArray(1, '\0')},
+         QStringLiteral("MSysObjects")},
+        {"entry without id", nwind, {shippersFlags, allSet, "\xfe"}, QStringLiteral("รหัส")},
+        {"entry without name", nwind, {shippersFlags, allSet, "\xfb"}, QStringLiteral("ชื่อ")},
+        {"entry without type", nwind, {shippersFlags, allSet, "\xf7"}, QStringLiteral("ชนิด")},
+        {"entry with an empty name", nwind, {shippersFlags - 2, "\x1f", "\x27"}, QStringLiteral("ชื่อ")},
+        {"entry of 16 columns", dates, {dateTestEntry, "\x11", "\x10"}, QStringLiteral("MSysObjects")},
+        {"entry of 18 columns", dates, {dateTestEntry, "\x11", "\x12"}, QStringLiteral("MSysObjects")},
+        {"entry of 273 columns",
+         dates,
+         {dateTestEntry + 1, QByteArray(1, '\0'), "\x01"},
+         QStringLiteral("MSysObjects")},
+        {"entry without id", dates, {dateTestFlags, allSet, "\xfe"}, QStringLiteral("รหัส")},
+        {"entry without name", dates, {dateTestFlags, allSet, "\xfb"}, QStringLiteral("ชื่อ")},
+        {"entry without type", dates, {dateTestFlags, allSet, "\xf7"}, QStringLiteral("ชนิด")},
+        {"entry with an empty name", dates, {dateTestFlags - 4, "\x20", "\x30"}, QStringLiteral("ชื่อ")},
+        // Rows that claim more columns than the table ever had, or lack a
+        // column before the last.
+        {"row of 4 columns", nwind, {shippersRow, "\x03", "\x04"}, QStringLiteral("Shippers")},
+        {"row lacking its first column", nwind, {shippersRow, "\x03", "\x02"}, QStringLiteral("ShipperID")},
+        {"row of 7 columns", dates, {dateTestRow, "\x06", "\x07"}, QStringLiteral("DateTest")},
+        {"row lacking a fixed-size column", dates, {dateTestRow, "\x06", "\x05"}, QStringLiteral("TimeCol")},
+        {"row lacking a text column", dates, {dateTestRow, "\x06", "\x04"}, QStringLiteral("DateTest")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE((c.file + QStringLiteral(": ") + QString::fromLatin1(c.what)).toStdString());
+        QByteArray bytes = testBytes(c.file);
+        ASSERT_EQ(bytes.mid(c.change.offset, c.change.was.size()), c.change.was) << "the test file changed";
+        bytes.replace(c.change.offset, c.change.now.size(), c.change.now);
+        const QString source = writeFile(dir, QStringLiteral("damaged-") + c.file, bytes);
+        ASSERT_FALSE(source.isEmpty());
+        const AccessCopy::Result result = convert(source);
+        expectDamaged(result, copyPath());
+        EXPECT_TRUE(result.error.contains(c.named)) << result.error.toStdString();
+        QFile::remove(source);
+    }
+}
+
+// Two columns of one name (in any letter case) are damage, told in a line
+// of its own, not in the statement the copy could not run.
+TEST_F(AccessCopyTest, ATableWithTwoColumnsOfOneNameIsDamaged)
+{
+    SKIP_WITHOUT_ACCESS_FILES();
+    const struct {
+        QString file;
+        ByteChange change;
+        QString column;
+    } cases[] = {
+        // "Discount" of Order Details becomes "QUANTITY", the name of the column before it.
+        {nwind, {850115, "Discount", "QUANTITY"}, QStringLiteral("QUANTITY")},
+        // "TimeCol" of DateTest becomes "dateCol".
+        {dates, {0x1210b, utf16("Time"), utf16("date")}, QStringLiteral("dateCol")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        QByteArray bytes = testBytes(c.file);
+        ASSERT_EQ(bytes.mid(c.change.offset, c.change.was.size()), c.change.was) << "the test file changed";
+        bytes.replace(c.change.offset, c.change.now.size(), c.change.now);
+        const QString source = writeFile(dir, QStringLiteral("renamed-") + c.file, bytes);
+        ASSERT_FALSE(source.isEmpty());
+        const AccessCopy::Result result = convert(source);
+        expectDamaged(result, copyPath());
+        EXPECT_TRUE(result.error.contains(c.column)) << result.error.toStdString();
+        EXPECT_FALSE(result.error.contains(QStringLiteral("CREATE"))) << result.error.toStdString();
+        EXPECT_LT(result.error.size(), 200) << result.error.toStdString();
+        QFile::remove(source);
+    }
+}
+
+// GUIDs come out in their standard form. The file's table of GUIDs
+// (MSysNameMap) is made a table of the user's: its entry in the list of
+// tables loses the system flags and the name "MSys".
+TEST_F(AccessCopyTest, GuidsComeOutInTheirStandardForm)
+{
+    SKIP_WITHOUT_ACCESS_FILES();
+    const QString linkee = QStringLiteral("linkeeTest.accdb");
+    QByteArray bytes = testBytes(linkee);
+    if (bytes.isEmpty())
+        GTEST_SKIP() << "the test file is missing";
+    constexpr int entry = 70198;
+    const ByteChange changes[] = {
+        {entry + 28, "\x0a", QByteArray(1, '\0')},  // Flags
+        {entry + 32, utf16("MSys"), utf16("GUID")}, // Name
+    };
+    for (const ByteChange &change : changes) {
+        ASSERT_EQ(bytes.mid(change.offset, change.was.size()), change.was) << "the test file changed";
+        bytes.replace(change.offset, change.now.size(), change.now);
+    }
+    const QString source = writeFile(dir, linkee, bytes);
+    ASSERT_FALSE(source.isEmpty());
+    const AccessCopy::Result result = convert(source);
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    EXPECT_EQ(Copy(copyPath()).column(QStringLiteral("SELECT GUID FROM GUIDNameMap ORDER BY Id")),
+              (QStringList{"{6D80ED0C-F40F-4637-9E21-73C3E2E224EE}", "{0C850DAD-1ACD-4798-B9C3-997BF95FABF6}",
+                           "{91EBD67A-E990-4E97-A7F9-DC186CF361B4}"}));
 }
 
 } // namespace

@@ -16,5 +16,8 @@ constexpr int damaged = 4;
 constexpr int unreadable = 5;
 // The file is not an Access file at all (no JET or ACE signature).
 constexpr int notAccess = 6;
+// The file is whole, but a table that is needed is not in it; the last line
+// on stderr names the tables missing.
+constexpr int missingTable = 7;
 
 } // namespace ConverterExit

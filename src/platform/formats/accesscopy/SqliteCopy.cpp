@@ -9,7 +9,7 @@ SqliteCopy::SqliteCopy(const std::string &path)
         throw std::runtime_error("เปิดแฟ้ม SQLite ไม่ได้: " + detail);
     }
     try {
-        exec("BEGIN");
+        exec("BEGIN", "เริ่มเขียนแฟ้ม SQLite");
     } catch (...) {
         sqlite3_close(m_db);
         throw;
@@ -45,7 +45,7 @@ void SqliteCopy::beginTable(const std::string &table, const std::vector<Column> 
         create += quoted(columns[i].name) + ' ' + columns[i].declaredType;
         insert += '?';
     }
-    exec(create + ")");
+    exec(create + ")", "สร้างตาราง " + table);
     check(sqlite3_prepare_v2(m_db, (insert + ")").c_str(), -1, &m_insert, nullptr), "เตรียมคำสั่งเพิ่มแถว");
 }
 
@@ -92,20 +92,20 @@ void SqliteCopy::endTable()
 void SqliteCopy::commit()
 {
     endTable();
-    exec("COMMIT");
+    exec("COMMIT", "บันทึกแฟ้ม SQLite");
     check(sqlite3_close(m_db), "ปิดแฟ้ม SQLite");
     m_db = nullptr;
 }
 
-void SqliteCopy::exec(const std::string &sql)
+void SqliteCopy::exec(const std::string &sql, const std::string &what)
 {
-    check(sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, nullptr), sql.c_str());
+    check(sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, nullptr), what);
 }
 
-void SqliteCopy::check(int rc, const char *what)
+void SqliteCopy::check(int rc, const std::string &what)
 {
     if (rc == SQLITE_OK)
         return;
     const char *detail = m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc);
-    throw std::runtime_error(std::string(what) + ": " + detail);
+    throw std::runtime_error(what + ": " + detail);
 }

@@ -42,8 +42,10 @@ class SqliteCopy
     static std::string quoted(const std::string &name);
 
   private:
-    void exec(const std::string &sql);
-    void check(int rc, const char *what);
+    // `what` tells the user what failed, in place of the statement, which
+    // may be long.
+    void exec(const std::string &sql, const std::string &what);
+    void check(int rc, const std::string &what);
 
     sqlite3 *m_db = nullptr;
     sqlite3_stmt *m_insert = nullptr;

@@ -4,6 +4,7 @@
 #include "MessageTrap.h"
 #include "SqliteCopy.h"
 #include "platform/formats/AccessDate.h"
+#include "platform/formats/AccessGuid.h"
 
 #include <algorithm>
 #include <charconv>
@@ -12,13 +13,21 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <strings.h>
 #include <vector>
 
 namespace
 {
 
 constexpr int rowOffsetMask = 0x1fff;
+// The table of objects starts on this page in every format.
+constexpr unsigned long objectTablePage = 2;
+// The types of the table of objects' rows that stand for tables.
+constexpr int localTableType = 1;
+constexpr int odbcLinkType = 4;
+constexpr int accessLinkType = 6;
 // Buffers of columns whose text is at most one page long (text, numbers,
 // GUIDs): a page holds 4096 bytes, at most three UTF-8 bytes each.
 constexpr std::size_t shortBufferSize = 64 * 1024;
@@ -36,6 +45,15 @@ using MdbTable = std::unique_ptr<MdbTableDef, TableCloser>;
 bool isJet3(const MdbHandle *mdb)
 {
     return mdb->f->jet_version == MDB_VER_JET3;
+}
+
+// The most columns a row of the table may hold, as its definition page
+// (first_page, read whole) says: the columns ever added, deleted ones
+// included, so it may exceed the columns the table has now. It lies just
+// before the counts of variable-length and of all columns.
+unsigned maxRowColumns(const MdbHandle *mdb, const unsigned char *definition)
+{
+    return mdb_get_int16(const_cast<unsigned char *>(definition), mdb->fmt->tab_num_cols_offset - 4);
 }
 
 // The column's type in the copy, one the data-set layer reads.
@@ -139,9 +157,9 @@ class TableCopy
   public:
     // Only a table that is copied has its columns bound: libmdb then turns
     // each value into text, which a column of a kind it cannot read fails.
-    TableCopy(FileReading &file, MdbTableDef *table, bool copying)
-        : m_file(file), m_mdb(file.mdb), m_table(table), m_copying(copying), m_fields(table->num_cols),
-          m_buffers(table->num_cols), m_lengths(table->num_cols)
+    TableCopy(FileReading &file, MdbTableDef *table, unsigned maxColumns, bool copying)
+        : m_file(file), m_mdb(file.mdb), m_table(table), m_maxColumns(maxColumns), m_copying(copying),
+          m_fields(table->num_cols), m_buffers(table->num_cols), m_lengths(table->num_cols)
     {
         for (unsigned i = 0; i < table->num_cols; ++i)
             m_columns.push_back(static_cast<MdbColumn *>(g_ptr_array_index(table->columns, i)));
@@ -159,11 +177,39 @@ class TableCopy
         return result;
     }
 
-    // Every row, in the file's order, to `out` (when there is one).
-    void copyRows(SqliteCopy *out)
+    // Column i (from 0) of the column named so, or -1; it is bound, so that
+    // text() gives its value.
+    int bindByName(const char *name)
+    {
+        for (unsigned i = 0; i < m_columns.size(); ++i) {
+            if (std::strcmp(m_columns[i]->name, name) == 0) {
+                bind(i);
+                return int(i);
+            }
+        }
+        return -1;
+    }
+
+    // The current row's values, for the hook of copyRows.
+    std::uint64_t rowNumber() const { return m_rows + 1; }
+    bool isNull(unsigned i) const { return m_fields[i].is_null || m_fields[i].siz <= 0; }
+    std::int64_t integer(unsigned i) const
+    {
+        const MdbField &field = m_fields[i];
+        if (m_columns[i]->col_type == MDB_INT && field.siz >= 2)
+            return std::int16_t(mdb_get_int16(m_mdb->pg_buf, field.start));
+        if (m_columns[i]->col_type == MDB_LONGINT && field.siz >= 4)
+            return std::int32_t(mdb_get_int32(m_mdb->pg_buf, field.start));
+        return 0;
+    }
+    std::string text(unsigned i) const { return m_buffers[i].empty() ? std::string() : m_buffers[i].data(); }
+
+    // Every row, in the file's order, to `out` (when there is one); `eachRow`
+    // sees each row once it is checked.
+    void copyRows(SqliteCopy *out, const std::function<void()> &eachRow = {})
     {
         mdb_rewind_table(m_table);
-        std::uint64_t rows = 0;
+        m_rows = 0;
         while (fetchRow()) {
             crackRow();
             checkLongValues();
@@ -171,18 +217,20 @@ class TableCopy
                 mdb_read_row(m_table, m_table->cur_row - 1);
                 m_file.trap->check(readingRows());
             }
+            if (eachRow)
+                eachRow();
             if (out) {
                 for (unsigned i = 0; i < m_columns.size(); ++i)
                     writeValue(*out, i);
                 out->insertRow();
             }
-            ++rows;
+            ++m_rows;
         }
         // Access does not keep the declared count exact: it may fall behind
         // the rows a table holds, never run ahead of them but in a cut file.
-        if (rows < m_table->num_rows)
+        if (m_rows < m_table->num_rows)
             failDamaged("ตาราง " + tableName() + " บันทึกไว้ว่ามี " + std::to_string(m_table->num_rows) +
-                        " แถว แต่อ่านได้ " + std::to_string(rows) + " แถว");
+                        " แถว แต่อ่านได้ " + std::to_string(m_rows) + " แถว");
     }
 
   private:
@@ -214,9 +262,7 @@ class TableCopy
     }
 
     // The fetched row's fields, in column order: libmdb's bound text does not
-    // tell a null from an empty string, the fields' null flags do. A row
-    // written before a column was added holds fewer columns than the table:
-    // libmdb gives the missing ones as nulls.
+    // tell a null from an empty string, the fields' null flags do.
     void crackRow()
     {
         int start = 0;
@@ -228,6 +274,66 @@ class TableCopy
             failDamaged(readingRows());
         for (const MdbField &field : fields)
             m_fields[field.colnum] = field;
+        checkRowColumns(start & rowOffsetMask, length);
+    }
+
+    // The row's own count of columns (deleted ones included) and of those of
+    // variable length, from the start of the row and the end of its variable
+    // part; libmdb has checked that they lie within the row.
+    struct RowCounts {
+        unsigned columns = 0;
+        unsigned variable = 0;
+    };
+    RowCounts rowCounts(int start, std::size_t length) const
+    {
+        const bool jet3 = isJet3(m_mdb);
+        RowCounts counts;
+        counts.columns = jet3 ? mdb_get_byte(m_mdb->pg_buf, start) : mdb_get_int16(m_mdb->pg_buf, start);
+        const int end = start + int(length) - 1;
+        const int nullMaskSize = int(counts.columns + 7) / 8;
+        if (m_table->num_var_cols > 0)
+            counts.variable = jet3 ? mdb_get_byte(m_mdb->pg_buf, end - nullMaskSize)
+                                   : mdb_get_int16(m_mdb->pg_buf, end - nullMaskSize - 1);
+        return counts;
+    }
+
+    // A row holds the columns numbered below its count: a row written before
+    // the last columns were added lacks them, and they are null. A row that
+    // claims more columns than the table ever had, or whose columns of
+    // variable length or fixed size do not match its count, was never
+    // written by Access: it is damaged, and libmdb would read its values from
+    // the wrong bytes.
+    void checkRowColumns(int start, std::size_t length)
+    {
+        const RowCounts counts = rowCounts(start, length);
+        if (counts.columns == 0 || counts.columns > m_maxColumns)
+            failDamaged(badRow() + "บันทึกไว้ว่ามี " + std::to_string(counts.columns) + " คอลัมน์ แต่ตารางมีได้ไม่เกิน " +
+                        std::to_string(m_maxColumns) + " คอลัมน์");
+        if (counts.variable > counts.columns)
+            failDamaged(badRow() + "บันทึกไว้ว่ามีคอลัมน์ความยาวผันแปร " + std::to_string(counts.variable) +
+                        " คอลัมน์ จากทั้งหมด " + std::to_string(counts.columns) + " คอลัมน์");
+        for (unsigned i = 0; i < m_columns.size(); ++i) {
+            const MdbColumn *col = m_columns[i];
+            MdbField &field = m_fields[i];
+            const bool held = unsigned(col->col_num) < counts.columns;
+            const bool hasSlot = col->is_fixed ? field.value != nullptr : col->var_col_num < counts.variable;
+            if (held && (!hasSlot || field.siz < 0))
+                failDamaged(badRow() + "ขาดคอลัมน์ " + col->name + " ทั้งที่มีคอลัมน์หลังจากนั้น");
+            if (!held && hasSlot && !col->is_fixed)
+                failDamaged(badRow() + "มีค่าของคอลัมน์ " + col->name + " ซึ่งแถวนี้ไม่ได้นับไว้");
+            if (!held) {
+                // libmdb counts fixed-size values without regard to deleted
+                // columns, and reads the null flag past the row's own.
+                field.is_null = 1;
+                field.siz = 0;
+            }
+        }
+    }
+
+    // The start of the message of a damaged row.
+    std::string badRow() const
+    {
+        return "แถวที่ " + std::to_string(m_rows + 1) + " ของตาราง " + tableName() + " เสียหาย: ";
     }
 
     // Fails as damage when a memo or OLE value of the row is not whole.
@@ -326,8 +432,10 @@ class TableCopy
             break;
         case MDB_TEXT:
         case MDB_MEMO:
-        case MDB_REPID:
             out.setText(int(i), m_buffers[i].data(), std::strlen(m_buffers[i].data()));
+            break;
+        case MDB_REPID:
+            writeGuid(out, i);
             break;
         case MDB_OLE:
             writeOle(out, i);
@@ -346,6 +454,17 @@ class TableCopy
             out.setNull(int(i));
         else
             out.setText(int(i), text.data(), text.size());
+    }
+
+    // A GUID in its standard form (libmdb's text of it lacks a dash).
+    void writeGuid(SqliteCopy &out, unsigned i)
+    {
+        const MdbField &field = m_fields[i];
+        if (field.siz != AccessGuid::storedSize)
+            failDamaged("ค่าในคอลัมน์ " + std::string(m_columns[i]->name) + " ของตาราง " + tableName() +
+                        " เสียหาย: GUID ยาว " + std::to_string(field.siz) + " ไบต์ แทนที่จะเป็น 16 ไบต์");
+        const std::string text = AccessGuid::toText(m_mdb->pg_buf + field.start);
+        out.setText(int(i), text.data(), text.size());
     }
 
     // The value's chain was checked (checkLongValues), so libmdb's read of
@@ -368,7 +487,9 @@ class TableCopy
     FileReading &m_file;
     MdbHandle *m_mdb;
     MdbTableDef *m_table;
+    unsigned m_maxColumns;
     bool m_copying;
+    std::uint64_t m_rows = 0;
     std::vector<MdbColumn *> m_columns;
     std::vector<MdbField> m_fields;
     std::vector<std::vector<char>> m_buffers;
@@ -398,38 +519,130 @@ std::string unreadableKind(const MdbColumn *col)
     return {};
 }
 
-// Why a table with a column the copy cannot carry (kind: what the column is)
-// is not copied.
-std::string unreadableColumnText(const std::string &table, const std::string &column, const std::string &kind)
+// Why a table with columns the copy cannot carry (each with what it is) is
+// not copied.
+std::string unreadableColumnsText(const std::string &table,
+                                  const std::vector<std::pair<std::string, std::string>> &columns)
 {
-    return "ตาราง " + table + " มีคอลัมน์ " + column + " เป็น" + kind +
-           " ซึ่งโปรแกรมอ่านไม่ได้: ให้เปิดแฟ้มใน Microsoft Access แล้วลบคอลัมน์นี้หรือเปลี่ยนเป็นชนิดอื่นก่อน";
+    std::string named;
+    for (const auto &[column, kind] : columns)
+        named += (named.empty() ? "" : ", ") + column + " เป็น" + kind;
+    const bool one = columns.size() == 1;
+    return "ตาราง " + table + " มีคอลัมน์ " + named +
+           " ซึ่งโปรแกรมอ่านไม่ได้: ให้เปิดแฟ้มใน Microsoft Access แล้วลบคอลัมน์" + (one ? "นี้" : "เหล่านี้") +
+           "หรือเปลี่ยนเป็นชนิดอื่นก่อน";
+}
+
+MdbColumn *columnAt(MdbTableDef *table, unsigned i)
+{
+    return static_cast<MdbColumn *>(g_ptr_array_index(table->columns, i));
+}
+
+// The columns of the table that the copy cannot carry, with what each is.
+std::vector<std::pair<std::string, std::string>> unreadableColumns(MdbTableDef *table)
+{
+    std::vector<std::pair<std::string, std::string>> result;
+    for (unsigned i = 0; i < table->num_cols; ++i) {
+        const std::string kind = unreadableKind(columnAt(table, i));
+        if (!kind.empty())
+            result.emplace_back(columnAt(table, i)->name, kind);
+    }
+    return result;
+}
+
+// Access gives every column a name of its own (in any letter case); a
+// definition with a column without one, or two of the same name, is damaged.
+void checkColumnNames(MdbTableDef *table, const std::string &tableName)
+{
+    for (unsigned i = 0; i < table->num_cols; ++i) {
+        const char *name = columnAt(table, i)->name;
+        if (*name == '\0')
+            failDamaged("โครงสร้างตาราง " + tableName + " เสียหาย: คอลัมน์ที่ " + std::to_string(i + 1) + " ไม่มีชื่อ");
+        for (unsigned j = 0; j < i; ++j) {
+            if (strcasecmp(columnAt(table, j)->name, name) == 0)
+                failDamaged("โครงสร้างตาราง " + tableName + " เสียหาย: มีคอลัมน์ชื่อ " + name + " ซ้ำกัน");
+        }
+    }
+}
+
+// The table's definition, read whole: its columns and the most columns a
+// row of it may hold.
+struct TableDefinition {
+    MdbTable table;
+    unsigned maxColumns = 0;
+};
+
+TableDefinition readDefinition(FileReading &file, MdbCatalogEntry *entry)
+{
+    const std::string failed = "อ่านโครงสร้างตาราง " + std::string(entry->object_name) + " ไม่ได้";
+    // libmdb reads the table's definition into buffers of its default bind
+    // size; a smaller bind size (--bind-size) applies to the rows only.
+    mdb_set_bind_size(file.mdb, std::max<std::size_t>(file.bindSize, MDB_BIND_SIZE));
+    TableDefinition definition;
+    if (entry->table_pg >= file.bounds.pages || mdb_read_pg(file.mdb, entry->table_pg) <= 0)
+        failDamaged(failed);
+    definition.maxColumns = maxRowColumns(file.mdb, file.mdb->pg_buf);
+    definition.table.reset(mdb_read_table(entry));
+    if (!definition.table || !mdb_read_columns(definition.table.get()))
+        failDamaged(failed);
+    file.trap->check(failed);
+    return definition;
 }
 
 } // namespace
 
 void readTable(FileReading &file, MdbCatalogEntry *entry, SqliteCopy *out, TableNeed need)
 {
-    // libmdb reads the table's definition into buffers of its default bind
-    // size; a smaller bind size (--bind-size) applies to the rows only.
-    mdb_set_bind_size(file.mdb, std::max<std::size_t>(file.bindSize, MDB_BIND_SIZE));
-    MdbTable table(mdb_read_table(entry));
-    if (!table || !mdb_read_columns(table.get()))
-        failDamaged("อ่านโครงสร้างตาราง " + std::string(entry->object_name) + " ไม่ได้");
-    file.trap->check("อ่านโครงสร้างตาราง " + std::string(entry->object_name) + " ไม่ได้");
-    for (unsigned i = 0; out && i < table->num_cols; ++i) {
-        const auto *col = static_cast<const MdbColumn *>(g_ptr_array_index(table->columns, i));
-        const std::string kind = unreadableKind(col);
-        if (kind.empty())
-            continue;
-        if (need == TableNeed::whenReadable)
+    TableDefinition definition = readDefinition(file, entry);
+    MdbTableDef *table = definition.table.get();
+    if (out) {
+        const auto unreadable = unreadableColumns(table);
+        if (!unreadable.empty() && need == TableNeed::whenReadable)
             return;
-        fail(unreadableColumnText(entry->object_name, col->name, kind), ConverterExit::unreadable);
+        if (!unreadable.empty())
+            fail(unreadableColumnsText(entry->object_name, unreadable), ConverterExit::unreadable);
+        checkColumnNames(table, entry->object_name);
     }
-    TableCopy copy(file, table.get(), out != nullptr);
+    TableCopy copy(file, table, definition.maxColumns, out != nullptr);
     if (out)
         out->beginTable(entry->object_name, copy.layout());
     copy.copyRows(out);
     if (out)
         out->endTable();
+}
+
+ObjectList readObjectTable(FileReading &file)
+{
+    MdbCatalogEntry objects{};
+    objects.mdb = file.mdb;
+    objects.object_type = MDB_TABLE;
+    objects.table_pg = objectTablePage;
+    std::snprintf(objects.object_name, sizeof objects.object_name, "%s", "MSysObjects");
+    TableDefinition definition = readDefinition(file, &objects);
+    // The names are read whole whatever bind size the rows are read with.
+    FileReading reading = file;
+    reading.bindSize = std::max<std::size_t>(file.bindSize, MDB_BIND_SIZE);
+    TableCopy copy(reading, definition.table.get(), definition.maxColumns, false);
+    const int id = copy.bindByName("Id");
+    const int name = copy.bindByName("Name");
+    const int type = copy.bindByName("Type");
+    if (id < 0 || name < 0 || type < 0)
+        failDamaged("รายชื่อตารางของแฟ้ม (MSysObjects) เสียหาย: ไม่มีคอลัมน์ Id, Name หรือ Type");
+    ObjectList list;
+    copy.copyRows(nullptr, [&] {
+        std::string missing;
+        for (const auto &[column, what] : {std::pair{id, "รหัส"}, {name, "ชื่อ"}, {type, "ชนิด"}}) {
+            if (copy.isNull(unsigned(column)) || (column == name && copy.text(unsigned(name)).empty()))
+                missing += (missing.empty() ? "" : ", ") + std::string(what);
+        }
+        if (!missing.empty())
+            failDamaged("รายชื่อตารางของแฟ้ม (MSysObjects) เสียหาย: รายการที่ " + std::to_string(copy.rowNumber()) +
+                        " ไม่มี" + missing);
+        const std::int64_t kind = copy.integer(unsigned(type));
+        if (kind == localTableType)
+            list.localTables.push_back(copy.text(unsigned(name)));
+        else if (kind == accessLinkType || kind == odbcLinkType)
+            list.links.push_back(copy.text(unsigned(name)));
+    });
+    return list;
 }

@@ -2,8 +2,8 @@
 // into a new SQLite file. It runs as a process of its own so that a malformed
 // file that makes the reader crash cannot take the program down.
 //
-//   vorn-access-copy [--bind-size BYTES] [--with-objects] [--table NAME]... [--]
-//                    <access file> <new sqlite file>
+//   vorn-access-copy [--bind-size BYTES] [--with-objects] [--table NAME]...
+//                    [--optional-table NAME]... [--] <access file> <new sqlite file>
 //
 // Every user table is copied. With --with-objects the file's table of
 // objects, "MSysObjects", is copied too: it tells which tables are links to
@@ -12,15 +12,18 @@
 //
 // A table with a column of a kind libmdb cannot read refuses the file
 // (ConverterExit::unreadable) when it is needed: every table, or with
-// --table only the tables named (in any letter case); a table not named is
-// then left out of the copy instead.
+// --table and --optional-table only the tables named (in any letter case); a
+// table not named is then left out of the copy instead. A table named with
+// --table must be in the file (ConverterExit::missingTable), as a table of
+// its own or, with --with-objects, as a link to a table of another file; one
+// named with --optional-table may be missing.
 //
 // The exit codes are those of ConverterExit.h; on failure the message is the
 // last line on stderr and no output file is left. A file is taken as
 // damaged when libmdb cannot read any page, row or value of what is read
 // whole: libmdb itself only warns and goes on, so its warnings are caught
-// (MessageTrap), the tables' row counts and the long values' chains are
-// checked.
+// (MessageTrap), the tables' row counts, their rows' columns, the long
+// values' chains and the table of objects' entries are checked.
 
 #include "Failure.h"
 #include "MessageTrap.h"
@@ -44,9 +47,6 @@ namespace
 
 // libmdb's bind size for text values to start with.
 constexpr std::size_t initialBindSize = 1024 * 1024;
-// The table of objects, from which libmdb builds its list of tables, starts
-// on this page in every format.
-constexpr unsigned long objectTablePage = 2;
 
 struct MdbCloser {
     void operator()(MdbHandle *mdb) const { mdb_close(mdb); }
@@ -107,49 +107,86 @@ FileBounds boundsOf(const MdbHandle *mdb, std::uint64_t size)
     return bounds;
 }
 
-// Reads the table of objects through before libmdb builds its list of
-// tables from it: libmdb reads the objects' properties without bounds and
-// skips an object it cannot read without a word.
-void checkObjectTable(FileReading &file)
-{
-    MdbCatalogEntry objects{};
-    objects.mdb = file.mdb;
-    objects.object_type = MDB_TABLE;
-    objects.table_pg = objectTablePage;
-    std::snprintf(objects.object_name, sizeof objects.object_name, "%s", "MSysObjects");
-    readTable(file, &objects, nullptr);
-}
-
 bool isUserTable(MdbCatalogEntry *entry)
 {
     return mdb_is_user_table(entry) && std::strncmp(entry->object_name, "MSys", 4) != 0;
 }
 
+bool sameName(const std::string &a, const std::string &b)
+{
+    return strcasecmp(a.c_str(), b.c_str()) == 0;
+}
+
+bool contains(const std::vector<std::string> &names, const std::string &name)
+{
+    return std::any_of(names.begin(), names.end(),
+                       [&](const std::string &other) { return sameName(other, name); });
+}
+
 // What is copied, as the arguments ask.
 struct CopyRequest {
     bool withObjects = false;
-    std::vector<std::string> neededTables; // empty: every table is needed
+    std::vector<std::string> neededTables;   // must be in the file
+    std::vector<std::string> optionalTables; // needed when they are there
 };
 
 bool isNeeded(const CopyRequest &request, const char *table)
 {
-    if (request.neededTables.empty())
+    if (request.neededTables.empty() && request.optionalTables.empty())
         return true;
-    return std::any_of(request.neededTables.begin(), request.neededTables.end(),
-                       [table](const std::string &name) { return strcasecmp(name.c_str(), table) == 0; });
+    return contains(request.neededTables, table) || contains(request.optionalTables, table);
+}
+
+// libmdb's list of tables holds an entry for each table the table of
+// objects lists, with its name; two tables of one name are damage, as
+// Access names each table once (in any letter case).
+void checkCatalog(MdbHandle *mdb, const ObjectList &objects)
+{
+    std::vector<std::string> names;
+    for (unsigned i = 0; i < mdb->num_catalog; ++i) {
+        auto *entry = static_cast<MdbCatalogEntry *>(g_ptr_array_index(mdb->catalog, i));
+        if (entry->object_type != MDB_TABLE)
+            continue;
+        if (entry->object_name[0] == '\0')
+            failDamaged("รายชื่อตารางของแฟ้มเสียหาย: มีตารางที่ไม่มีชื่อ");
+        if (contains(names, entry->object_name))
+            failDamaged(std::string("รายชื่อตารางของแฟ้มเสียหาย: มีตารางชื่อ ") + entry->object_name + " ซ้ำกัน");
+        names.emplace_back(entry->object_name);
+    }
+    if (names.size() != objects.localTables.size())
+        failDamaged("รายชื่อตารางของแฟ้มเสียหาย: อ่านได้ " + std::to_string(names.size()) + " จาก " +
+                    std::to_string(objects.localTables.size()) + " ตาราง");
+}
+
+// Fails when a table the copy must have is not in the source file.
+void checkNeededTablesThere(const char *source, const CopyRequest &request, const ObjectList &objects)
+{
+    std::string missing;
+    for (const std::string &table : request.neededTables) {
+        if (contains(objects.localTables, table) || (request.withObjects && contains(objects.links, table)))
+            continue;
+        missing += (missing.empty() ? "" : ", ") + table;
+    }
+    if (!missing.empty())
+        fail(std::string("แฟ้ม ") + source + " ไม่มีตาราง " + missing, ConverterExit::missingTable);
 }
 
 // Copies the user tables, and the table of objects when asked; the other
 // system tables hold nothing the copy is for, but are read through, so that
 // a file cut short is found wherever it was cut.
-void copyTables(FileReading &file, const char *target, const CopyRequest &request)
+void copyTables(FileReading &file, const char *source, const char *target, const CopyRequest &request)
 {
     MdbHandle *mdb = file.mdb;
+    // libmdb reads the objects' properties without bounds and skips an
+    // object it cannot read without a word: the table of objects is read
+    // through and checked first.
+    const ObjectList objects = readObjectTable(file);
     // libmdb binds the objects' properties into buffers of its bind size.
     mdb_set_bind_size(mdb, std::max<std::size_t>(file.bindSize, MDB_BIND_SIZE));
     if (!mdb_read_catalog(mdb, MDB_TABLE))
         failDamaged("อ่านรายชื่อตารางของแฟ้มไม่ได้");
     file.trap->check("อ่านรายชื่อตารางของแฟ้มไม่ได้");
+    checkCatalog(mdb, objects);
     SqliteCopy out(target);
     for (unsigned i = 0; i < mdb->num_catalog; ++i) {
         auto *entry = static_cast<MdbCatalogEntry *>(g_ptr_array_index(mdb->catalog, i));
@@ -163,6 +200,7 @@ void copyTables(FileReading &file, const char *target, const CopyRequest &reques
         else
             readTable(file, entry, nullptr);
     }
+    checkNeededTablesThere(source, request, objects);
     out.commit();
 }
 
@@ -189,8 +227,7 @@ void copyFile(const char *source, const char *target, std::size_t bindSize, cons
     file.trap = &trap;
     file.bindSize = bindSize;
     useDeclaredCodePage(mdb.get());
-    checkObjectTable(file);
-    copyTables(file, target, request);
+    copyTables(file, source, target, request);
 }
 
 // Removes what the copy left: the file and its journal.
@@ -203,10 +240,10 @@ void removeOutput(const std::string &target)
 // Tells how the program is called; the exit code of wrong arguments.
 int usage()
 {
-    std::fputs(
-        "usage: vorn-access-copy [--bind-size BYTES] [--with-objects] [--table NAME]... [--] <access file> "
-        "<new sqlite file>\n",
-        stderr);
+    std::fputs("usage: vorn-access-copy [--bind-size BYTES] [--with-objects] [--table NAME]... "
+               "[--optional-table NAME]... "
+               "[--] <access file> <new sqlite file>\n",
+               stderr);
     return ConverterExit::usage;
 }
 
@@ -238,6 +275,8 @@ int main(int argc, char **argv)
             request.withObjects = true;
         } else if (options && arg == "--table" && i + 1 < argc) {
             request.neededTables.emplace_back(argv[++i]);
+        } else if (options && arg == "--optional-table" && i + 1 < argc) {
+            request.optionalTables.emplace_back(argv[++i]);
         } else if (options && arg.size() > 1 && arg[0] == '-') {
             return usage();
         } else {

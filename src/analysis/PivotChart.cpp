@@ -125,18 +125,21 @@ void roundRange(QValueAxis *axis, const PivotChartData &data, int ticks)
 }
 
 // The chart draws axis labels as rich text: a label is escaped, and a path of a nested row
-// ("2567 - ม.1 - 1") stands one part a line under a column, a line, or an area so that it needs
-// only the width of its longest part. The labels stay distinct, as the axis keeps only one of
-// equal labels.
-QStringList axisLabels(const QStringList &categories, bool oneLine)
+// ("2567 - ม.1 - 1") stands in up to `lines` lines, its inner parts one a line and the outer ones
+// together on the first, so that it needs little more than the width of its longest part. The
+// labels stay distinct, as the axis keeps only one of equal labels.
+QStringList axisLabels(const QStringList &categories, int lines)
 {
+    const QString separator = QStringLiteral(" - ");
     QStringList labels;
     QSet<QString> taken;
     for (const QString &category : categories) {
-        QStringList lines;
-        for (const QString &part : oneLine ? QStringList{category} : category.split(QStringLiteral(" - ")))
-            lines.append(part.toHtmlEscaped());
-        QString label = lines.join(QStringLiteral("<br>"));
+        const QStringList parts = category.split(separator);
+        const int together = std::max(1, int(parts.size()) - std::max(1, lines) + 1);
+        QStringList shown{parts.mid(0, together).join(separator).toHtmlEscaped()};
+        for (const QString &part : parts.mid(together))
+            shown.append(part.toHtmlEscaped());
+        QString label = shown.join(QStringLiteral("<br>"));
         while (label.isEmpty() || taken.contains(label))
             label += QChar(0x200B); // a zero-width space
         taken.insert(label);
@@ -228,21 +231,10 @@ void PivotChart::fitValueAxes()
             const int ticks = fittingTicks(values, vertical ? plot.height() : plot.width());
             if (ticks != values->tickCount())
                 roundRange(values, m_data, ticks);
-            // The chart is never made shorter than two labels of its value axis need, nor than the
-            // chart needs to give the category labels under it their whole height: it gives an axis
-            // at most AxisShare of its height.
+            // The chart is never made shorter than two labels of its value axis need.
             if (vertical) {
                 const qreal twoLabels = 2 * (QFontMetricsF(values->labelsFont()).height() + LabelRoom);
-                qreal lowest = m_view->height() - plot.height() + twoLabels;
-                if (m_categoryAxis && m_categoryAxis->orientation() == Qt::Horizontal) {
-                    qreal labels = 0;
-                    for (const QString &text : m_axisLabels)
-                        labels = std::max(labels, labelSize(m_categoryAxis->labelsFont(), text).height());
-                    const QMarginsF margins = m_chart->margins();
-                    lowest = std::max(lowest, (labels + LabelPadding) / AxisShare + margins.top() +
-                                                  margins.bottom() + 4);
-                }
-                m_view->setMinimumHeight(int(std::ceil(lowest)));
+                m_view->setMinimumHeight(int(std::ceil(m_view->height() - plot.height() + twoLabels)));
             }
         }
 }
@@ -268,6 +260,18 @@ int PivotChart::firstShown() const
     return m_scroll->value();
 }
 
+// The chart gives the axes under the plot at most AxisShare of its height: as many lines of a
+// category label as fit there.
+int PivotChart::labelLinesFitting() const
+{
+    const QFont font = m_categoryAxis ? m_categoryAxis->labelsFont() : QFont();
+    const qreal one = labelSize(font, QStringLiteral("ก")).height();
+    const qreal more = labelSize(font, QStringLiteral("ก<br>ก")).height() - one;
+    const QMarginsF margins = m_chart->margins();
+    const qreal room = (m_view->height() - margins.top() - margins.bottom()) * AxisShare - LabelPadding;
+    return std::max(1, 1 + int((room - one) / more));
+}
+
 int PivotChart::lineCount() const
 {
     return kind() == Kind::Pie ? int(m_data.series.size()) : int(m_data.categories.size());
@@ -283,7 +287,8 @@ void PivotChart::redraw()
     qDeleteAll(m_pieNames);
     m_pieNames.clear();
     m_categoryAxis = nullptr;
-    m_axisLabels = axisLabels(m_data.categories, kind() == Kind::Bar);
+    m_labelLines = kind() == Kind::Bar ? 1 : labelLinesFitting();
+    m_axisLabels = axisLabels(m_data.categories, m_labelLines);
     m_shown = lineCount();
     {
         const QSignalBlocker quiet(m_scroll);
@@ -361,7 +366,7 @@ void PivotChart::drawLines(bool areas)
             line->replace(QList<QPointF>{{-0.4, series.values[0]}, {0.4, series.values[0]}});
         // A point stands out on its own: a table of one row still shows its values.
         line->setPointsVisible(true);
-        line->setMarkerSize(7);
+        line->setMarkerSize(6);
         line->setColor(colour);
         QAbstractSeries *shown = line;
         if (areas) {
@@ -454,6 +459,13 @@ void PivotChart::fitCategories()
     if (m_fitting || count == 0 || plot.isEmpty())
         return;
     const bool pies = kind() == Kind::Pie;
+    if (m_categoryAxis && kind() != Kind::Bar && labelLinesFitting() != m_labelLines) {
+        m_labelLines = labelLinesFitting();
+        m_axisLabels = axisLabels(m_data.categories, m_labelLines);
+        m_fitting = true;
+        m_categoryAxis->setCategories(m_axisLabels);
+        m_fitting = false;
+    }
     const qreal length = kind() == Kind::Bar ? plot.height() : plot.width();
     const int places = int(length / roomPerCategory()) - (pies ? 0 : 1);
     const int shown = std::clamp(places, 1, count);

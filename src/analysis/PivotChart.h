@@ -61,6 +61,7 @@ class PivotChart : public QWidget
     // The room one category (or pie) needs along its axis.
     qreal roomPerCategory() const;
     int lineCount() const;
+    int labelLinesFitting() const;
 
     PivotChartData m_data;
     QStringList m_axisLabels; // the categories as the axis draws them
@@ -73,5 +74,6 @@ class PivotChart : public QWidget
     QBarCategoryAxis *m_categoryAxis = nullptr;
     QList<QGraphicsSimpleTextItem *> m_pieNames;
     int m_shown = 0;
+    int m_labelLines = 1; // of a category label under the chart
     bool m_fitting = false;
 };

@@ -89,14 +89,10 @@ struct ShownChart {
     }
 };
 
-// A category's label as the axis shows it: the parts of a path one under another on a horizontal
-// axis, on one line beside the bars across.
-QString shownLabel(const QString &category, PivotChart::Kind kind)
+// A label as the axis shows it read as a path: a long path stands in several lines.
+QString asPath(QString label)
 {
-    QString label = category;
-    if (kind != PivotChart::Kind::Bar)
-        label.replace(QStringLiteral(" - "), QStringLiteral("\n"));
-    return label;
+    return label.replace(QLatin1Char('\n'), QStringLiteral(" - "));
 }
 
 } // namespace
@@ -121,15 +117,16 @@ TEST(PivotChartTest, CategoryLabelsStayWholeAndBarsThickAtTheProgramSize)
             chart.scrollBar()->setValue(first);
             settle();
             ASSERT_EQ(chart.firstShown(), first);
-            const QStringList labels = shown.axisLabels();
+            QStringList labels;
+            for (const QString &label : shown.axisLabels())
+                labels.append(asPath(label));
             for (const QString &label : labels)
                 EXPECT_FALSE(label.contains(QStringLiteral("...")) || label.contains(QChar(0x2026)))
                     << label.toStdString();
             for (int i = first; i < first + chart.shownCount(); ++i)
-                EXPECT_TRUE(labels.contains(shownLabel(data.categories[i], kind)))
+                EXPECT_TRUE(labels.contains(data.categories[i]))
                     << first << ": " << data.categories[i].toStdString();
-            EXPECT_TRUE(labels.contains(shownLabel(data.categories.last(), kind)) ||
-                        first < chart.scrollBar()->maximum());
+            EXPECT_TRUE(labels.contains(data.categories.last()) || first < chart.scrollBar()->maximum());
 
             const QList<QRectF> bars = shown.bars();
             if (kind == PivotChart::Kind::Column || kind == PivotChart::Kind::Bar) {

@@ -102,8 +102,11 @@ TFrameMasterGraph::TFrameMasterGraph(QWidget *owner, const QString &name, QStrin
     layout->addWidget(DBChart, 1);
     layout->addWidget(PanelBottom);
 
-    // Every change of the text, also digits typed so far that the spin box
-    // does not take as a value yet.
+    // Every change of the year: a step of the arrows or the Up and Down keys
+    // (which set the editor's text with its signals held back), and each
+    // keystroke, also digits typed so far that the spin box does not take as
+    // a value yet.
+    connect(EditYear, &QSpinBox::valueChanged, this, &TFrameMasterGraph::EditYearPropertiesChange);
     if (auto *yearText = EditYear->findChild<QLineEdit *>())
         connect(yearText, &QLineEdit::textChanged, this, &TFrameMasterGraph::EditYearPropertiesChange);
     connect(BtnBar, &QRadioButton::clicked, this, &TFrameMasterGraph::BtnBarClick);
@@ -249,7 +252,8 @@ void TFrameMasterGraph::OpenFrame(int PermitID)
 void TFrameMasterGraph::FormShow()
 {
     {
-        const QSignalBlocker quiet(EditYear->findChild<QLineEdit *>());
+        const QSignalBlocker quietValue(EditYear);
+        const QSignalBlocker quietText(EditYear->findChild<QLineEdit *>());
         EditYear->setValue(DM->AcademicYear);
     }
     ReloadData();
@@ -259,6 +263,7 @@ void TFrameMasterGraph::FormShow()
 void TFrameMasterGraph::ReloadData()
 {
     const QString year = EditYear->cleanText();
+    m_yearShown = year;
     Chart->setTitle(m_titleText + year);
     m_bars.clear();
     ExceptionReport::guarded([&] { m_bars = queryBars(year.toInt()); });
@@ -342,8 +347,12 @@ void TFrameMasterGraph::placeFoot()
     Foot->setPos(area.right() - 12 - text.width(), area.bottom() - 6 - text.height());
 }
 
+// A typed digit that the spin box takes as its value reports twice: once
+// as a new value, once as new text. The chart is drawn once.
 void TFrameMasterGraph::EditYearPropertiesChange()
 {
+    if (EditYear->cleanText() == m_yearShown)
+        return;
     ReloadData();
 }
 

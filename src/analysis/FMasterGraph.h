@@ -99,6 +99,7 @@ class TFrameMasterGraph : public TFrameMasterFrame
 
     QStringList m_sql;
     QString m_titleText;
+    QString m_yearShown; // the year text the chart was last drawn for
     QList<GraphBar> m_bars;
     std::unique_ptr<PrintSpooler> m_spooler;
 };

@@ -139,7 +139,7 @@ bool TFrameMasterPreview::ReselectReport()
 
 // The pages of an earlier preview go first, so that a preview that fails, or
 // a choice without a report, leaves an empty preview area behind, and the
-// page labels and buttons follow what is shown (page 1 of 0).
+// page labels and buttons follow what is shown (page 0 of 0).
 void TFrameMasterPreview::PreviewReport()
 {
     CurrentPage = 1;
@@ -163,6 +163,8 @@ void TFrameMasterPreview::PreviewReport()
 void TFrameMasterPreview::ShowPageCount()
 {
     LastPage = QRPreview->pageCount();
+    if (LastPage == 0)
+        CurrentPage = 0;
     LabelLastPage->setText(QString::number(LastPage));
     LabelCurrentPage->setText(QString::number(CurrentPage));
 }

@@ -52,8 +52,8 @@ class TFrameMasterPreview : public TFrameMasterFrame, public Ui::TFrameMasterPre
     // Prepares the chosen report and shows its first page, fitted; the page
     // labels read 1 and the page count. A preparation that fails, a choice
     // without a report, or one the user stops because texts were cut short,
-    // leaves the preview area empty and the labels reading 1 and 0; the
-    // error then passes on.
+    // leaves the preview area empty and the labels reading 0 and 0, as
+    // before the first preview; the error then passes on.
     void PreviewReport();
     // Prints the chosen report on the default destination: all pages, or
     // those of PageText ("3-5", "4") when PageRange is set. The margins

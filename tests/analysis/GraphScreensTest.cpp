@@ -25,7 +25,10 @@
 #include <QSpinBox>
 #include <QStackedBarSeries>
 #include <QStandardPaths>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 #include <QValueAxis>
 #include <gtest/gtest.h>
@@ -41,10 +44,12 @@ class StandInSpooler : public PrintSpooler
     bool refuse = false;
     QStringList submitted;
     QStringList media;
+    QStringList titles;
 
     QString defaultDestination() override { return QStringLiteral("office"); }
-    int submit(const QString &, const QString &pdfFile, const QString &, const QString &paper) override
+    int submit(const QString &, const QString &pdfFile, const QString &title, const QString &paper) override
     {
+        titles << title;
         if (refuse) {
             m_error = QStringLiteral("printer stopped");
             return 0;
@@ -91,6 +96,20 @@ QList<QPair<QString, int>> barsShown(const TFrameMasterGraph &frame)
         bars.append({labels.value(i), int(sets[i]->at(i))});
     }
     return bars;
+}
+
+// A click of the spin box's up or down arrow, where the style draws it.
+void clickArrow(QSpinBox *spin, QStyle::SubControl arrow)
+{
+    QStyleOptionSpinBox option;
+    option.initFrom(spin);
+    option.subControls = QStyle::SC_All;
+    option.buttonSymbols = spin->buttonSymbols();
+    option.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+    option.frame = spin->hasFrame();
+    const QRect rect = spin->style()->subControlRect(QStyle::CC_SpinBox, &option, arrow, spin);
+    ASSERT_FALSE(rect.isEmpty());
+    QTest::mouseClick(spin, Qt::LeftButton, Qt::NoModifier, rect.center());
 }
 
 QList<QPair<QString, int>> slicesShown(const TFrameMasterGraph &frame)
@@ -195,6 +214,68 @@ TEST_F(GraphScreensTest, TitlesNameTheYearAsTypedWithTheirTwoBlanks)
     auto *classes = open<TFrameGraphClassRoom>(QStringLiteral("จำนวนนักเรียนรายชั้น"));
     ASSERT_TRUE(classes);
     EXPECT_EQ(classes->Chart->title(), QStringLiteral("แผนภูมิแสดงจำนวนนักเรียนจำแนกตามชั้นปี  ปีการศึกษา 2563"));
+    EXPECT_TRUE(reported.isEmpty()) << reported.join('\n').toStdString();
+}
+
+// The arrows and the Up and Down keys change the year as typing does: the
+// bars, the title and what is printed follow at once.
+TEST_F(GraphScreensTest, ArrowsAndUpDownKeysRedrawTheChartForTheNewYear)
+{
+    const struct {
+        ScreenFactory create;
+        QString title;
+        QList<QPair<QString, int>> of2563;
+        QList<QPair<QString, int>> of2564;
+    } cases[] = {
+        {[](QWidget *owner) -> TFrameMasterFrame * { return new TFrameGraphClassRoom(owner); },
+         TFrameGraphClassRoom::TitleText,
+         {{QStringLiteral("ป.1"), 2}, {QStringLiteral("ม.1"), 3}, {QStringLiteral("อ.1"), 1}},
+         {{QStringLiteral("อ.2"), 1}}},
+        {[](QWidget *owner) -> TFrameMasterFrame * { return new TFrameGraphAgeCount(owner); },
+         TFrameGraphAgeCount::TitleText,
+         {{"4", 1}, {"6", 1}, {"7", 1}, {"12", 1}, {"13", 2}},
+         {{"5", 1}}},
+    };
+    for (const auto &c : cases) {
+        auto *frame = qobject_cast<TFrameMasterGraph *>(host->Open(QStringLiteral("chart"), c.create, 2));
+        ASSERT_TRUE(frame);
+        SCOPED_TRACE(frame->objectName().toStdString());
+        auto stand = std::make_unique<StandInSpooler>(dir.path());
+        StandInSpooler *jobs = stand.get();
+        frame->SetSpooler(std::move(stand));
+        frame->resize(800, 560);
+        frame->show();
+        QApplication::processEvents();
+        const auto printed = [&] {
+            frame->BtnPreview->click();
+            auto *preview = frame->findChild<ChartPrintPreview *>();
+            EXPECT_TRUE(preview);
+            if (preview)
+                preview->BtnPrint->click();
+            QApplication::processEvents();
+            return jobs->titles.value(jobs->titles.size() - 1);
+        };
+        ASSERT_EQ(barsShown(*frame), c.of2563);
+
+        clickArrow(frame->EditYear, QStyle::SC_SpinBoxUp);
+        EXPECT_EQ(frame->EditYear->value(), 2564);
+        EXPECT_EQ(frame->Chart->title(), c.title + QStringLiteral("2564"));
+        EXPECT_EQ(barsShown(*frame), c.of2564);
+        EXPECT_EQ(printed(), c.title + QStringLiteral("2564"));
+
+        QTest::keyClick(frame->EditYear, Qt::Key_Up);
+        EXPECT_EQ(frame->Chart->title(), c.title + QStringLiteral("2565"));
+        EXPECT_TRUE(barsShown(*frame).isEmpty());
+        EXPECT_EQ(printed(), c.title + QStringLiteral("2565"));
+
+        QTest::keyClick(frame->EditYear, Qt::Key_Down);
+        clickArrow(frame->EditYear, QStyle::SC_SpinBoxDown);
+        EXPECT_EQ(frame->Chart->title(), c.title + QStringLiteral("2563"));
+        EXPECT_EQ(barsShown(*frame), c.of2563);
+        EXPECT_EQ(printed(), c.title + QStringLiteral("2563"));
+        EXPECT_EQ(jobs->submitted.size(), 3);
+        host->CloseFrame();
+    }
     EXPECT_TRUE(reported.isEmpty()) << reported.join('\n').toStdString();
 }
 

@@ -4,6 +4,7 @@
 #include "support/ScriptedPrompts.h"
 
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QKeyEvent>
 
 namespace
@@ -22,7 +23,8 @@ struct ParamsPersonClassRoomTest : DataModuleFixture {
         DataModuleFixture::SetUp();
         exec("INSERT INTO ComMPerson (PersonID, PersonTypeID, PersonCode, FirstName, LastName) VALUES "
              "(11, 0, '1001', 'สมชาย', 'ใจดี'), (12, 0, '1002', 'สมหญิง', 'รักเรียน'), "
-             "(13, 1, '1003', 'ครูสมศรี', 'สอนดี')");
+             "(13, 1, '1003', 'ครูสมศรี', 'สอนดี'), "
+             "(14, 0, '1004', 'ศุภวิชญ์ธนาธิปพงศ์', 'ศรีสุวรรณวงศ์ไพบูลย์กุล')");
         dm.AcademicYear = 2566;
         panel = std::make_unique<TFrameParamsPersonClassRoom>();
         panel->SetPrompts(&prompts);
@@ -151,3 +153,22 @@ TEST_F(ParamsPersonClassRoomTest, FindingSomeoneWhoIsNoStudentClearsTheChoice)
 }
 
 } // namespace
+
+// A long name is shown whole, over two lines, inside the label.
+TEST_F(ParamsPersonClassRoomTest, ALongNameIsShownWhole)
+{
+    typeCode(QStringLiteral("1004"));
+    QLabel *label = panel->LabelPersonName;
+    const QString name = QStringLiteral("ศุภวิชญ์ธนาธิปพงศ์  ศรีสุวรรณวงศ์ไพบูลย์กุล");
+    ASSERT_EQ(label->text(), name);
+    label->ensurePolished();
+    const QFontMetrics metrics(label->font());
+    ASSERT_GT(metrics.horizontalAdvance(name), label->width()) << "longer than one line";
+    const QRect needed = metrics.boundingRect(QRect(0, 0, label->width(), 1000),
+                                              int(label->alignment()) | Qt::TextWordWrap, name);
+    EXPECT_LE(needed.width(), label->width());
+    EXPECT_LE(needed.height(), label->contentsRect().height());
+    // The class-room group below starts after it.
+    EXPECT_LE(panel->PanelPerson->geometry().bottom(), panel->PanelClassRoom->geometry().top());
+    EXPECT_LE(label->geometry().bottom(), panel->ShapePersonInner->geometry().bottom());
+}

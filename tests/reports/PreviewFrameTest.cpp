@@ -396,12 +396,12 @@ TEST_F(PreviewFrameTest, AFailedPreviewOrAChoiceWithoutAReportLeavesNoPageOfTheL
         EXPECT_EQ(reported[0], fails ? portrait->failure : QStringLiteral("ไม่มีรายงานแบบที่เลือกไว้"));
         EXPECT_EQ(frame->QRPreview->pageCount(), 0);
         EXPECT_EQ(frame->LastPage, 0);
-        EXPECT_EQ(frame->LabelCurrentPage->text(), QStringLiteral("1"));
+        EXPECT_EQ(frame->LabelCurrentPage->text(), QStringLiteral("0"));
         EXPECT_EQ(frame->LabelLastPage->text(), QStringLiteral("0"));
         // The page buttons keep to what is shown.
         for (QToolButton *button : {frame->BtnNextPage, frame->BtnBackPage, frame->BtnNextPage}) {
             button->click();
-            EXPECT_EQ(frame->LabelCurrentPage->text(), QStringLiteral("1"))
+            EXPECT_EQ(frame->LabelCurrentPage->text(), QStringLiteral("0"))
                 << button->objectName().toStdString();
             EXPECT_EQ(frame->QRPreview->pageNumber(), 1);
         }
@@ -469,6 +469,7 @@ TEST_F(PreviewFrameTest, CutTextsAreNamedBeforeThePagesAreShownOrPrinted)
     host->Scripted.Queue(Prompt::Confirm, false);
     frame->BtnPreview->click();
     EXPECT_EQ(frame->QRPreview->pageCount(), 0);
+    EXPECT_EQ(frame->LabelCurrentPage->text(), QStringLiteral("0")) << "no page shown: page 0 of 0";
     EXPECT_EQ(frame->LabelLastPage->text(), QStringLiteral("0"));
     host->Scripted.Queue(Prompt::Confirm, false);
     print(true, {});

@@ -19,6 +19,15 @@ void follow(QScrollBar *band, QScrollBar *table)
                      [band, table] { band->setValue(table->value()); });
 }
 
+// A cell spanning several rows or columns may draw its text in the part of it that is in view, which
+// moves as the view scrolls: the whole viewport is drawn afresh rather than shifted.
+void redrawOnScroll(QAbstractItemView *view)
+{
+    for (QScrollBar *bar : {view->horizontalScrollBar(), view->verticalScrollBar()})
+        QObject::connect(bar, &QScrollBar::valueChanged, view->viewport(),
+                         [view] { view->viewport()->update(); });
+}
+
 // Stops a band from scrolling the way it is frozen in.
 void pin(QScrollBar *band)
 {
@@ -38,6 +47,10 @@ FrozenGrid::FrozenGrid(QWidget *parent)
     pin(m_left->horizontalScrollBar());
     pin(m_corner->verticalScrollBar());
     pin(m_corner->horizontalScrollBar());
+    for (QAbstractItemView *view :
+         {static_cast<QAbstractItemView *>(this), static_cast<QAbstractItemView *>(m_top),
+          static_cast<QAbstractItemView *>(m_left)})
+        redrawOnScroll(view);
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int size) {
         for (QTableView *band : {m_top, m_left, m_corner})
             band->setColumnWidth(column, size);
@@ -160,6 +173,18 @@ void FrozenGrid::placeBands()
     }
     m_top->horizontalScrollBar()->setValue(horizontalScrollBar()->value());
     m_left->verticalScrollBar()->setValue(verticalScrollBar()->value());
+}
+
+QRect FrozenGrid::uncoveredArea(const QAbstractItemView *view) const
+{
+    QRect area = view->viewport()->rect();
+    const bool underTop = view == this || (view == m_left && m_corner->isVisible());
+    const bool underLeft = view == this || (view == m_top && m_corner->isVisible());
+    if (underTop)
+        area.setTop(area.top() + frozenHeight());
+    if (underLeft)
+        area.setLeft(area.left() + frozenWidth());
+    return area;
 }
 
 QTableView *FrozenGrid::bandAt(const QPoint &point) const

@@ -31,6 +31,10 @@ class FrozenGrid : public QTableView
     void spanCells(int row, int column, int rows, int columns);
     void clearAllSpans();
 
+    // The part of the viewport of the grid or of one of its bands that is not hidden under a band
+    // lying over it, in that viewport's coordinates.
+    QRect uncoveredArea(const QAbstractItemView *view) const;
+
     // The cell shown at a point of the viewport, the frozen bands included.
     QModelIndex indexAt(const QPoint &point) const override;
     // Scrolls a cell out from under the frozen bands.

@@ -53,11 +53,26 @@ const QString valueFilter = QStringLiteral("กรองข้อมูล");
 const QString filterHint = QStringLiteral("ดับเบิลคลิกหรือคลิกขวาเพื่อกรองข้อมูล");
 } // namespace Text
 
-// Header cells in the pivot's header colours, totals in bold.
+// Header cells in the pivot's header colours, totals in bold. A heading merged over several rows or
+// columns that is partly scrolled out of sight (or under the frozen headings) is drawn in the part
+// still in view, so that its label stays readable.
 class PivotCellDelegate : public QStyledItemDelegate
 {
   public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit PivotCellDelegate(FrozenGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const auto *view = qobject_cast<const QTableView *>(option.widget);
+        if (!view || !isMerged(view, index)) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem inView(option);
+        inView.rect = option.rect.intersected(m_grid->uncoveredArea(view));
+        if (!inView.rect.isEmpty())
+            QStyledItemDelegate::paint(painter, inView, index);
+    }
 
   protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
@@ -74,6 +89,15 @@ class PivotCellDelegate : public QStyledItemDelegate
         if (index.data(PivotModel::TotalRole).toBool())
             option->font.setBold(true);
     }
+
+  private:
+    static bool isMerged(const QTableView *view, const QModelIndex &index)
+    {
+        return view->rowSpan(index.row(), index.column()) > 1 ||
+               view->columnSpan(index.row(), index.column()) > 1;
+    }
+
+    FrozenGrid *m_grid;
 };
 
 int clampedPosition(int position, int count)

@@ -252,4 +252,99 @@ TEST(PivotViewTest, TheHeadingsStayInViewWhileTheValuesScroll)
     turnWheel(QPoint(2, viewport.height() / 2)); // at the top already
 }
 
+// The dark pixels of a rectangle of a drawn grid: the ink of the text drawn there.
+int inkIn(const QImage &drawn, const QRect &rect)
+{
+    int ink = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            if (qGray(drawn.pixel(x, y)) < 110)
+                ++ink;
+    return ink;
+}
+
+// Two years of sixty classes down, two genders of twenty-four rooms across. Scrolled into the middle of
+// the first year and past the start of the first gender, the merged year and gender headings are
+// larger than what is in view, their middles out of sight: each still shows its label in the part of
+// it that is in view.
+TEST(PivotViewTest, AMergedHeadingScrolledPartlyOutOfViewShowsItsLabelInView)
+{
+    enum { Year, Class, Gender, Room, Code };
+    PivotTable table({{"AcademicYear", "ปีการศึกษา", PivotField::Kind::Text, PivotSummary::Count, true},
+                      {"ClassSName", "ชั้น", PivotField::Kind::Text, PivotSummary::Count, true},
+                      {"GenderName", "เพศ", PivotField::Kind::Text, PivotSummary::Count, true},
+                      {"RoomName", "ห้อง", PivotField::Kind::Text, PivotSummary::Count, true},
+                      {"PersonCode", "รหัส", PivotField::Kind::Text, PivotSummary::Count, true}});
+    QVector<PivotTable::Row> rows;
+    for (const char *year : {"2566", "2567"})
+        for (int level = 1; level <= 60; ++level)
+            for (const char *gender : {"ชาย", "หญิง"})
+                for (int room = 1; room <= 24; ++room)
+                    rows.append({QString::fromUtf8(year),
+                                 QStringLiteral("ชั้น%1").arg(level, 2, 10, QLatin1Char('0')),
+                                 QString::fromUtf8(gender),
+                                 QStringLiteral("ห้อง%1").arg(room, 2, 10, QLatin1Char('0')),
+                                 QString::number(rows.size())});
+    table.setRows(rows);
+    table.moveField(Year, PivotArea::Row);
+    table.moveField(Class, PivotArea::Row);
+    table.moveField(Gender, PivotArea::Column);
+    table.moveField(Room, PivotArea::Column);
+    table.moveField(Code, PivotArea::Data);
+    PivotView view(table);
+    view.resize(1040, 720);
+    view.show();
+    QCoreApplication::processEvents();
+    FrozenGrid *grid = view.grid();
+    PivotModel *model = view.model();
+    const PivotResult &result = model->result();
+    ASSERT_GT(grid->frozenHeight(), 0);
+    ASSERT_GT(grid->frozenWidth(), 0);
+
+    const auto find = [&](const QString &text, bool inHeaderRows) {
+        for (int row = 0; row < model->rowCount(); ++row)
+            for (int column = 0; column < model->columnCount(); ++column)
+                if ((row < result.headerRows) == inHeaderRows &&
+                    column < result.headerColumns != inHeaderRows &&
+                    result.cells.cell(row, column).text == text)
+                    return model->index(row, column);
+        return QModelIndex();
+    };
+    const QModelIndex year = find(QStringLiteral("2566"), false);
+    const QModelIndex gender = find(QStringLiteral("ชาย"), true);
+    ASSERT_TRUE(year.isValid());
+    ASSERT_EQ(year.column(), 0);
+    ASSERT_TRUE(gender.isValid());
+    ASSERT_GT(grid->rowSpan(year.row(), year.column()), 20);
+    ASSERT_GT(grid->columnSpan(gender.row(), gender.column()), 10);
+
+    // The heading's start just under the frozen headings, its middle past the viewport's end.
+    grid->verticalScrollBar()->setValue(grid->rowViewportPosition(year.row()) + 30 - grid->frozenHeight());
+    grid->horizontalScrollBar()->setValue(grid->columnViewportPosition(gender.column()) + 40 -
+                                          grid->frozenWidth());
+    QCoreApplication::processEvents();
+    const QRect viewport = grid->viewport()->rect();
+    const QRect yearCell = grid->visualRect(year);
+    const QRect genderCell = grid->visualRect(gender);
+    ASSERT_LT(yearCell.top(), grid->frozenHeight());
+    ASSERT_GT(yearCell.center().y(), viewport.bottom());
+    ASSERT_LT(genderCell.left(), grid->frozenWidth());
+    ASSERT_GT(genderCell.center().x(), viewport.right());
+
+    const QImage drawn = grid->grab().toImage();
+    const QPoint offset = grid->viewport()->mapTo(grid, QPoint(0, 0));
+    int headingRowTop = 0;
+    for (int row = 0; row < gender.row(); ++row)
+        headingRowTop += grid->rowHeight(row);
+    // The frozen bands scroll only one way: the year's column stands at the left, the gender's row
+    // at its place among the heading rows.
+    const QRect yearInView(offset.x() + 2, offset.y() + grid->frozenHeight() + 2,
+                           grid->columnWidth(year.column()) - 4,
+                           viewport.height() - grid->frozenHeight() - 4);
+    const QRect genderInView(offset.x() + grid->frozenWidth() + 2, offset.y() + headingRowTop + 2,
+                             viewport.width() - grid->frozenWidth() - 4, grid->rowHeight(gender.row()) - 4);
+    EXPECT_GT(inkIn(drawn, yearInView), 20) << "the year's label";
+    EXPECT_GT(inkIn(drawn, genderInView), 20) << "the gender's label";
+}
+
 } // namespace

@@ -381,17 +381,21 @@ void TGPAThread::logRefusal(const QString &failedLine, const QString &reason)
 
 bool TGPAThread::writeStep(const QString &table, const QStringList &keyColumns, const QVariantList &keyValues,
                            const std::function<void(TargetRow &row, bool isNew, QString &refusal)> &set,
-                           const QString &failedLine)
+                           const QString &stepText, const QString &code)
 {
     QStringList rowKeyColumns;
     const QVariantList key = findKey(table, keyColumns, keyValues, rowKeyColumns);
-    return writeKnown(table, rowKeyColumns, key, set, failedLine);
+    return writeKnown(table, rowKeyColumns, key, set, stepText, code);
 }
 
 bool TGPAThread::writeKnown(const QString &table, const QStringList &rowKeyColumns, const QVariantList &key,
                             const std::function<void(TargetRow &row, bool isNew, QString &refusal)> &set,
-                            const QString &failedLine)
+                            const QString &stepText, const QString &code)
 {
+    const auto refused = [&](const QString &reason) {
+        m_intake.takeLines(); // the row is told by its failed-row line
+        logRefusal(stepText.isEmpty() ? Intake::failedRowLine(code) : stepFailedLine(stepText, code), reason);
+    };
     TargetRow row;
     row.table = tableOf(table);
     QString refusal;
@@ -401,8 +405,7 @@ bool TGPAThread::writeKnown(const QString &table, const QStringList &rowKeyColum
         refusal = error.message();
     }
     if (!refusal.isEmpty()) {
-        m_intake.takeLines(); // the row is told by its failed-row line
-        logRefusal(failedLine, refusal);
+        refused(refusal);
         return false;
     }
     put(row, QStringLiteral("Version"), [this] { return stamp(); });
@@ -410,8 +413,7 @@ bool TGPAThread::writeKnown(const QString &table, const QStringList &rowKeyColum
     const bool stored = m_batch->statementRow([&] { m_writer->writeRow(row, rowKeyColumns, key); },
                                               [&](const DatabaseError &error) { refusal = error.message(); });
     if (!stored) {
-        m_intake.takeLines();
-        logRefusal(failedLine, refusal);
+        refused(refusal);
         return false;
     }
     for (const QString &line : m_intake.takeLines())

@@ -131,6 +131,8 @@ class TGPAThread : public Worker
 
     // the grade steps of one source row
     void gradeRow(const SourceRow &row, Counts &counts);
+    // A year or term text read as a whole number; the few texts of a source are read once each.
+    Intake::Reading<qint64> keyNumber(const QString &text);
     QString subjectOf(const SourceRow &row, const QString &code, int year);
     bool gradeStep(const SourceRow &row, const QString &student, const QString &subjectCode, int person,
                    int year, int term, int subject);
@@ -163,15 +165,16 @@ class TGPAThread : public Worker
     // Writes one row of table found by its key columns: set fills it (each
     // column guarded on its own), the stamp is added. A refusal text left by
     // set, a text too long for its column or the database's refusal refuses
-    // the row: failedLine, then the reason under it. The lines the row's
+    // the row: its failed-row line (the step's, stepText + code, or without a
+    // stepText the intake's), then the reason under it. The lines the row's
     // readings gave are logged when it is stored. True when stored.
     bool writeStep(const QString &table, const QStringList &keyColumns, const QVariantList &keyValues,
                    const std::function<void(TargetRow &row, bool isNew, QString &refusal)> &set,
-                   const QString &failedLine);
+                   const QString &stepText, const QString &code);
     // The same for a row whose key (empty: a new row) is known already.
     bool writeKnown(const QString &table, const QStringList &rowKeyColumns, const QVariantList &key,
                     const std::function<void(TargetRow &row, bool isNew, QString &refusal)> &set,
-                    const QString &failedLine);
+                    const QString &stepText, const QString &code);
     // The failed-row line of a step other than the person's: its text, the code, " จัดเก็บไม่ได้".
     static QString stepFailedLine(const QString &stepText, const QString &code);
     void logRefusal(const QString &failedLine, const QString &reason);
@@ -218,6 +221,7 @@ class TGPAThread : public Worker
     QHash<QString, QString> m_named;     // table and name -> id, for the run
     QHash<QString, QString> m_selection; // table and columns -> statement
     QHash<QString, const TableInfo *> m_tables;
+    QHash<QString, Intake::Reading<qint64>> m_keyNumbers;
     QSet<QString> m_refusedStudents;    // the codes of the students not stored in this run
     QHash<QString, QString> m_persons;  // student code -> PersonID, for the grades
     QHash<QString, QString> m_subjects; // year and subject code -> SubjectID, for the grades

@@ -216,7 +216,7 @@ bool TGPAThread::personStep(const SourceRow &row, const QString &code)
                   QStringLiteral("ReligionName"), QStringLiteral("RELIG"));
             put(r, QStringLiteral("ActiveStatus"), [] { return 1; });
         },
-        Intake::failedRowLine(code));
+        QString(), code);
 }
 
 void TGPAThread::addressStep(const SourceRow &row, const QString &code, const QString &personId)
@@ -249,7 +249,7 @@ void TGPAThread::addressStep(const SourceRow &row, const QString &code, const QS
             copyText(r, row, QStringLiteral("PostCode"), QStringLiteral("PARENT_ZIP"));
             copyText(r, row, QStringLiteral("Tel"), QStringLiteral("STUDENT_TEL"));
         },
-        stepFailedLine(QStringLiteral("ข้อมูลที่อยู่นักเรียนรหัส "), code));
+        QStringLiteral("ข้อมูลที่อยู่นักเรียนรหัส "), code);
 }
 
 void TGPAThread::detailsStep(const SourceRow &row, const QString &code, const QString &personId)
@@ -291,7 +291,7 @@ void TGPAThread::detailsStep(const SourceRow &row, const QString &code, const QS
             copyText(r, row, QStringLiteral("GuardianFirstName"), QStringLiteral("PARENT_FNAME"));
             copyText(r, row, QStringLiteral("GuardianLastName"), QStringLiteral("PARENT_LNAME"));
         },
-        stepFailedLine(QStringLiteral("ข้อมูลเพิ่มเติมนักเรียนรหัส "), code));
+        QStringLiteral("ข้อมูลเพิ่มเติมนักเรียนรหัส "), code);
 }
 
 void TGPAThread::educationStep(const SourceRow &row, const QString &code, const QString &personId)
@@ -371,7 +371,7 @@ void TGPAThread::educationStep(const SourceRow &row, const QString &code, const 
             put(r, QStringLiteral("CreditEarned"),
                 [&] { return decimalText(row, QStringLiteral("CREDIT_TRF")); });
         },
-        stepFailedLine(QStringLiteral("ข้อมูลการศึกษานักเรียนรหัส "), code));
+        QStringLiteral("ข้อมูลการศึกษานักเรียนรหัส "), code);
 }
 
 void TGPAThread::classRoomStep(const SourceRow &row, const QString &code, const QString &personId)
@@ -402,7 +402,7 @@ void TGPAThread::classRoomStep(const SourceRow &row, const QString &code, const 
                 put(r, QStringLiteral("ClassID"), [&] { return 15 - i; });
                 put(r, QStringLiteral("RoomID"), [&] { return room; });
             },
-            stepFailedLine(QStringLiteral("ข้อมูลห้องเรียนนักเรียนรหัส "), code));
+            QStringLiteral("ข้อมูลห้องเรียนนักเรียนรหัส "), code);
 }
 
 // ---------------------------------------------------------------- subjects and grades
@@ -430,8 +430,8 @@ void TGPAThread::gradeRow(const SourceRow &row, Counts &counts)
         ++counts.refused; // said under the student's own lines
         return;
     }
-    const Intake::Reading<qint64> year = Intake::wholeNumber(row.text(QStringLiteral("YEAR")));
-    const Intake::Reading<qint64> term = Intake::wholeNumber(row.text(QStringLiteral("TERM")));
+    const Intake::Reading<qint64> year = keyNumber(row.text(QStringLiteral("YEAR")));
+    const Intake::Reading<qint64> term = keyNumber(row.text(QStringLiteral("TERM")));
     if (!year.value || !term.value) {
         logRefusal(stepFailedLine(QStringLiteral("ข้อมูลผลการเรียนรหัส "), code),
                    !year.value ? keyReason(QStringLiteral("YEAR"), year)
@@ -458,6 +458,14 @@ void TGPAThread::gradeRow(const SourceRow &row, Counts &counts)
         ++counts.stored;
     else
         ++counts.refused;
+}
+
+Intake::Reading<qint64> TGPAThread::keyNumber(const QString &text)
+{
+    auto known = m_keyNumbers.constFind(text);
+    if (known == m_keyNumbers.constEnd())
+        known = m_keyNumbers.insert(text, Intake::wholeNumber(text));
+    return *known;
 }
 
 QString TGPAThread::subjectOf(const SourceRow &row, const QString &code, int year)
@@ -500,7 +508,7 @@ QString TGPAThread::subjectOf(const SourceRow &row, const QString &code, int yea
                 put(r, QStringLiteral("SubjectGroupID"), [&] { return numbers.groupId; });
                 put(r, QStringLiteral("SubjectSubGroupID"), [&] { return numbers.groupId * 10; });
             },
-            stepFailedLine(QStringLiteral("ข้อมูลวิชาเรียนรหัส "), code));
+            QStringLiteral("ข้อมูลวิชาเรียนรหัส "), code);
         subject = LookupValue(QStringLiteral("SubjectID"), subjectSql, {year, code}, false);
     }
     if (!subject.isEmpty())
@@ -546,7 +554,7 @@ bool TGPAThread::gradeStep(const SourceRow &row, const QString &student, const Q
             put(r, QStringLiteral("AssessQualityID"), assessment(row.text(QStringLiteral("QGrade"))));
             put(r, QStringLiteral("AssessLiteratureID"), assessment(row.text(QStringLiteral("LGrade"))));
         },
-        stepFailedLine(QStringLiteral("ข้อมูลผลการเรียนรหัส "), subjectCode));
+        QStringLiteral("ข้อมูลผลการเรียนรหัส "), subjectCode);
     if (stored && key.isEmpty())
         m_transcripts[person].insert({subject, term}, year);
     return stored;
@@ -639,6 +647,6 @@ void TGPAThread::ImportSchool()
             copyText(r, row, QStringLiteral("RegisterName"), QStringLiteral("NAME1"));
             copyText(r, row, QStringLiteral("DirectorName"), QStringLiteral("NAME2"));
         },
-        stepFailedLine(QStringLiteral("ข้อมูลสถานศึกษา"), QString()));
+        QStringLiteral("ข้อมูลสถานศึกษา"), QString());
     AddLog(stored ? CountText(1, 0, 0) : CountText(0, 1, 0));
 }

@@ -95,22 +95,32 @@ QList<Step> run(const GradeExportChoices &choices, const DbConnection &database)
     clock.start();
     if (!panel.start(worker, TiGPAThread::JobName))
         return steps;
+    const std::shared_ptr<JobProgress> progress = JobRegistry::find(TiGPAThread::JobName);
     QString status;
     qint64 since = 0;
+    bool ended = false;
+    // The panel stops following only after the tick that showed the ended run, its last lines
+    // included.
     while (panel.following()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        const JobSnapshot now = JobRegistry::find(TiGPAThread::JobName)->snapshot();
+        const JobSnapshot now = progress->snapshot();
+        if (ended)
+            continue;
         if (now.status != status || !now.running()) {
             if (!status.isEmpty())
                 steps << Step{status, clock.elapsed() - since};
             status = now.status;
             since = clock.elapsed();
-            if (!now.running())
-                break;
+            ended = !now.running();
         }
     }
-    if (JobRegistry::find(TiGPAThread::JobName)->snapshot().outcome != JobOutcome::Done)
-        std::printf("the run failed: %s\n", qPrintable(pane.toPlainText().right(400)));
+    const JobSnapshot done = progress->snapshot();
+    if (done.outcome != JobOutcome::Done) {
+        std::printf("the run failed: %s, %lld log lines\n", qPrintable(done.status),
+                    static_cast<long long>(done.log.size()));
+        for (const QString &line : done.log)
+            std::printf("  %s\n", qPrintable(line));
+    }
     return steps;
 }
 

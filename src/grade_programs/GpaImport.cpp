@@ -7,7 +7,6 @@
 #include "platform/dataset/DatabaseError.h"
 #include "platform/dataset/DbConnection.h"
 #include "platform/dataset/TargetWriter.h"
-#include "platform/intake/SchoolTexts.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -259,7 +258,7 @@ QString TGPAThread::namedId(const QString &table, const QString &idColumn, const
     const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
                             .arg(TargetWriter::quoted(idColumn), TargetWriter::quoted(table),
                                  TargetWriter::quoted(nameColumn));
-    const QString searched = SchoolTexts::lookupKey(name);
+    const QString searched = Intake::lookupKey(name);
     QString id = LookupValue(idColumn, sql, {searched}, false);
     if (id.isEmpty() && add) {
         (this->*add)(searched);
@@ -269,31 +268,61 @@ QString TGPAThread::namedId(const QString &table, const QString &idColumn, const
     return id;
 }
 
-TGPAThread::Place TGPAThread::place(const QString &tambon, const QString &district, const QString &province)
+std::optional<QString> TGPAThread::codeId(const QString &sourceColumn, const QString &text,
+                                          const QString &table, const QString &idColumn,
+                                          const QString &nameColumn)
 {
+    return m_intake.lookup(sourceColumn, text, [&](const QString &key) {
+        return namedId(table, idColumn, nameColumn, key, nullptr);
+    });
+}
+
+TGPAThread::Place TGPAThread::place(const SourceRow &row, const QString &tambon, const QString &district,
+                                    const QString &province)
+{
+    // A name is looked for within its parent only: under a parent not found it is not said again.
+    const auto within = [this](const QString &column, const QString &sql, const QString &parent) {
+        return [this, column, sql, parent](const QString &key) {
+            return parent.isEmpty() ? LookupValue(column, sql, {key})
+                                    : LookupValue(column, sql, {key, parent.toInt()});
+        };
+    };
     Place found;
-    found.province = LookupValue(QStringLiteral("ProvinceID"),
-                                 QStringLiteral("SELECT ProvinceID FROM ComBProvince WHERE ProvinceName = ?"),
-                                 {SchoolTexts::lookupKey(province)});
+    found.province =
+        m_intake
+            .lookup(province, row.text(province),
+                    within(QStringLiteral("ProvinceID"),
+                           QStringLiteral("SELECT ProvinceID FROM ComBProvince WHERE ProvinceName = ?"),
+                           QString()))
+            .value_or(QString());
     if (found.province.isEmpty())
         return found;
-    found.district = LookupValue(
-        QStringLiteral("DistrictID"),
-        QStringLiteral("SELECT DistrictID FROM ComBDistrict WHERE DistrictName = ? AND ProvinceID = ?"),
-        {SchoolTexts::lookupKey(district), found.province.toInt()});
+    found.district =
+        m_intake
+            .lookup(
+                district, row.text(district),
+                within(QStringLiteral("DistrictID"),
+                       QStringLiteral(
+                           "SELECT DistrictID FROM ComBDistrict WHERE DistrictName = ? AND ProvinceID = ?"),
+                       found.province))
+            .value_or(QString());
     if (found.district.isEmpty())
         return found;
     found.tambon =
-        LookupValue(QStringLiteral("TambonID"),
-                    QStringLiteral("SELECT TambonID FROM ComBTambon WHERE TambonName = ? AND DistrictID = ?"),
-                    {SchoolTexts::lookupKey(tambon), found.district.toInt()});
+        m_intake
+            .lookup(tambon, row.text(tambon),
+                    within(QStringLiteral("TambonID"),
+                           QStringLiteral(
+                               "SELECT TambonID FROM ComBTambon WHERE TambonName = ? AND DistrictID = ?"),
+                           found.district))
+            .value_or(QString());
     return found;
 }
 
 QVariantList TGPAThread::findKey(const QString &table, const QStringList &columns, const QVariantList &values,
                                  QStringList &keyColumns)
 {
-    const TableInfo *info = m_writer->table(table);
+    const TableInfo *info = tableOf(table);
     if (!info)
         throw DatabaseError(QStringLiteral("ไม่พบตาราง ") + table);
     const QString id = table + QLatin1Char('|') + columns.join(QLatin1Char('|'));
@@ -305,6 +334,14 @@ QVariantList TGPAThread::findKey(const QString &table, const QStringList &column
     QVariantList key;
     m_writer->findRow(*it, int(keyColumns.size()), values, key);
     return key;
+}
+
+const TableInfo *TGPAThread::tableOf(const QString &name)
+{
+    auto known = m_tables.constFind(name);
+    if (known == m_tables.constEnd())
+        known = m_tables.insert(name, m_writer->table(name));
+    return *known;
 }
 
 void TGPAThread::put(TargetRow &row, const QString &column, const std::function<Value()> &value)
@@ -320,20 +357,47 @@ void TGPAThread::put(TargetRow &row, const QString &column, const std::function<
     }
 }
 
-void TGPAThread::logRefusal(const QString &message, const QString &logText, const QString &code)
+void TGPAThread::put(TargetRow &row, const QString &column, const QVariant &value)
 {
-    AddLog(message);
-    AddLog(logText + code + QStringLiteral(" จัดเก็บไม่ได้"));
+    try {
+        row.set(column, value);
+    } catch (const ValueTooLongError &) {
+        throw;
+    } catch (const DatabaseError &) {
+        // a value the column cannot take: skipped
+    }
+}
+
+QString TGPAThread::stepFailedLine(const QString &stepText, const QString &code)
+{
+    return stepText + code + QStringLiteral(" จัดเก็บไม่ได้");
+}
+
+void TGPAThread::logRefusal(const QString &failedLine, const QString &reason)
+{
+    AddLog(failedLine);
+    AddLog(QStringLiteral("  ") + reason);
 }
 
 bool TGPAThread::writeStep(const QString &table, const QStringList &keyColumns, const QVariantList &keyValues,
                            const std::function<void(TargetRow &row, bool isNew, QString &refusal)> &set,
-                           const QString &logText, const QString &code)
+                           const QString &stepText, const QString &code)
 {
     QStringList rowKeyColumns;
     const QVariantList key = findKey(table, keyColumns, keyValues, rowKeyColumns);
+    return writeKnown(table, rowKeyColumns, key, set, stepText, code);
+}
+
+bool TGPAThread::writeKnown(const QString &table, const QStringList &rowKeyColumns, const QVariantList &key,
+                            const std::function<void(TargetRow &row, bool isNew, QString &refusal)> &set,
+                            const QString &stepText, const QString &code)
+{
+    const auto refused = [&](const QString &reason) {
+        m_intake.takeLines(); // the row is told by its failed-row line
+        logRefusal(stepText.isEmpty() ? Intake::failedRowLine(code) : stepFailedLine(stepText, code), reason);
+    };
     TargetRow row;
-    row.table = m_writer->table(table);
+    row.table = tableOf(table);
     QString refusal;
     try {
         set(row, key.isEmpty(), refusal);
@@ -341,13 +405,20 @@ bool TGPAThread::writeStep(const QString &table, const QStringList &keyColumns, 
         refusal = error.message();
     }
     if (!refusal.isEmpty()) {
-        logRefusal(refusal, logText, code);
+        refused(refusal);
         return false;
     }
     put(row, QStringLiteral("Version"), [this] { return stamp(); });
     put(row, QStringLiteral("UserID"), [this] { return m_userId; });
-    return m_batch->row([&] { m_writer->writeRow(row, rowKeyColumns, key); },
-                        [&](const DatabaseError &error) { logRefusal(error.message(), logText, code); });
+    const bool stored = m_batch->statementRow([&] { m_writer->writeRow(row, rowKeyColumns, key); },
+                                              [&](const DatabaseError &error) { refusal = error.message(); });
+    if (!stored) {
+        refused(refusal);
+        return false;
+    }
+    for (const QString &line : m_intake.takeLines())
+        AddLog(line);
+    return true;
 }
 
 // ---------------------------------------------------------------- the generated citizen id
@@ -400,54 +471,20 @@ int TGPAThread::fixedMajorId(const QString &name)
     return int(names.indexOf(name)) + 1;
 }
 
-QDate TGPAThread::sourceDate(const QString &text)
-{
-    const QString t = text.trimmed();
-    QDate date;
-    if (t.size() >= 10 && t[4] == QLatin1Char('-'))
-        date = QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd"));
-    else {
-        const QStringList parts = t.section(QLatin1Char(' '), 0, 0).split(QLatin1Char('/'));
-        bool dayOk = false, monthOk = false, yearOk = false;
-        if (parts.size() == 3) {
-            const int day = parts[0].toInt(&dayOk), month = parts[1].toInt(&monthOk);
-            const int year = parts[2].toInt(&yearOk);
-            if (dayOk && monthOk && yearOk && parts[2].size() == 4)
-                date = QDate(year, month, day);
-        }
-    }
-    if (date.isValid() && date.year() > 2500)
-        date = date.addYears(-543);
-    return date;
-}
-
-bool TGPAThread::wholeNumber(const QString &text, int &value)
-{
-    bool ok = false;
-    value = text.trimmed().toInt(&ok);
-    return ok;
-}
-
-TGPAThread::SubjectNumbers TGPAThread::subjectNumbers(const QString &credit, const QString &hour,
-                                                      const QString &courseId, const QString &typeId,
-                                                      const QString &groupId)
+TGPAThread::SubjectNumbers TGPAThread::subjectNumbers(std::optional<double> credit,
+                                                      std::optional<qint64> hour, const QString &courseId,
+                                                      const QString &typeId, const QString &groupId)
 {
     SubjectNumbers numbers;
-    bool ok = false;
-    if (!credit.isEmpty()) {
-        numbers.credits = credit.toDouble(&ok);
-        if (!ok)
-            numbers.credits = 0;
-    } else if (!hour.isEmpty()) {
-        numbers.credits = hour.toDouble(&ok) / 40.0;
-        if (!ok)
-            numbers.credits = 0;
-    }
-    if (!hour.isEmpty())
-        numbers.hours = hour.toInt(&ok);
-    else if (!credit.isEmpty())
+    if (credit)
+        numbers.credits = *credit;
+    else if (hour)
+        numbers.credits = double(*hour) / 40.0;
+    if (hour)
+        numbers.hours = int(*hour);
+    else if (credit)
         // a small margin keeps 1.15 × 40 at 46 where the binary product is 45.999…
-        numbers.hours = int(credit.toDouble() * 40.0 + 1e-9);
+        numbers.hours = int(*credit * 40.0 + 1e-9);
     int type =
         typeId.size() > 1 && typeId[1].isDigit() && typeId[1].unicode() < 128 ? typeId[1].digitValue() : 3;
     if (courseId == QLatin1String("02")) {
@@ -458,10 +495,9 @@ TGPAThread::SubjectNumbers TGPAThread::subjectNumbers(const QString &credit, con
     } else if (type == 3)
         type = 9;
     numbers.typeId = type;
-    int group = groupId.trimmed().toInt(&ok);
-    if (!ok || group == 0 || group > 9 || type == 9)
-        group = 9;
-    numbers.groupId = group;
+    // the group is a code of the GPA program: anything but 1 to 9 is group 9
+    const qint64 group = Intake::wholeNumber(groupId).value.value_or(0);
+    numbers.groupId = group < 1 || group > 9 || type == 9 ? 9 : int(group);
     return numbers;
 }
 

@@ -2,8 +2,9 @@
 
 #include "platform/dataset/RowSource.h"
 
-#include <QSet>
+#include <QHash>
 #include <QString>
+#include <QVariant>
 
 // The current row of a GPA source statement, read through the text form of
 // its values: a number as plain decimal text, a null as "". A column the
@@ -15,13 +16,15 @@ class SourceRow
     explicit SourceRow(RowSource &rows);
 
     QString text(const QString &column) const;
-    bool has(const QString &column) const
-    {
-        return m_names.contains(column) || m_columns.contains(column.toUpper());
-    }
+    // The value as the source gives it (a null as a null).
+    QVariant value(const QString &column) const;
+    bool has(const QString &column) const { return index(column) >= 0; }
 
   private:
+    // The position of the first column of that name, as spelled or in any case; -1 when none.
+    int index(const QString &column) const;
+    int found(const QString &column) const;
+
     RowSource &m_rows;
-    QSet<QString> m_names;   // as the source spells them
-    QSet<QString> m_columns; // upper case
+    QHash<QString, int> m_positions; // by the name as spelled, and by its upper case
 };

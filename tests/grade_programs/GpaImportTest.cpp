@@ -3,6 +3,7 @@
 
 #include "grade_programs/GpaImport.h"
 #include "grade_programs/FSystemImportFromeGPA.h"
+#include "platform/intake/ValueIntake.h"
 #include "support/GpaSource.h"
 #include "support/ScreenFixture.h"
 #include "support/TemplateDb.h"
@@ -52,27 +53,8 @@ TEST(GpaRules, GenderRoomAndMajor)
     EXPECT_EQ(TGPAThread::fixedMajorId("ศิลป์-คำนวณ"), 0);
 }
 
-TEST(GpaRules, DatesWholeNumbersAndSchoolName)
+TEST(GpaRules, SchoolName)
 {
-    const struct {
-        QString text;
-        QDate date;
-    } dates[] = {{"1987-03-05 00:00:00", QDate(1987, 3, 5)},
-                 {"5/3/2530", QDate(1987, 3, 5)},
-                 {"05/03/1987", QDate(1987, 3, 5)},
-                 {"2530-03-05", QDate(1987, 3, 5)},
-                 {"5 มี.ค. 2530", QDate()},
-                 {"31/2/2530", QDate()},
-                 {"5/3/30", QDate()}};
-    for (const auto &c : dates)
-        EXPECT_EQ(TGPAThread::sourceDate(c.text), c.date) << c.text.toStdString();
-
-    int value = 0;
-    EXPECT_TRUE(TGPAThread::wholeNumber("2566", value));
-    EXPECT_EQ(value, 2566);
-    for (const QString text : {"", "2566.5", "ปี"})
-        EXPECT_FALSE(TGPAThread::wholeNumber(text, value)) << text.toStdString();
-
     const struct {
         QString name, school;
     } names[] = {{"โรงเรียนบ้านนา", "บ้านนา"},
@@ -85,31 +67,38 @@ TEST(GpaRules, DatesWholeNumbersAndSchoolName)
 
 TEST(GpaRules, CreditsHoursTypeGroupAndAssessment)
 {
+    const std::optional<double> noCredit;
+    const std::optional<qint64> noHour;
     const struct {
-        QString credit, hour, course, type, group;
+        std::optional<double> credit;
+        std::optional<qint64> hour;
+        QString course, type, group;
         double credits;
         int hours, typeId, groupId;
     } cases[] = {
-        {"1.5", "", "01", "11", "2", 1.5, 60, 1, 2},
-        {"", "80", "01", "11", "2", 2, 80, 1, 2},
-        {"1", "60", "01", "11", "2", 1, 60, 1, 2},
-        {"", "", "01", "11", "2", 0, 0, 1, 2},
-        {"1.0625", "", "01", "11", "2", 1.0625, 42, 1, 2},
-        {"1.15", "", "01", "11", "2", 1.15, 46, 1, 2},
-        {"1", "", "02", "13", "5", 1, 40, 2, 5},
-        {"1", "", "01", "13", "5", 1, 40, 9, 9},
-        {"1", "", "02", "14", "5", 1, 40, 9, 9},
-        {"1", "", "01", "14", "5", 1, 40, 4, 5},
-        {"1", "", "01", "1", "5", 1, 40, 9, 9},
-        {"1", "", "01", "15", "0", 1, 40, 5, 9},
-        {"1", "", "01", "15", "", 1, 40, 5, 9},
-        {"1", "", "01", "15", "12", 1, 40, 5, 9},
-        {"x", "y", "01", "11", "2", 0, 0, 1, 2},
+        {1.5, noHour, "01", "11", "2", 1.5, 60, 1, 2},
+        {noCredit, 80, "01", "11", "2", 2, 80, 1, 2},
+        {1, 60, "01", "11", "2", 1, 60, 1, 2},
+        {noCredit, noHour, "01", "11", "2", 0, 0, 1, 2},
+        {1.0625, noHour, "01", "11", "2", 1.0625, 42, 1, 2},
+        {1.15, noHour, "01", "11", "2", 1.15, 46, 1, 2},
+        {1, noHour, "02", "13", "5", 1, 40, 2, 5},
+        {1, noHour, "01", "13", "5", 1, 40, 9, 9},
+        {1, noHour, "02", "14", "5", 1, 40, 9, 9},
+        {1, noHour, "01", "14", "5", 1, 40, 4, 5},
+        {1, noHour, "01", "1", "5", 1, 40, 9, 9},
+        {1, noHour, "01", "15", "0", 1, 40, 5, 9},
+        {1, noHour, "01", "15", "", 1, 40, 5, 9},
+        {1, noHour, "01", "15", "12", 1, 40, 5, 9},
+        {1, noHour, "01", "15", "x", 1, 40, 5, 9},
+        {1, noHour, "01", "15", " 4 ", 1, 40, 5, 4},
     };
     for (const auto &c : cases) {
         const auto n = TGPAThread::subjectNumbers(c.credit, c.hour, c.course, c.type, c.group);
-        EXPECT_DOUBLE_EQ(n.credits, c.credits) << c.credit.toStdString() << "/" << c.hour.toStdString();
-        EXPECT_EQ(n.hours, c.hours) << c.credit.toStdString() << "/" << c.hour.toStdString();
+        const std::string given =
+            std::to_string(c.credit.value_or(-1)) + "/" + std::to_string(c.hour.value_or(-1));
+        EXPECT_DOUBLE_EQ(n.credits, c.credits) << given;
+        EXPECT_EQ(n.hours, c.hours) << given;
         EXPECT_EQ(n.typeId, c.typeId) << c.course.toStdString() << " " << c.type.toStdString();
         EXPECT_EQ(n.groupId, c.groupId) << c.type.toStdString() << " " << c.group.toStdString();
     }
@@ -169,7 +158,7 @@ QVariantMap student(const QString &code, const QVariantMap &more = {})
                        {"PARENT_CWD", "สมุทรสงคราม"},
                        {"FATHER_TITLE", "นาย"},
                        {"FATHER_FNAME", "สมศักดิ์"},
-                       {"MOTHER_TITLE", "ไม่มีคำนำหน้านี้"},
+                       {"MOTHER_TITLE", "นาง"},
                        {"COMMENT1", "หมายเหตุ"},
                        {"01", 3.5},
                        {"ONET 20", 45.25},
@@ -311,6 +300,22 @@ struct GpaImportTest : ScreenFixture {
                      {code});
     }
 
+    // A count line, numbered as the log numbers it.
+    static QString counted(int line, int stored, int refused, int notFound)
+    {
+        return QStringLiteral("%1: ").arg(line) + Worker::CountText(stored, refused, notFound);
+    }
+
+    // The lines of a run but its count lines.
+    static QStringList problems(const JobSnapshot &done)
+    {
+        static const QRegularExpression count(
+            "^\\d+: จัดเก็บ \\d+ รายการ จัดเก็บไม่ได้ \\d+ รายการ ไม่พบรหัส \\d+ รายการ$");
+        QStringList lines = done.log;
+        lines.removeIf([](const QString &line) { return count.match(line).hasMatch(); });
+        return lines;
+    }
+
     QList<int> counts()
     {
         QList<int> result;
@@ -324,7 +329,7 @@ struct GpaImportTest : ScreenFixture {
 
 TEST_F(GpaImportTest, ImportsStudentsGradesAndSchoolAndAReimportChangesNothing)
 {
-    source->add("STUDENT", student("11111"));
+    source->add("STUDENT", student("11111", {{"MOTHER_TITLE", "ไม่มีคำนำหน้านี้"}}));
     source->add("STUDENT", student("22222", {{"SEX", "2"},
                                              {"PPLID", "1-1007-00000-02-2"},
                                              {"BDATE", "5/3/2530"},
@@ -340,7 +345,9 @@ TEST_F(GpaImportTest, ImportsStudentsGradesAndSchoolAndAReimportChangesNothing)
     const QList<int> before = counts();
     JobSnapshot done = run();
     EXPECT_EQ(done.status, TGPAThread::EndText());
-    EXPECT_EQ(done.log, QStringList());
+    const QStringList said = {"1: รหัส11111 ช่อง MOTHER_TITLE: ไม่รู้จัก \"ไม่มีคำนำหน้านี้\" ช่องนี้คงไว้ตามเดิม",
+                              counted(2, 2, 0, 0), counted(3, 3, 0, 0), counted(4, 1, 0, 0)};
+    EXPECT_EQ(done.log, said);
     EXPECT_EQ(done.totalPosition, 200);
 
     // the person
@@ -398,7 +405,7 @@ TEST_F(GpaImportTest, ImportsStudentsGradesAndSchoolAndAReimportChangesNothing)
     EXPECT_EQ(first[6] - before[6], 3);
     done = run();
     EXPECT_EQ(done.status, TGPAThread::EndText());
-    EXPECT_EQ(done.log, QStringList()) << "a re-import logs no failure";
+    EXPECT_EQ(done.log, said) << "a re-import says the same";
     EXPECT_EQ(counts(), first) << "a re-import adds no row";
     EXPECT_EQ(person("PID", "11111").toString(), "1100700000011");
 }
@@ -431,8 +438,10 @@ TEST_F(GpaImportTest, ACodeTooLongIsRefusedWithItsLineAndAPplidWithBlanksIsTheSt
         const JobSnapshot done = run();
         EXPECT_EQ(done.status, TGPAThread::EndText());
         EXPECT_EQ(done.log,
-                  QStringList({"1: '" + longCode + "' ยาว 14 ตัวอักษร เกินขนาดของ PersonCode (13 ตัวอักษร)",
-                               "2: ประวัตินักเรียนรหัส " + longCode + " จัดเก็บไม่ได้"}));
+                  QStringList({"1: รหัส" + longCode + " จัดเก็บไม่ได้",
+                               "2:   '" + longCode + "' ยาว 14 ตัวอักษร เกินขนาดของ PersonCode (13 ตัวอักษร)",
+                               "3:   ผลการเรียนของนักเรียนรหัสนี้ 1 รายการจึงไม่ได้จัดเก็บ", counted(4, 1, 1, 0),
+                               counted(5, 1, 1, 0), counted(6, 1, 0, 0)}));
         EXPECT_EQ(counts()[0] - before[0], 1) << "no person without a code, none added by the second run";
         EXPECT_EQ(value("SELECT COUNT(*) FROM ComMPerson WHERE ifnull(PersonCode, '') = ''").toInt(), 0);
         EXPECT_EQ(counts()[6] - before[6], 1) << "the grade of the refused student is not stored";
@@ -449,7 +458,7 @@ TEST_F(GpaImportTest, ATeacherWithTheStudentsCodeKeepsNoGrades)
     source->add("STUDENT", student("55555"));
     grade("55555", "ท31101", "2565", "1");
     const JobSnapshot done = run();
-    EXPECT_EQ(done.log, QStringList());
+    EXPECT_EQ(problems(done), QStringList());
     EXPECT_EQ(value("SELECT COUNT(*) FROM RegTTranscript t JOIN ComMPerson p ON p.PersonID = t.PersonID "
                     "WHERE p.PersonTypeID = 1")
                   .toInt(),
@@ -468,13 +477,116 @@ TEST_F(GpaImportTest, BadRowsAreLoggedAndTheRunGoesOn)
     grade("66666", "ท31101", "2565", "1");
     const JobSnapshot done = run();
     EXPECT_EQ(done.status, TGPAThread::EndText());
-    ASSERT_EQ(done.log.size(), 3) << done.log.join('\n').toStdString();
-    EXPECT_EQ(done.log[0], "1: ประวัตินักเรียนรหัส  จัดเก็บไม่ได้");
-    EXPECT_EQ(done.log[1], "2: นักเรียนรหัส 66666: DATE_IN \"เมื่อวาน\" ไม่ใช่วันที่ที่อ่านได้ "
-                           "จึงไม่ได้จัดเก็บวันที่นี้");
-    EXPECT_EQ(done.log[2], "3: ข้อมูลผลการเรียนรหัส ท31101 จัดเก็บไม่ได้");
+    EXPECT_EQ(done.log,
+              QStringList({"1: แถวที่ 1 ไม่มีรหัส ไม่ได้จัดเก็บ",
+                           "2: รหัส66666 ช่อง DATE_IN: \"เมื่อวาน\" ไม่ใช่วันที่ ช่องนี้คงไว้ตามเดิม", counted(3, 1, 1, 0),
+                           "4: ข้อมูลผลการเรียนรหัส ท31101 จัดเก็บไม่ได้", "5:   ช่อง YEAR: \"2565.5\" ไม่ใช่จำนวนเต็ม",
+                           counted(6, 1, 1, 0), counted(7, 1, 0, 0)}));
     EXPECT_EQ(of("RegTEducation", "COUNT(*)", "66666").toInt(), 1) << "stored without its date";
     EXPECT_EQ(of("RegTTranscript", "COUNT(*)", "66666").toInt(), 1);
+}
+
+// Every value of the source goes through the intake: each value that cannot be
+// read has the intake's line and its row is stored without it; a text too long
+// for its column refuses its row with the failed-row line and the reason.
+TEST_F(GpaImportTest, ValuesNotReadAreSaidInTheIntakesWordsAndTheRestIsStored)
+{
+    const QString longName(31, QChar(0x0E01));
+    source->add("STUDENT", student("81001", {{"BDATE", "31/2/2550"},     // a date that is none
+                                             {"STUDENT_CWD", "เชียงใหม"}, // a province no table holds
+                                             {"01", "สามจุดห้า"},          // a score that is no number
+                                             {"FATHER_FNAME", longName}, // too long for its column
+                                             {"DATE_IN", "16/5/2565"}}));
+    source->add("STUDENT", student("81002"));
+    subject("ว30101", "11", "2", "หนึ่ง", 80);
+    grade("81001", "ท31101", "2565", "1", "A");
+    grade("81001", "ว30101", "2565", "1", "3");
+    grade("81002", "ท31101", "2565", "1");
+
+    const JobSnapshot done = run();
+    EXPECT_EQ(done.status, TGPAThread::EndText());
+    EXPECT_EQ(done.log,
+              QStringList({"1: รหัส81001 ช่อง BDATE: \"31/2/2550\" ไม่ใช่วันที่ ช่องนี้คงไว้ตามเดิม",
+                           "2: รหัส81001 ช่อง STUDENT_CWD: ไม่รู้จัก \"เชียงใหม\" ช่องนี้คงไว้ตามเดิม",
+                           "3: ข้อมูลเพิ่มเติมนักเรียนรหัส 81001 จัดเก็บไม่ได้",
+                           "4:   " + Intake::tooLongReason(longName, "FatherFirstName", 30),
+                           "5: รหัส81001 ช่อง 01: \"สามจุดห้า\" ไม่ใช่ตัวเลข ช่องนี้คงไว้ตามเดิม", counted(6, 2, 0, 0),
+                           "7: รหัส81001 ช่อง GRADE_ID วิชา ท31101 ปี 2565 ภาค 1: ไม่รู้จัก \"A\" ช่องนี้คงไว้ตามเดิม",
+                           "8: รหัสว30101 ช่อง CREDIT: \"หนึ่ง\" ไม่ใช่ตัวเลข ช่องนี้คงไว้ตามเดิม", counted(9, 3, 0, 0),
+                           counted(10, 1, 0, 0)}));
+
+    // the student: every value but those
+    EXPECT_EQ(person("FirstName", "81001").toString(), "สมชาย");
+    EXPECT_TRUE(person("BirthDate", "81001").isNull());
+    EXPECT_EQ(person("PID", "81001").toString(), "1100700000011");
+    EXPECT_EQ(of("ComMAddress", "RHomeNo", "81001").toString(), "1 หมู่ 2");
+    EXPECT_TRUE(of("ComMAddress", "RProvinceID", "81001").isNull());
+    EXPECT_EQ(of("ComMAddress", "ProvinceID", "81001").toInt(), 75);
+    EXPECT_EQ(of("RegMStudent", "COUNT(*)", "81001").toInt(), 0) << "the refused row only";
+    EXPECT_TRUE(of("RegTEducation", "ThaiScore", "81001").isNull());
+    EXPECT_EQ(of("RegTEducation", "StartDate", "81001").toString().left(10), "2022-05-16");
+    EXPECT_DOUBLE_EQ(of("RegTEducation", "ONetGPA", "81001").toDouble(), 45.25);
+    EXPECT_EQ(of("RegTClassRoom", "COUNT(*)", "81001").toInt(), 3);
+    // the subject takes its credits from its hours; the grade is stored without its grade
+    EXPECT_DOUBLE_EQ(value("SELECT Credits FROM RegMSubject WHERE SubjectCode = 'ว30101'").toDouble(), 2.0);
+    EXPECT_EQ(value("SELECT SubjectHours FROM RegMSubject WHERE SubjectCode = 'ว30101'").toInt(), 80);
+    EXPECT_EQ(of("RegTTranscript", "COUNT(*)", "81001").toInt(), 2);
+    EXPECT_TRUE(of("RegTTranscript", "GradeID", "81001",
+                   "AND t.SubjectID = (SELECT SubjectID FROM RegMSubject "
+                   "WHERE SubjectCode = 'ท31101')")
+                    .isNull());
+    EXPECT_EQ(of("RegTTranscript", "AssessQualityID", "81001",
+                 "AND t.SubjectID = (SELECT SubjectID FROM "
+                 "RegMSubject WHERE SubjectCode = 'ท31101')")
+                  .toInt(),
+              4);
+    // the other student whole
+    EXPECT_EQ(of("RegMStudent", "FatherFirstName", "81002").toString(), "สมศักดิ์");
+    EXPECT_DOUBLE_EQ(of("RegTEducation", "ThaiScore", "81002").toDouble(), 3.5);
+    EXPECT_EQ(of("RegTTranscript", "GradeID", "81002").toInt(), 1);
+}
+
+// A student the register cannot take (a name or code too long) is refused
+// whole: nothing of it is written, also over a person stored before, and none
+// of its grades; its lines say how many grades that is, and the counts of
+// both phases count its rows.
+TEST_F(GpaImportTest, AStudentNotStoredTakesNoneOfItsGradesAndSaysHowMany)
+{
+    const QString longName(35, QChar(0x0E01)); // the source takes 35 characters, the register 30
+    const QString longCode = "12345678901234";
+    source->add("STUDENT", student("82003"));
+    grade("82003", "ท31101", "2565", "1");
+    ASSERT_EQ(problems(run()), QStringList());
+
+    makeSource();
+    source->add("STUDENT", student("82001", {{"FNAME", longName}}));
+    source->add("STUDENT", student(longCode));
+    source->add("STUDENT", student("82003", {{"FNAME", longName}, {"STUDENT_ADDRESS", "ที่อยู่ใหม่"}}));
+    source->add("STUDENT", student("82004"));
+    for (const QString term : {"1", "2"}) {
+        grade("82001", "ท31101", "2565", term);
+        grade("82003", "ท31101", "2565", term, "3");
+    }
+    grade(longCode, "ท31101", "2565", "1");
+    grade("82004", "ท31101", "2565", "1");
+    const JobSnapshot done = run();
+    EXPECT_EQ(done.status, TGPAThread::EndText());
+    const QString nameReason = "  " + Intake::tooLongReason(longName, "FirstName", 30);
+    EXPECT_EQ(
+        done.log,
+        QStringList({"1: รหัส82001 จัดเก็บไม่ได้", "2: " + nameReason,
+                     "3:   ผลการเรียนของนักเรียนรหัสนี้ 2 รายการจึงไม่ได้จัดเก็บ", "4: รหัส" + longCode + " จัดเก็บไม่ได้",
+                     "5:   " + Intake::tooLongReason(longCode, "PersonCode", 13),
+                     "6:   ผลการเรียนของนักเรียนรหัสนี้ 1 รายการจึงไม่ได้จัดเก็บ", "7: รหัส82003 จัดเก็บไม่ได้",
+                     "8: " + nameReason, "9:   ผลการเรียนของนักเรียนรหัสนี้ 2 รายการจึงไม่ได้จัดเก็บ",
+                     counted(10, 1, 3, 0), counted(11, 1, 5, 0), counted(12, 1, 0, 0)}));
+    EXPECT_EQ(value("SELECT COUNT(*) FROM ComMPerson WHERE PersonCode IN ('82001', ?)", {longCode}).toInt(),
+              0);
+    EXPECT_EQ(person("FirstName", "82003").toString(), "สมชาย");
+    EXPECT_EQ(of("ComMAddress", "RHomeNo", "82003").toString(), "1 หมู่ 2") << "nothing of it written";
+    EXPECT_EQ(of("RegTTranscript", "COUNT(*)", "82003").toInt(), 1);
+    EXPECT_EQ(of("RegTTranscript", "GradeID", "82003").toInt(), 1) << "its stored grade as it was";
+    EXPECT_EQ(of("RegTTranscript", "COUNT(*)", "82004").toInt(), 1);
 }
 
 // An unreadable date leaves its field empty on a new row and as it was on a
@@ -495,7 +607,7 @@ TEST_F(GpaImportTest, AnUnreadableDateKeepsTheStudentAndTheGrades)
         ++n;
         makeSource();
         source->add("STUDENT", student(stored, {{c.field, "2020-06-01 00:00:00"}}));
-        ASSERT_EQ(run().log, QStringList());
+        ASSERT_EQ(problems(run()), QStringList());
 
         makeSource();
         for (const QString &code : {added, stored})
@@ -504,8 +616,8 @@ TEST_F(GpaImportTest, AnUnreadableDateKeepsTheStudentAndTheGrades)
         grade(added, "ท31101", "2565", "2");
         const JobSnapshot done = run();
         EXPECT_EQ(done.status, TGPAThread::EndText());
-        const QString line = "%1: นักเรียนรหัส %2: " + c.field + " \"31/2/2550\" ไม่ใช่วันที่ที่อ่านได้ จึงไม่ได้จัดเก็บวันที่นี้";
-        EXPECT_EQ(done.log, (QStringList{line.arg(1).arg(added), line.arg(2).arg(stored)}));
+        const QString line = "%1: รหัส%2 ช่อง " + c.field + ": \"31/2/2550\" ไม่ใช่วันที่ ช่องนี้คงไว้ตามเดิม";
+        EXPECT_EQ(problems(done), (QStringList{line.arg(1).arg(added), line.arg(2).arg(stored)}));
         EXPECT_TRUE(of(c.table, c.column, added).isNull());
         EXPECT_EQ(of(c.table, c.column, stored).toString().left(10), "2020-06-01");
         for (const QString &code : {added, stored}) {
@@ -523,9 +635,9 @@ TEST_F(GpaImportTest, ASourceWithoutTheSchoolTablesGivesItsStudentsAndGrades)
         QStringList omit;
         QString line;
     } cases[] = {
-        {{"SCHOOL"}, "1: ไม่พบตาราง SCHOOL ในแฟ้ม GPA.db จึงไม่ได้โอนข้อมูลสถานศึกษา"},
-        {{"DEPART"}, "1: ไม่พบตาราง DEPART ในแฟ้ม GPA.db จึงไม่ได้โอนข้อมูลสถานศึกษา"},
-        {{"SCHOOL", "DEPART"}, "1: ไม่พบตาราง SCHOOL, DEPART ในแฟ้ม GPA.db จึงไม่ได้โอนข้อมูลสถานศึกษา"},
+        {{"SCHOOL"}, "3: ไม่พบตาราง SCHOOL ในแฟ้ม GPA.db จึงไม่ได้โอนข้อมูลสถานศึกษา"},
+        {{"DEPART"}, "3: ไม่พบตาราง DEPART ในแฟ้ม GPA.db จึงไม่ได้โอนข้อมูลสถานศึกษา"},
+        {{"SCHOOL", "DEPART"}, "3: ไม่พบตาราง SCHOOL, DEPART ในแฟ้ม GPA.db จึงไม่ได้โอนข้อมูลสถานศึกษา"},
     };
     const QString schoolBefore = value("SELECT SchoolName FROM ComMSchool").toString();
     int n = 0;
@@ -538,7 +650,8 @@ TEST_F(GpaImportTest, ASourceWithoutTheSchoolTablesGivesItsStudentsAndGrades)
         const JobSnapshot done = run();
         EXPECT_EQ(done.status, TGPAThread::EndText());
         EXPECT_EQ(done.totalPosition, 200);
-        EXPECT_EQ(done.log, QStringList{c.line});
+        EXPECT_EQ(done.log,
+                  QStringList({counted(1, 1, 0, 0), counted(2, 1, 0, 0), c.line, counted(4, 0, 0, 0)}));
         EXPECT_EQ(person("FirstName", code).toString(), "สมชาย");
         EXPECT_EQ(of("RegTEducation", "COUNT(*)", code).toInt(), 1);
         EXPECT_EQ(of("RegTTranscript", "COUNT(*)", code).toInt(), 1);
@@ -566,8 +679,9 @@ TEST_F(GpaImportTest, AFailedPhaseLeavesItsLineAndItsEarlierRows)
     const JobSnapshot done = run();
     EXPECT_EQ(done.outcome, JobOutcome::Failed);
     EXPECT_EQ(done.status, TGPAThread::FailedText());
-    ASSERT_EQ(done.log.size(), 1);
-    EXPECT_TRUE(done.log[0].startsWith("1: กำลังโอนแฟ้มผลการเรียน: ")) << done.log[0].toStdString();
+    ASSERT_EQ(done.log.size(), 2);
+    EXPECT_EQ(done.log[0], counted(1, 1, 0, 0));
+    EXPECT_TRUE(done.log[1].startsWith("2: กำลังโอนแฟ้มผลการเรียน: ")) << done.log[1].toStdString();
     EXPECT_EQ(person("FirstName", "88888").toString(), "สมชาย");
     EXPECT_EQ(value("SELECT SchoolName FROM ComMSchool").toString(), schoolBefore)
         << "the school phase never ran";
@@ -596,7 +710,7 @@ TEST_F(GpaImportTest, AnExistingSubjectIsLeftAsItWasAndTakesTheGrades)
     source->add("STUDENT", student("13131"));
     grade("13131", "ท31101", "2565", "1", "3");
     const JobSnapshot done = run();
-    EXPECT_EQ(done.log, QStringList());
+    EXPECT_EQ(problems(done), QStringList());
     EXPECT_EQ(subjectRow(), before) << "name, credits, hours, type, group and stamp all kept";
     EXPECT_EQ(of("RegTTranscript", "SubjectID", "13131").toInt(),
               value("SELECT SubjectID FROM RegMSubject WHERE SubjectCode = 'ท31101'").toInt());
@@ -612,7 +726,7 @@ TEST_F(GpaImportTest, AProgrammeAndACauseWithAnApostropheAreAddedOnceAndFoundAga
     for (int pass = 1; pass <= 2; ++pass) {
         SCOPED_TRACE(pass);
         const JobSnapshot done = run();
-        EXPECT_EQ(done.log, QStringList());
+        EXPECT_EQ(problems(done), QStringList());
         EXPECT_EQ(value("SELECT COUNT(*) FROM RegBMajor WHERE MajorName = ?", {programme}).toInt(), 1);
         EXPECT_EQ(value("SELECT COUNT(*) FROM RegBCause WHERE CauseName = ?", {cause}).toInt(), 1);
         EXPECT_EQ(of("RegTEducation", "MajorID", "14141"),
@@ -712,7 +826,7 @@ TEST_F(GpaImportTest, RepeatedReferenceRowsGiveTheSameResultAsSingleOnes)
             for (const QString term : {"1", "2"})
                 grade(code, subjectCode, "2565", term, term == "1" ? "4" : "3.5");
     const JobSnapshot single = run();
-    ASSERT_EQ(single.log, QStringList());
+    ASSERT_EQ(single.log, QStringList({counted(1, 2, 0, 0), counted(2, 12, 0, 0), counted(3, 1, 0, 0)}));
     const QStringList expected = importedRows(dm);
     ASSERT_EQ(expected.filter(QRegularExpression("^7500[12]\\|2565\\|")).size(), 12);
 
@@ -749,7 +863,8 @@ TEST_F(GpaImportTest, RepeatedReferenceRowsGiveTheSameResultAsSingleOnes)
     worker.Execute();
     const JobSnapshot repeated = worker.progress()->snapshot();
     EXPECT_EQ(repeated.status, TGPAThread::EndText());
-    EXPECT_EQ(repeated.log, QStringList());
+    // the count lines say how many rows each statement gave: a join that repeats rows shows there
+    EXPECT_EQ(repeated.log, single.log);
     EXPECT_EQ(importedRows(repeatedDm), expected);
 }
 
@@ -792,7 +907,7 @@ TEST_F(GpaImportTest, ASplitFrontEndIsReadFromTheBackEndBesideIt)
 
     const JobSnapshot done = run({}, frontEnd);
     EXPECT_EQ(done.status, TGPAThread::EndText());
-    EXPECT_EQ(done.log, QStringList());
+    EXPECT_EQ(problems(done), QStringList());
     EXPECT_EQ(person("FirstName", "55555").toString(), "สมชาย");
     EXPECT_EQ(of("RegTTranscript", "COUNT(*)", "55555").toInt(), 1);
     EXPECT_EQ(value("SELECT SchoolCode FROM ComMSchool").toString(), "1090100001");

@@ -47,11 +47,34 @@ bool Batch::row(const std::function<void()> &write, const std::function<void(con
         runRowStatement(m_release, dialect.releaseSavepoint(RowSavepoint));
         onError(error);
     }
+    rowDone();
+    return ok;
+}
+
+bool Batch::statementRow(const std::function<void()> &write,
+                         const std::function<void(const DatabaseError &)> &onError)
+{
+    if (m_connection.kind() != DatabaseKind::SQLite)
+        return row(write, onError);
+    if (!m_open)
+        begin();
+    bool ok = true;
+    try {
+        write();
+    } catch (const DatabaseError &error) {
+        ok = false;
+        onError(error);
+    }
+    rowDone();
+    return ok;
+}
+
+void Batch::rowDone()
+{
     if (++m_rows >= m_rowsPerTransaction) {
         commitNow();
         begin();
     }
-    return ok;
 }
 
 void Batch::commitNow()

@@ -28,6 +28,10 @@ class Batch
     // changes undone, the error given to onError). Any other exception of
     // write() leaves the batch as it is and goes on to the caller.
     bool row(const std::function<void()> &write, const std::function<void(const DatabaseError &)> &onError);
+    // As row(), for a row that write() writes with one statement: SQLite undoes a statement it
+    // refuses by itself and keeps the transaction, so there it needs no savepoint of its own.
+    bool statementRow(const std::function<void()> &write,
+                      const std::function<void(const DatabaseError &)> &onError);
     // Commits what is open; a further row begins a new transaction. Called
     // at the end of the writes, and by a worker before it waits for the user,
     // so that no lock is held while it waits and other connections can write.
@@ -35,6 +39,8 @@ class Batch
 
   private:
     void begin();
+    // Counts a row written, committing every m_rowsPerTransaction rows.
+    void rowDone();
     void run(const QString &sql);
     // The row statements run for every row: prepared once.
     void runRowStatement(std::unique_ptr<QSqlQuery> &statement, const QString &sql);

@@ -90,6 +90,43 @@ TEST_F(BatchTest, ARefusedRowIsUndoneAloneAndReported)
     }
 }
 
+TEST_F(BatchTest, ARefusedStatementRowIsUndoneAloneWithoutASavepoint)
+{
+    const struct {
+        const char *label;
+        int rowsPerTransaction;
+        int refused;
+        bool duplicate;
+        const char *reasonContains;
+    } cases[] = {
+        {"check, one transaction", 300, 150, false, "CHECK"},
+        {"unique, one transaction", 300, 150, true, "UNIQUE"},
+        {"unique, last row of a transaction", 50, 150, true, "UNIQUE"},
+        {"check, first row of a transaction", 50, 151, false, "CHECK"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        db.execute(QStringLiteral("DELETE FROM Score"));
+        QStringList reasons;
+        {
+            Batch batch(db, c.rowsPerTransaction);
+            for (int n = 1; n <= 300; ++n) {
+                const bool bad = n == c.refused;
+                const bool written = batch.statementRow(
+                    [&] { insert(bad && c.duplicate ? n - 1 : n, bad && !c.duplicate ? 101 : n % 100); },
+                    [&](const DatabaseError &error) { reasons << error.message(); });
+                EXPECT_EQ(written, !bad) << n;
+            }
+            EXPECT_FALSE(othersCanWrite()) << "the transaction outlived the refusal";
+        }
+        ASSERT_EQ(reasons.size(), 1);
+        EXPECT_TRUE(reasons[0].contains(QLatin1String(c.reasonContains))) << reasons[0].toStdString();
+        EXPECT_EQ(count(QStringLiteral("Score")), 299);
+        EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM Score WHERE N = %1").arg(c.refused)),
+                  QStringLiteral("0"));
+    }
+}
+
 TEST_F(BatchTest, CommitNowFreesTheDatabaseUntilTheNextRow)
 {
     Batch batch(db, 300);

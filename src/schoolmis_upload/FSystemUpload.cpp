@@ -233,18 +233,16 @@ void TFrameSystemUpload::StartUpload()
     Pending = false;
     QueryPerson->first();
     m_service = GetIPutPerson();
+    if (m_service)
+        m_service->setTotalLimit(CallLimitMs);
     ProgressBarProcess->setMaximum(QueryPerson->recordCount());
     Reply.clear();
     if (!DM->WebServiceVerified || QueryPerson->isEmpty())
         return;
-    SendCurrentPerson();
-    if (!Reply.isEmpty()) {
-        AddPersonLine(Reply);
-        QueryPerson->next();
-    }
     TimerMain->setInterval(TickMs);
     ResendWait->setInterval(ResendPauseMs);
     TimerMain->start();
+    SendCurrentPerson();
 }
 
 void TFrameSystemUpload::SendCurrentPerson()
@@ -253,6 +251,7 @@ void TFrameSystemUpload::SendCurrentPerson()
     if (QueryPerson->eof())
         return;
     m_current = std::make_unique<UploadRecord>(); // releases the record still held
+    m_sentWithoutPicture = false;
     Pending = true;
     ProgressBarProcess->setValue(QueryPerson->recNo());
     if (!BuildCurrent()) {
@@ -260,6 +259,7 @@ void TFrameSystemUpload::SendCurrentPerson()
         m_current.reset();
         Pending = false;
         Reply = NotBuiltText;
+        PersonAnswered();
         return;
     }
     CallPutPerson();
@@ -283,11 +283,30 @@ bool TFrameSystemUpload::BuildCurrent()
 
 void TFrameSystemUpload::CallPutPerson()
 {
+    m_timedOut = false;
+    if (!m_service) {
+        m_transportError = QStringLiteral("ไม่ได้กำหนดที่อยู่ของเครื่องแม่ข่าย");
+        return;
+    }
+    m_sentWithoutPicture = m_current->pictureCut();
     m_inFlight = true;
     try {
-        if (!m_service)
-            throw SoapTransportError("ไม่ได้กำหนดที่อยู่ของเครื่องแม่ข่าย");
-        const QString reply = m_service->PutPerson(DM->LoginName, DM->PasswordHash, m_current->person());
+        m_service->PutPersonAsync(DM->LoginName, DM->PasswordHash, m_current->person(),
+                                  [this](const QString &reply, std::exception_ptr failure) {
+                                      CallEnded(reply, std::move(failure));
+                                  });
+    } catch (const SoapTransportError &error) {
+        m_inFlight = false; // the call did not start: the loop waits and resends
+        m_transportError = error.reason();
+    }
+}
+
+void TFrameSystemUpload::CallEnded(const QString &reply, std::exception_ptr failure)
+{
+    m_inFlight = false;
+    try {
+        if (failure)
+            std::rethrow_exception(failure);
         if (!reply.startsWith(QStringLiteral("00")))
             AddLog(reply);
         else
@@ -296,16 +315,27 @@ void TFrameSystemUpload::CallPutPerson()
         m_transportError.clear();
         m_unreachableInRow = 0;
     } catch (const SoapTransportError &error) {
-        // No reply: the loop waits and resends.
-        m_transportError = QString::fromUtf8(error.what());
+        // No reply: the loop waits and resends, or gives a call that ran out of time up.
+        m_transportError = error.reason();
+        m_timedOut = error.timedOut();
     } catch (...) {
         m_transportError.clear(); // the server answered, with a fault or a broken reply
     }
-    m_inFlight = false;
     if (!Reply.isEmpty()) {
         m_current.reset();
         Pending = false;
+        PersonAnswered();
+    } else if (m_timedOut && !SkipCurrent()) {
+        return;
     }
+    FinishWhenPastEnd();
+}
+
+void TFrameSystemUpload::PersonAnswered()
+{
+    AddPersonLine(m_sentWithoutPicture ? Reply + WithoutPictureText : Reply);
+    m_sentWithoutPicture = false;
+    QueryPerson->next();
 }
 
 void TFrameSystemUpload::TimerMainTimer()
@@ -315,10 +345,8 @@ void TFrameSystemUpload::TimerMainTimer()
     if (!Reply.isEmpty() && !QueryPerson->eof()) {
         RetryCount = 0;
         SendCurrentPerson();
-        if (!Reply.isEmpty()) {
-            AddPersonLine(Reply);
-            QueryPerson->next();
-        }
+        if (m_inFlight)
+            return; // the rest follows the call
     } else if (RetryCount < 5 && Pending) {
         ++RetryCount;
     } else if (RetryCount >= 10) {
@@ -341,6 +369,7 @@ bool TFrameSystemUpload::SkipCurrent()
     Pending = false;
     RetryCount = 0;
     m_transportError.clear();
+    m_timedOut = false;
     QueryPerson->next();
     m_unreachableInRow = unreachable ? m_unreachableInRow + 1 : 0;
     if (m_unreachableInRow < UnreachableLimit)
@@ -356,12 +385,9 @@ void TFrameSystemUpload::ResendWaitEnded()
     if (Pending && m_current) {
         if (RetryCount > 5)
             m_current->cutPicture();
-        const bool withoutPicture = m_current->pictureCut();
         CallPutPerson();
-        if (!Reply.isEmpty()) {
-            AddPersonLine(withoutPicture ? Reply + WithoutPictureText : Reply);
-            QueryPerson->next();
-        }
+        if (m_inFlight)
+            return; // the rest follows the call
     }
     FinishWhenPastEnd();
 }

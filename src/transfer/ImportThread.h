@@ -91,7 +91,7 @@ class TImportThread : public Worker
     // What the run transfers; Start sets it.
     TransferChoice Choice;
     // Rows written per transaction.
-    int BatchSize = 300;
+    int BatchSize = 2000;
     // Called before each source row of a keyed copy is written, with the
     // target table and the row's number; an exception thrown here escapes
     // the step (tests use it to stop a run in the middle).

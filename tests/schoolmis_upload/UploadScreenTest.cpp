@@ -4,6 +4,7 @@
 #include "UploadFixture.h"
 #include "platform/dataset/Query.h"
 #include "schoolmis_upload/FSystemUpload.h"
+#include "support/KeyInput.h"
 #include "support/SoapTestServer.h"
 
 #include <QCoreApplication>
@@ -12,8 +13,10 @@
 #include <QEventLoop>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTimer>
 #include <QToolButton>
@@ -90,8 +93,25 @@ struct UploadScreenTest : UploadFixture {
         return !frame->TimerMain->isActive();
     }
 
+    // Runs the event loop while a call is in flight (a guard against a hang as above).
+    bool waitForCall(int ms = 60000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (frame->InFlight() && clock.elapsed() < ms)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return !frame->InFlight();
+    }
+
     QStringList log() const { return frame->RichEdit->toPlainText().split(QLatin1Char('\n')); }
 };
+
+// Whether a text holds a Latin letter: the toolkit's English in a line meant for the user.
+bool hasLatin(const QString &text)
+{
+    static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+    return text.contains(latin);
+}
 
 } // namespace
 
@@ -154,28 +174,22 @@ TEST_F(UploadScreenTest, ARefusalGivesANumberedLineAndThePersonLineAndTheNextPer
                            person("00003", QStringLiteral("00 รับแล้ว")), TFrameSystemUpload::DoneText}));
 }
 
-TEST_F(UploadScreenTest, APeerThatNeverAnswersGetsOneCallAndFiveResendsWithoutThePictureThenALineSayingSo)
+// A server that does not answer within the limit will not answer a resend
+// either: the person's one call is all it gets.
+TEST_F(UploadScreenTest, ACallThatRunsOutOfTimeEndsThePersonsTriesWithAThaiLine)
 {
     CallLimits limits(300);
     students(2);
-    server.setScript(QStringLiteral("PutPerson"), QStringList(6, QStringLiteral("HANG")));
+    server.setScript(QStringLiteral("PutPerson"), {QStringLiteral("HANG")});
     server.setReply(QStringLiteral("PutPerson"), QStringLiteral("00"));
     ASSERT_TRUE(startServer());
     open()->BtnTransfer->click();
     ASSERT_TRUE(waitForEnd(30000));
     EXPECT_EQ(server.calls(),
-              (QStringList{QStringLiteral("PutPerson 00001 5"), QStringLiteral("PutPerson 00001 1"),
-                           QStringLiteral("PutPerson 00001 1"), QStringLiteral("PutPerson 00001 1"),
-                           QStringLiteral("PutPerson 00001 1"), QStringLiteral("PutPerson 00001 1"),
-                           QStringLiteral("PutPerson 00002 5")}));
-    const QStringList lines = log();
-    ASSERT_EQ(lines.size(), 3) << lines.join(QLatin1Char('\n')).toStdString();
-    // a peer that never answers is named as such, with the reason
-    EXPECT_TRUE(lines[0].startsWith(person("00001", TFrameSystemUpload::UnreachableText) +
-                                    QStringLiteral("เครื่องแม่ข่ายไม่ตอบภายในเวลาที่กำหนด")))
-        << lines[0].toStdString();
-    EXPECT_EQ(lines.mid(1),
-              (QStringList{person("00002", QStringLiteral("00")), TFrameSystemUpload::DoneText}));
+              (QStringList{QStringLiteral("PutPerson 00001 5"), QStringLiteral("PutPerson 00002 5")}));
+    EXPECT_EQ(log(), (QStringList{person("00001", TFrameSystemUpload::UnreachableText +
+                                                      QStringLiteral("เครื่องแม่ข่ายไม่ตอบภายในเวลาที่กำหนด")),
+                                  person("00002", QStringLiteral("00")), TFrameSystemUpload::DoneText}));
 }
 
 TEST_F(UploadScreenTest, AFaultReplyKeepsTheSkipLineAndStopsNothing)
@@ -191,13 +205,13 @@ TEST_F(UploadScreenTest, AFaultReplyKeepsTheSkipLineAndStopsNothing)
     EXPECT_EQ(lines.last(), TFrameSystemUpload::DoneText);
 }
 
-// The timer does not fire into its own tick, but it does into the pause's:
-// during a resend that hangs for three seconds, the ticks must do nothing.
-TEST_F(UploadScreenTest, TicksDuringALongCallDoNothingAndTheResendsReplyIsMarked)
+// The timer goes on during a call: while a call hangs for three seconds, the
+// ticks must do nothing.
+TEST_F(UploadScreenTest, TicksDuringALongCallDoNothing)
 {
     CallLimits limits(3000);
-    students(1);
-    server.setScript(QStringLiteral("PutPerson"), {QStringLiteral("HANG"), QStringLiteral("HANG")});
+    students(2);
+    server.setScript(QStringLiteral("PutPerson"), {QStringLiteral("HANG")});
     server.setReply(QStringLiteral("PutPerson"), QStringLiteral("00"));
     ASSERT_TRUE(startServer());
     open();
@@ -205,7 +219,20 @@ TEST_F(UploadScreenTest, TicksDuringALongCallDoNothingAndTheResendsReplyIsMarked
     QObject::connect(frame->TimerMain, &QTimer::timeout, [&] { ticksInFlight += frame->InFlight(); });
     frame->BtnTransfer->click();
     ASSERT_TRUE(waitForEnd());
-    EXPECT_GT(ticksInFlight, 20) << "the timer ran during the hung resend";
+    EXPECT_GT(ticksInFlight, 20) << "the timer ran during the hung call";
+    EXPECT_EQ(server.calls(),
+              (QStringList{QStringLiteral("PutPerson 00001 5"), QStringLiteral("PutPerson 00002 5")}));
+}
+
+TEST_F(UploadScreenTest, AResendAfterAFaultGoesWithoutThePictureAndItsReplyIsMarked)
+{
+    students(1);
+    server.setScript(QStringLiteral("PutPerson"),
+                     {QStringLiteral("FAULT ไม่ว่าง"), QStringLiteral("FAULT ไม่ว่าง")});
+    server.setReply(QStringLiteral("PutPerson"), QStringLiteral("00"));
+    ASSERT_TRUE(startServer());
+    open()->BtnTransfer->click();
+    ASSERT_TRUE(waitForEnd());
     EXPECT_EQ(server.calls(),
               (QStringList{QStringLiteral("PutPerson 00001 5"), QStringLiteral("PutPerson 00001 1"),
                            QStringLiteral("PutPerson 00001 1")}));
@@ -260,10 +287,13 @@ TEST_F(UploadScreenTest, ARestartClearsTheLogAndBeginsAgainAtTheFirstPerson)
     students(2);
     server.setReply(QStringLiteral("PutPerson"), QStringLiteral("01 ปฏิเสธ"));
     ASSERT_TRUE(startServer());
-    open()->BtnTransfer->click();
+    open()->TickMs = 1000; // no tick before the checks
+    frame->BtnTransfer->click();
+    ASSERT_TRUE(waitForCall());
     EXPECT_EQ(log(),
               (QStringList{QStringLiteral("1: 01 ปฏิเสธ"), person("00001", QStringLiteral("01 ปฏิเสธ"))}));
     frame->BtnTransfer->click();
+    ASSERT_TRUE(waitForCall());
     EXPECT_EQ(log(),
               (QStringList{QStringLiteral("1: 01 ปฏิเสธ"), person("00001", QStringLiteral("01 ปฏิเสธ"))}));
     ASSERT_TRUE(waitForEnd());
@@ -325,7 +355,8 @@ TEST_F(UploadScreenTest, LeavingTheScreenBetweenCallsEndsTheRun)
     server.setScript(QStringLiteral("PutPerson"), {QStringLiteral("00"), QStringLiteral("HANG")});
     server.setReply(QStringLiteral("PutPerson"), QStringLiteral("00"));
     ASSERT_TRUE(startServer());
-    open()->BtnTransfer->click();
+    open()->TickMs = 1000; // the leave comes between the calls
+    frame->BtnTransfer->click();
     QElapsedTimer clock;
     clock.start();
     while (server.calls().size() < 2 && clock.elapsed() < 5000)
@@ -352,7 +383,8 @@ TEST_F(UploadScreenTest, AServerStoppedMidwayIsNamedAndTheRunStopsAfterThreePers
     open()->BtnTransfer->click();
     QElapsedTimer clock;
     clock.start();
-    while (server.calls().size() < 3 && clock.elapsed() < 5000)
+    // the calls run beside the screen: three answered, not only received
+    while (log().filter(QStringLiteral(" : 00")).size() < 3 && clock.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     server.stop();
     ASSERT_TRUE(waitForEnd(60000));
@@ -369,4 +401,56 @@ TEST_F(UploadScreenTest, AServerStoppedMidwayIsNamedAndTheRunStopsAfterThreePers
     EXPECT_TRUE(lines.filter(TFrameSystemUpload::SkipText).size() <= 1) << "at most the call cut by the stop";
     EXPECT_FALSE(all.contains(TFrameSystemUpload::DoneText));
     EXPECT_LE(lines.size(), 10 + 1) << "the persons after the stop are not tried";
+}
+
+// A server that takes the connection and never answers: each person gets one
+// call, and the run stops after the third, every line in Thai.
+TEST_F(UploadScreenTest, AServerThatNeverAnswersStopsTheRunAfterThreePersonsInThai)
+{
+    students(5);
+    SilentServer silent;
+    ASSERT_TRUE(silent.start());
+    dm.IPutPersonURL = silent.baseUrl() + QStringLiteral("/soap/IPutPerson");
+    open()->CallLimitMs = 300;
+    frame->BtnTransfer->click();
+    ASSERT_TRUE(waitForEnd(60000)); // a guard against a hang only
+    const QString timedOut =
+        TFrameSystemUpload::UnreachableText + QStringLiteral("เครื่องแม่ข่ายไม่ตอบภายในเวลาที่กำหนด");
+    EXPECT_EQ(log(), (QStringList{person("00001", timedOut), person("00002", timedOut),
+                                  person("00003", timedOut), TFrameSystemUpload::StoppedText(5)}));
+    EXPECT_FALSE(hasLatin(frame->RichEdit->toPlainText())) << frame->RichEdit->toPlainText().toStdString();
+    EXPECT_EQ(silent.connections(), 3);
+}
+
+// The user is not held by a call: the screen takes input and can be left
+// while the server has not answered, and the late end of the call finds the
+// screen gone without harm.
+TEST_F(UploadScreenTest, TheScreenTakesInputAndCanBeLeftMidCall)
+{
+    students(3);
+    SilentServer silent;
+    ASSERT_TRUE(silent.start());
+    dm.IPutPersonURL = silent.baseUrl() + QStringLiteral("/soap/IPutPerson");
+    open()->CallLimitMs = 2000;
+    frame->BtnTransfer->click();
+    QElapsedTimer clock;
+    clock.start();
+    while (silent.connections() < 1 && clock.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(frame->InFlight());
+    sendKey(frame->EditYear, Qt::Key_Up);
+    EXPECT_EQ(frame->EditYear->value(), 2567);
+    const QPointer<TFrameSystemUpload> left = frame;
+    host->CloseFrame();
+    frame = nullptr;
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(left.isNull());
+    EXPECT_EQ(silent.openConnections(), 1) << "the call still runs";
+    while (silent.openConnections() > 0 && clock.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(silent.openConnections(), 0) << "the call ends on its own";
+    clock.restart();
+    while (clock.elapsed() < 200)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(silent.connections(), 1) << "nobody was sent after the leave";
 }

@@ -2,7 +2,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sstream>
+#include <sys/socket.h>
+#include <unistd.h>
 
 SoapTestServer::SoapTestServer() = default;
 
@@ -283,4 +287,68 @@ TAddressStruct *PersonRecords::address()
 TStudentStruct *PersonRecords::student()
 {
     return soap_new_ps__TStudentStruct(context);
+}
+
+// ---------------------------------------------------------------- the silent server
+
+SilentServer::SilentServer() = default;
+
+SilentServer::~SilentServer()
+{
+    for (const std::vector<int> *sockets : {&m_open, &m_closed})
+        for (int socket : *sockets)
+            ::close(socket);
+    if (m_listener >= 0)
+        ::close(m_listener);
+}
+
+bool SilentServer::start()
+{
+    m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr *>(&address), size) != 0 ||
+        ::listen(m_listener, 16) != 0 ||
+        ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &size) != 0)
+        return false;
+    m_port = ntohs(address.sin_port);
+    return true;
+}
+
+QString SilentServer::baseUrl() const
+{
+    return QStringLiteral("http://127.0.0.1:%1").arg(m_port);
+}
+
+void SilentServer::takeWaiting()
+{
+    for (int socket; (socket = ::accept4(m_listener, nullptr, nullptr, SOCK_NONBLOCK)) >= 0;)
+        m_open.push_back(socket);
+    // What a client sent is read and dropped; an end of input is its close.
+    for (auto it = m_open.begin(); it != m_open.end();) {
+        char buffer[4096];
+        ssize_t got;
+        while ((got = ::recv(*it, buffer, sizeof buffer, 0)) > 0) {
+        }
+        if (got == 0) {
+            m_closed.push_back(*it);
+            it = m_open.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+int SilentServer::connections()
+{
+    takeWaiting();
+    return int(m_open.size() + m_closed.size());
+}
+
+int SilentServer::openConnections()
+{
+    takeWaiting();
+    return int(m_open.size());
 }

@@ -62,6 +62,30 @@ class SoapTestServer
     int m_persons = 0;
 };
 
+// A server that takes every connection on 127.0.0.1 and never answers, nor
+// hangs up: a plain listening socket. Closed when the object goes.
+class SilentServer
+{
+  public:
+    SilentServer();
+    ~SilentServer();
+    SilentServer(const SilentServer &) = delete;
+    SilentServer &operator=(const SilentServer &) = delete;
+
+    bool start();
+    QString baseUrl() const;
+    // The connections made so far.
+    int connections();
+    // Those the clients have not closed yet.
+    int openConnections();
+
+  private:
+    void takeWaiting();
+    int m_listener = -1;
+    int m_port = 0;
+    std::vector<int> m_open, m_closed;
+};
+
 // Replies a server may give, written out by hand.
 namespace SoapReplies
 {

@@ -35,6 +35,12 @@ QString ConfigPath()
     return dir + QStringLiteral("/Config.ini");
 }
 
+void ApplyChangedWebServiceAddress()
+{
+    if (DM->GetParam(ParamWebServices, 1) != DM->WebServiceURL)
+        DM->ApplyWebServiceAddress();
+}
+
 DatabaseConfigSettings Read(const QString &path, const QString &defaultServer, const QString &defaultPassword)
 {
     const IniFile ini(path);
@@ -189,7 +195,7 @@ void TFrameDatabaseConfig::LeaveFrame()
         if (CanEdit && (m_paramRead || EditWS->text() != m_loadedWS))
             DM->SetParam(ParamWebServices, 1, QString::fromUtf8(DatabaseConfig::WebServicesParamName),
                          QString::fromUtf8(DatabaseConfig::WebServicesParamGroup), EditWS->text());
-        // verified now, as at start, so that the upload can use it without a restart
-        DM->ApplyWebServiceAddress();
+        // a new address is verified now, as at start, so that the upload can use it without a restart
+        DatabaseConfig::ApplyChangedWebServiceAddress();
     });
 }

@@ -28,6 +28,12 @@ extern const char *const WebServicesParamGroup;
 // Config.ini in the program folder.
 QString ConfigPath();
 
+// Takes the stored web-service address into use, checking it with its server
+// as at start, when it differs from the address in use. An unchanged address
+// is not checked again: a server that is down would hold the screen for the
+// whole check.
+void ApplyChangedWebServiceAddress();
+
 // The settings in the file; a missing file or key gives the defaults, which
 // differ between the screens for the server and the password.
 DatabaseConfigSettings Read(const QString &path, const QString &defaultServer,

@@ -87,9 +87,9 @@ void TFormDialogDBConfig::BtnOkClick()
             if (DM->Connected() && (m_paramRead || EditWS->text() != m_loadedWS))
                 DM->SetParam(ParamWebServices, 1, QString::fromUtf8(DatabaseConfig::WebServicesParamName),
                              QString::fromUtf8(DatabaseConfig::WebServicesParamGroup), EditWS->text());
-            // verified now, as at start, so that the upload can use it without a restart
+            // a new address is verified now, as at start, so that the upload can use it without a restart
             if (DM->Connected())
-                DM->ApplyWebServiceAddress();
+                DatabaseConfig::ApplyChangedWebServiceAddress();
         }
     });
     // The dialog stays open, so that the settings can be corrected.

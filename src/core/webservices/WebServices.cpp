@@ -1,11 +1,17 @@
 #include "core/webservices/WebServices.h"
 
 #include "core/data/DataModule.h"
+#include "core/jobs/Worker.h"
 #include "core/webservices/CallClock.h"
 #include "core/webservices/ReplyBody.h"
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <QRegularExpression>
+#include <QThread>
+#include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <cxxabi.h>
 #include <mutex>
 #include <sys/socket.h>
@@ -89,9 +95,31 @@ QString technicalText(soap *s)
 }
 
 // The Thai reason first, gSOAP's text after it.
+QString explainedText(const QString &reason, const QString &technical)
+{
+    if (technical.isEmpty())
+        return reason;
+    return QStringLiteral("%1 (%2)").arg(reason, readable(technical));
+}
+
 std::string explained(const QString &reason, const QString &technical)
 {
-    return QStringLiteral("%1 (%2)").arg(reason, readable(technical)).toStdString();
+    return explainedText(reason, technical).toStdString();
+}
+
+const QString TimedOutReason = QStringLiteral("เครื่องแม่ข่ายไม่ตอบภายในเวลาที่กำหนด");
+
+SoapTransportError waitRanOut(std::chrono::milliseconds limit)
+{
+    return SoapTransportError(TimedOutReason,
+                              QStringLiteral("the call did not end within %1 ms").arg(limit.count()),
+                              SoapTransportError::Kind::TimedOut);
+}
+
+SoapTransportError previousCallRuns()
+{
+    return SoapTransportError(QStringLiteral("เครื่องแม่ข่ายยังไม่ตอบการเรียกครั้งก่อน กรุณารอสักครู่แล้วลองใหม่"),
+                              QStringLiteral("the previous call of this client has not ended"));
 }
 
 // Throws the exception of the cause: the server's fault as it came, any
@@ -102,12 +130,11 @@ std::string explained(const QString &reason, const QString &technical)
     case Cause::ServerFault:
         throw SoapFault(technical.toStdString());
     case Cause::TimeOut:
-        throw SoapTransportError(explained(QStringLiteral("เครื่องแม่ข่ายไม่ตอบภายในเวลาที่กำหนด"), technical));
+        throw SoapTransportError(TimedOutReason, technical, SoapTransportError::Kind::TimedOut);
     case Cause::CannotConnect:
-        throw SoapTransportError(explained(QStringLiteral("ติดต่อเครื่องแม่ข่ายไม่ได้"), technical));
+        throw SoapTransportError(QStringLiteral("ติดต่อเครื่องแม่ข่ายไม่ได้"), technical);
     case Cause::HttpStatus:
-        throw SoapTransportError(
-            explained(QStringLiteral("เครื่องแม่ข่ายตอบกลับเป็นข้อผิดพลาด HTTP %1").arg(error), technical));
+        throw SoapTransportError(QStringLiteral("เครื่องแม่ข่ายตอบกลับเป็นข้อผิดพลาด HTTP %1").arg(error), technical);
     case Cause::NotSoap:
         throw SoapReplyError(
             explained(QStringLiteral("คำตอบของเครื่องแม่ข่ายไม่ใช่คำตอบของ Web Services"), technical));
@@ -116,8 +143,7 @@ std::string explained(const QString &reason, const QString &technical)
     case Cause::Other:
         break;
     }
-    throw SoapTransportError(
-        explained(QStringLiteral("เกิดข้อผิดพลาดกับ Web Services ของเครื่องแม่ข่าย"), technical));
+    throw SoapTransportError(QStringLiteral("เกิดข้อผิดพลาดกับ Web Services ของเครื่องแม่ข่าย"), technical);
 }
 
 // A reply that parsed but holds no result where the operation gives one.
@@ -194,6 +220,11 @@ template <class Client> std::unique_ptr<Client> makeClient(const QString &endpoi
 
 } // namespace
 
+SoapTransportError::SoapTransportError(const QString &reason, const QString &technical, Kind kind)
+    : std::runtime_error(explained(reason, technical)), m_reason(reason), m_kind(kind)
+{
+}
+
 const WebServiceTimeouts &webServiceTimeouts()
 {
     return g_timeouts;
@@ -219,6 +250,7 @@ struct ServiceClient::Channel {
     std::shared_ptr<soap> context;
     std::string endpoint;
     CallClock clock;
+    std::atomic_bool running{false}; // a call started with invokeAsync has not ended
 
     // Runs the operation within the limits (as CallClock::start takes them);
     // throws what its failure is.
@@ -252,7 +284,18 @@ ServiceClient::ServiceClient(const QString &endpoint)
     m_wait.SetNotice(NoticeTitle, NoticeText);
 }
 
+// A call started with invokeAsync, until its outcome has been delivered.
+struct ServiceClient::AsyncCall {
+    Done done;               // empty once delivered
+    QTimer *guard = nullptr; // the wait limit, a child of the client's async owner
+};
+
 ServiceClient::~ServiceClient() = default;
+
+bool ServiceClient::busy() const
+{
+    return m_wait.Busy() || m_channel->running;
+}
 
 QString ServiceClient::endpoint() const
 {
@@ -276,6 +319,8 @@ std::chrono::milliseconds ServiceClient::waitLimit() const
 
 void ServiceClient::invoke(Operation operation)
 {
+    if (m_channel->running)
+        throw previousCallRuns();
     const std::chrono::milliseconds limit = waitLimit();
     const WorkerWait::Outcome outcome =
         m_wait.Run([channel = m_channel, connectMs = g_timeouts.connectMs, callMs = g_timeouts.callMs,
@@ -286,14 +331,75 @@ void ServiceClient::invoke(Operation operation)
     case WorkerWait::Outcome::Finished:
         return;
     case WorkerWait::Outcome::TimedOut:
-        throw SoapTransportError(
-            explained(QStringLiteral("เครื่องแม่ข่ายไม่ตอบภายในเวลาที่กำหนด"),
-                      QStringLiteral("the call did not end within %1 ms").arg(limit.count())));
+        throw waitRanOut(limit);
     case WorkerWait::Outcome::Refused:
         break;
     }
-    throw SoapTransportError(explained(QStringLiteral("เครื่องแม่ข่ายยังไม่ตอบการเรียกครั้งก่อน กรุณารอสักครู่แล้วลองใหม่"),
-                                       QStringLiteral("the previous call of this client has not ended")));
+    throw previousCallRuns();
+}
+
+void ServiceClient::invokeAsync(Operation operation, Done done)
+{
+    if (busy())
+        throw previousCallRuns();
+    QCoreApplication *application = QCoreApplication::instance();
+    if (!application || QThread::currentThread() != application->thread()) {
+        // No event loop to come back to: the call runs in place.
+        std::exception_ptr failure;
+        try {
+            invoke(std::move(operation));
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        done(failure);
+        return;
+    }
+    if (!m_asyncOwner)
+        m_asyncOwner = std::make_unique<QObject>();
+    auto call = std::make_shared<AsyncCall>();
+    call->done = std::move(done);
+    call->guard = new QTimer(m_asyncOwner.get());
+    call->guard->setSingleShot(true);
+    const std::chrono::milliseconds limit = waitLimit();
+    QObject::connect(call->guard, &QTimer::timeout, m_asyncOwner.get(),
+                     [this, call, limit] { finishAsync(call, std::make_exception_ptr(waitRanOut(limit))); });
+    // Checked on the user-interface thread only, where the client is destroyed.
+    auto clientAlive = std::make_shared<QPointer<QObject>>(m_asyncOwner.get());
+    m_channel->running = true;
+    auto *worker =
+        new FunctionWorker([channel = m_channel, connectMs = g_timeouts.connectMs, callMs = g_timeouts.callMs,
+                            totalMs = m_totalMs, operation = std::move(operation), clientAlive, call,
+                            client = this](FunctionWorker &) {
+            std::exception_ptr failure;
+            try {
+                channel->call(connectMs, callMs, totalMs, operation);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            channel->running = false;
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [clientAlive, call, failure, client] {
+                    if (*clientAlive)
+                        client->finishAsync(call, failure);
+                },
+                Qt::QueuedConnection);
+        });
+    worker->Exclusive = false;
+    worker->PauseMs = 0;
+    Worker::Start(worker);
+    call->guard->start(limit);
+}
+
+void ServiceClient::finishAsync(const std::shared_ptr<AsyncCall> &call, std::exception_ptr failure)
+{
+    if (!call->done)
+        return; // the wait limit or the call itself came first
+    const Done done = std::move(call->done);
+    call->done = nullptr;
+    call->guard->stop();
+    call->guard->deleteLater();
+    done(failure);
 }
 
 // ---------------------------------------------------------------- services
@@ -365,16 +471,17 @@ TPersonStructArray *IGetPerson::GetByName(const QString &UserName, const QString
     return checkedResult(response->return_, context(), "GetByName");
 }
 
-QString IPutPerson::PutPerson(const QString &UserName, const QString &UserPassword, TPersonStruct *Person)
+ServiceClient::Operation IPutPerson::putOperation(const QString &UserName, const QString &UserPassword,
+                                                  TPersonStruct *Person,
+                                                  std::shared_ptr<std::string> reply) const
 {
     // The copy lives in a context of its own, which the operation holds. A
     // copy leaves the arrays' types out: they are filled on it.
     std::shared_ptr<soap> request = newContext();
     TPersonStruct *copy = Person ? Person->soap_dup(request.get()) : nullptr;
     typeArrays(copy);
-    auto reply = std::make_shared<std::string>();
-    invoke([user = toWire(UserName), password = toWire(UserPassword), request, copy,
-            reply](soap *s, const char *endpoint) {
+    return [user = toWire(UserName), password = toWire(UserPassword), request, copy,
+            reply = std::move(reply)](soap *s, const char *endpoint) {
         pp__PutPersonResponse response;
         soap_default_pp__PutPersonResponse(s, &response);
         if (soap_send_pp__PutPerson(s, endpoint, nullptr, user, password, copy) ||
@@ -382,8 +489,24 @@ QString IPutPerson::PutPerson(const QString &UserName, const QString &UserPasswo
             return s->error;
         *reply = response.return_;
         return SOAP_OK;
-    });
+    };
+}
+
+QString IPutPerson::PutPerson(const QString &UserName, const QString &UserPassword, TPersonStruct *Person)
+{
+    auto reply = std::make_shared<std::string>();
+    invoke(putOperation(UserName, UserPassword, Person, reply));
     return fromWire(*reply);
+}
+
+void IPutPerson::PutPersonAsync(const QString &UserName, const QString &UserPassword, TPersonStruct *Person,
+                                PutDone done)
+{
+    auto reply = std::make_shared<std::string>();
+    invokeAsync(putOperation(UserName, UserPassword, Person, reply),
+                [reply, done = std::move(done)](std::exception_ptr failure) {
+                    done(failure ? QString() : fromWire(*reply), failure);
+                });
 }
 
 // ---------------------------------------------------------------- factories

@@ -4,8 +4,10 @@
 #include "core/ui/WorkerWait.h"
 
 #include <QDate>
+#include <QObject>
 #include <QString>
 #include <chrono>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -30,7 +32,19 @@ using TKnowledgeStructArray = pa__TKnowledgeStructArray;
 class SoapTransportError : public std::runtime_error
 {
   public:
-    using std::runtime_error::runtime_error;
+    enum class Kind { Failed, TimedOut };
+
+    explicit SoapTransportError(const QString &reason, const QString &technical = QString(),
+                                Kind kind = Kind::Failed);
+
+    // Why the call failed, in Thai, without gSOAP's text.
+    const QString &reason() const { return m_reason; }
+    // Whether the server took too long: it may still be working on the call.
+    bool timedOut() const { return m_kind == Kind::TimedOut; }
+
+  private:
+    QString m_reason;
+    Kind m_kind;
 };
 
 // The server answered, but not with a reply of the operation that can be
@@ -69,10 +83,11 @@ void setWebServiceTimeouts(const WebServiceTimeouts &timeouts);
 // call returns lives in the context, so a record stays valid until the
 // client is destroyed (the caller "releases the client" by dropping it).
 //
-// A call runs on a worker while the user-interface thread waits behind a
-// small modal notice that takes no input (core/ui/WorkerWait.h), so nothing
-// can be saved or left while the reply is pending; what the call throws is
-// thrown to the caller. Off that thread, or without a widget application,
+// A call (invoke) runs on a worker while the user-interface thread waits
+// behind a small modal notice that takes no input (core/ui/WorkerWait.h), so
+// nothing can be saved or left while the reply is pending; what the call
+// throws is thrown to the caller. A long run of calls (the upload) uses
+// invokeAsync instead, which leaves the thread free. Off that thread, or without a widget application,
 // the call runs in place.
 class ServiceClient
 {
@@ -94,6 +109,10 @@ class ServiceClient
     // the client refuses calls until it has.
     void setWaitLimit(std::chrono::milliseconds limit) { m_waitLimit = limit; }
 
+    // Whether a call of this client is still running (one given up on, or
+    // one started with invokeAsync); the client refuses calls until it ends.
+    bool busy() const;
+
   protected:
     // An operation of the service on the context and endpoint. It may run
     // on after its caller has been given up on, so it owns what it reads
@@ -103,12 +122,24 @@ class ServiceClient
     // the server's certificate checked against the system's authorities.
     // Throws SoapFault, SoapTransportError or SoapReplyError when it fails.
     void invoke(Operation operation);
+    // What a call started with invokeAsync ended with: null when it succeeded.
+    using Done = std::function<void(std::exception_ptr failure)>;
+    // Runs one operation on a worker as invoke does, but returns at once:
+    // the user-interface thread goes on taking input. done runs later on
+    // that thread with the call's failure, at the latest when the wait limit
+    // has passed (a timed-out SoapTransportError then); it never runs once
+    // the client has been destroyed. Throws SoapTransportError at once while
+    // a call of this client still runs.
+    void invokeAsync(Operation operation, Done done);
 
   private:
     struct Channel;
+    struct AsyncCall;
     std::chrono::milliseconds waitLimit() const;
+    void finishAsync(const std::shared_ptr<AsyncCall> &call, std::exception_ptr failure);
 
-    std::shared_ptr<Channel> m_channel; // shared with a call that runs
+    std::shared_ptr<Channel> m_channel;    // shared with a call that runs
+    std::unique_ptr<QObject> m_asyncOwner; // the deliveries and the time guard of invokeAsync
     WorkerWait m_wait;
     int m_totalMs = 0;
     std::optional<std::chrono::milliseconds> m_waitLimit;
@@ -143,6 +174,15 @@ class IPutPerson : public ServiceClient
     // Sends a copy of Person: the caller's record is not read once the call
     // has been given up on.
     QString PutPerson(const QString &UserName, const QString &UserPassword, TPersonStruct *Person);
+    // The same call without holding the user-interface thread: done gets the
+    // reply, or the failure (with an empty reply), as invokeAsync says.
+    using PutDone = std::function<void(const QString &reply, std::exception_ptr failure)>;
+    void PutPersonAsync(const QString &UserName, const QString &UserPassword, TPersonStruct *Person,
+                        PutDone done);
+
+  private:
+    Operation putOperation(const QString &UserName, const QString &UserPassword, TPersonStruct *Person,
+                           std::shared_ptr<std::string> reply) const;
 };
 
 // The factories: a client posting to the given address, or to the service's

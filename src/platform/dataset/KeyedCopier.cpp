@@ -6,6 +6,8 @@
 #include "platform/dataset/FieldValue.h"
 #include "platform/dataset/RowSource.h"
 
+#include <cmath>
+
 namespace
 {
 
@@ -59,8 +61,13 @@ void KeyedCopier::run(const KeyedCopy &copy, RowSource &source)
     target.selection = m_writer.selection(*target.table, copy.key, target.keyColumns);
     m_writer.forEachKey(*target.table, target.keyColumns,
                         [&](const QVariantList &key) { target.merges.before.insert(rowKey({}, key)); });
+    // SQLite compares a text key as its NOCASE columns do; a server's collation may compare otherwise.
+    target.tracksAppends =
+        target.merges.before.isEmpty() && m_writer.connection().kind() == DatabaseKind::SQLite;
     Batch batch(m_writer.connection(), m_batchSize);
     const Running running(m_source, source, m_batch, batch);
+    m_ids.clear();
+    planColumns(copy);
     while (source.next()) {
         const int number = source.rowNumber();
         m_host.setStepPosition(number);
@@ -92,10 +99,12 @@ void KeyedCopier::copyRow(const KeyedCopy &copy, CopyTarget &target, int number,
 
     QVariantList found;
     bool exists = false;
+    const QString appended = target.tracksAppends ? appendedKey(copy, *target.table, key) : QString();
     try {
         if (missingId)
             throw DatabaseError(QString());
-        exists = m_writer.findRow(target.selection, target.keyColumns.size(), key, found);
+        if (mayHold(target, appended))
+            exists = m_writer.findRow(target.selection, target.keyColumns.size(), key, found);
     } catch (const DatabaseError &) {
         m_host.selectionFailed(target.selection);
         if (copy.selectionFailureSkips)
@@ -115,11 +124,53 @@ void KeyedCopier::copyRow(const KeyedCopy &copy, CopyTarget &target, int number,
         // read or write: this row alone fails
         return failRow(copy, key, QString::fromStdString(error.what()));
     }
-    batch.row([&] { m_writer.writeRow(row, target.keyColumns, found); },
-              [&](const DatabaseError &error) {
-                  m_host.log(error.message());
-                  failRow(copy, key);
-              });
+    const bool written = batch.row([&] { m_writer.writeRow(row, target.keyColumns, found); },
+                                   [&](const DatabaseError &error) {
+                                       m_host.log(error.message());
+                                       failRow(copy, key);
+                                   });
+    if (written && !exists && !appended.isEmpty())
+        target.appended.insert(appended);
+}
+
+QString KeyedCopier::appendedKey(const KeyedCopy &copy, const TableInfo &table, const QVariantList &key)
+{
+    QString text;
+    for (int i = 0; i < copy.key.size(); ++i) {
+        const ColumnInfo *column = table.column(copy.key[i]);
+        if (!column || key[i].isNull())
+            return {};
+        QVariant stored;
+        try {
+            stored = FieldValue::toStorageWhole(column->type.kind, column->type.size, key[i], column->name);
+        } catch (const DatabaseError &) {
+            return {};
+        }
+        text += QChar(0x1f);
+        switch (stored.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::Bool:
+            text += QString::number(stored.toLongLong());
+            break;
+        case QMetaType::Double:
+            // a whole number compares equal to the same integer
+            if (const double number = stored.toDouble();
+                std::abs(number) < 1e15 && number == double(qlonglong(number)))
+                text += QString::number(qlonglong(number));
+            else
+                text += QString::number(number, 'g', 17);
+            break;
+        default:
+            text += stored.toString().toLower();
+        }
+    }
+    return text;
+}
+
+bool KeyedCopier::mayHold(const CopyTarget &target, const QString &appendedKey)
+{
+    return !target.tracksAppends || appendedKey.isEmpty() || target.appended.contains(appendedKey);
 }
 
 QVariantList KeyedCopier::sourceKey(const KeyedCopy &copy) const
@@ -163,7 +214,7 @@ bool KeyedCopier::remapIds(const KeyedCopy &copy, const QVariantList &key, QHash
         QVariantList params;
         for (const QString &field : remap.sources)
             params << m_source->value(field);
-        const QString id = m_writer.lookupValue(remap.field, remap.sql, params);
+        const QString id = lookedUp(remap, params);
         if (id.isEmpty() && remap.use == Remap::SkipWhenEmpty) {
             if (!remap.refersTo.isEmpty() &&
                 m_refused.contains(rowKey(remap.refersTo, remap.keyPrefix + params)))
@@ -189,16 +240,45 @@ TargetRow KeyedCopier::targetRow(const KeyedCopy &copy, const TableInfo &table,
     if (!found && copy.keyOnAppend)
         for (int i = 0; i < copy.key.size(); ++i)
             row.set(copy.key[i], keyValues[i]);
+    for (const CopiedColumn &column : m_columns) {
+        if (copy.convert && copy.convert(column.name, row))
+            continue;
+        row.set(column.name, m_source->value(column.position));
+    }
+    return row;
+}
+
+QString KeyedCopier::lookedUp(const Remap &remap, const QVariantList &params)
+{
+    QString key = remap.sql;
+    for (const QVariant &value : params) {
+        key += QChar(0x1f);
+        // a null and an empty text find different rows
+        key += value.isNull() ? QStringLiteral("\x01")
+                              : QString::number(value.typeId()) + QLatin1Char(':') + value.toString();
+    }
+    auto known = m_ids.constFind(key);
+    if (known == m_ids.constEnd())
+        known = m_ids.insert(key, m_writer.lookupValue(remap.field, remap.sql, params));
+    return known.value();
+}
+
+void KeyedCopier::planColumns(const KeyedCopy &copy)
+{
+    m_columns.clear();
     const QStringList columns = m_source->columnNames();
     for (int i = copy.start; i < columns.size(); ++i) {
         const QString &name = columns[i];
         if (copy.notCopied.contains(name))
             continue;
-        if (copy.convert && copy.convert(name, row))
-            continue;
-        row.set(name, m_source->value(name));
+        int first = i;
+        for (int j = 0; j < i; ++j)
+            if (columns[j].compare(name, Qt::CaseInsensitive) == 0) {
+                first = j;
+                break;
+            }
+        m_columns.append({name, first});
     }
-    return row;
 }
 
 void KeyedCopier::failRow(const KeyedCopy &copy, const QVariantList &key, const QString &reason)

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <QVector>
 
 class Batch;
 class DatabaseError;
@@ -33,6 +34,10 @@ class KeyedCopyHost
 // target table, found by its natural key. Rows that cannot be written are
 // remembered by their key for the whole life of the copier, so that a later
 // copy whose rows refer to one of them says why they are skipped.
+//
+// The ids a copy looks up are kept for the rest of that copy: its look-ups
+// read tables the copy does not write (a transcript row's person and
+// subject), so many rows of the same person cost one look-up.
 class KeyedCopier
 {
   public:
@@ -72,6 +77,16 @@ class KeyedCopier
     // when appended, its copied values. Throws when a value does not fit.
     TargetRow targetRow(const KeyedCopy &copy, const TableInfo &table, const QHash<QString, QString> &ids,
                         const QVariantList &keyValues, bool found) const;
+    // A natural key as the database compares it: numbers by value, texts
+    // without case; "" when a value cannot be told so (the row is then looked for).
+    static QString appendedKey(const KeyedCopy &copy, const TableInfo &table, const QVariantList &key);
+    // Whether the target may hold a row of this key, so that it must be looked for.
+    static bool mayHold(const CopyTarget &target, const QString &appendedKey);
+    // The remapped id of the current row, from the copy's ids looked up so far.
+    QString lookedUp(const Remap &remap, const QVariantList &params);
+    // The source columns a copy writes, each with the position of the first
+    // column of its name: worked out once per copy, not per row.
+    void planColumns(const KeyedCopy &copy);
     // Remembers a row of table that could not be written, by its natural
     // key, and counts it.
     void refuse(const QString &table, const QVariantList &key);
@@ -82,4 +97,10 @@ class KeyedCopier
     RowSource *m_source = nullptr; // while a copy runs
     Batch *m_batch = nullptr;      // while a copy runs
     QSet<QString> m_refused;       // rows that could not be written, by rowKey
+    QHash<QString, QString> m_ids; // the running copy's look-ups: statement and values -> id
+    struct CopiedColumn {
+        QString name;
+        int position;
+    };
+    QVector<CopiedColumn> m_columns; // the running copy's copied columns
 };

@@ -55,6 +55,11 @@ struct CopyTarget {
     QString selection;
     QStringList keyColumns;
     MergeCheck merges;
+    // Set when the table had no row as the step began and its natural keys
+    // compare as appendedKey tells: a row then needs no selection unless the
+    // step has appended one of its key.
+    bool tracksAppends = false;
+    QSet<QString> appended; // the natural keys the step appended, by appendedKey
 };
 
 // One instance of the keyed row copy: the rows of one source into one target

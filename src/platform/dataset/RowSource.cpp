@@ -43,7 +43,13 @@ SqlRowSource::~SqlRowSource() = default;
 void SqlRowSource::open()
 {
     m_query->open();
+    m_fields = m_query->fields();
     m_row = 0;
+}
+
+QList<Field *> SqlRowSource::fields() const
+{
+    return m_fields.isEmpty() ? m_query->fields() : m_fields;
 }
 
 bool SqlRowSource::next()
@@ -66,15 +72,15 @@ int SqlRowSource::rowCount() const
 QStringList SqlRowSource::columnNames() const
 {
     QStringList names;
-    for (const Field *field : m_query->fields())
+    for (const Field *field : fields())
         names << field->fieldName();
     return names;
 }
 
 QVariant SqlRowSource::value(int column) const
 {
-    const QList<Field *> fields = m_query->fields();
-    return column >= 0 && column < fields.size() ? fields[column]->value() : QVariant();
+    const QList<Field *> &known = m_fields.isEmpty() ? m_query->fields() : m_fields;
+    return column >= 0 && column < known.size() ? known[column]->value() : QVariant();
 }
 
 QVariant SqlRowSource::value(const QString &column) const

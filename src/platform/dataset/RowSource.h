@@ -10,6 +10,7 @@
 #include <memory>
 
 class DbConnection;
+class Field;
 class Query;
 class QSqlQuery;
 
@@ -59,8 +60,13 @@ class SqlRowSource : public RowSource
     QString text(const QString &column) const override;
 
   private:
+    // The query's fields, taken when it opens: a value by position is read
+    // for every column of every row.
+    QList<Field *> fields() const;
+
     std::unique_ptr<Query> m_owned;
     Query *m_query;
+    QList<Field *> m_fields;
     int m_row = 0;
 };
 

@@ -426,6 +426,44 @@ TEST_F(DatabaseConfigTest, ATypedAddressIsVerifiedWhenSaved)
     }
 }
 
+// Leaving the frame checks the address with its server only when it changed:
+// with the server down, a check of the same address would hold the screen.
+TEST_F(DatabaseConfigTest, LeavingChecksTheAddressOnlyWhenItChanged)
+{
+    SoapTestServer server;
+    server.setReply(QStringLiteral("VerifyUser"), QStringLiteral("00"));
+    ASSERT_TRUE(server.start());
+    connect();
+    dm.LoginName = QStringLiteral("admin");
+    dm.PasswordHash = QStringLiteral("21232f297a57a5a743894a0e4a801fc3");
+    dm.SetParam(ParamWebServices, 1, QStringLiteral("Web Services Parth"), QStringLiteral("Web Services"),
+                server.baseUrl());
+    dm.ApplyWebServiceAddress();
+    ASSERT_TRUE(dm.WebServiceVerified);
+    const struct {
+        const char *name;
+        QString typed; // empty: the address is left as it is
+        int checks;    // the server's sign-in checks so far
+        bool verified;
+    } cases[] = {
+        {"left untouched", QString(), 1, true},
+        {"typed again the same", server.baseUrl(), 1, true},
+        {"changed to where nobody listens", QStringLiteral("http://127.0.0.1:1"), 1, false},
+        {"changed back", server.baseUrl(), 2, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto frame = std::make_unique<TFrameDatabaseConfig>();
+        frame->OpenFrame(2);
+        if (!c.typed.isEmpty())
+            frame->EditWS->setText(c.typed);
+        frame->LeaveFrame();
+        ASSERT_TRUE(dm.Connected());
+        EXPECT_EQ(server.calls().filter(QStringLiteral("VerifyUser")).size(), c.checks);
+        EXPECT_EQ(dm.WebServiceVerified, c.verified);
+    }
+}
+
 // --------------------------------------------------------- the dialog
 
 TEST_F(DatabaseConfigTest, DialogOkSavesReconnectsAndStoresTheAddress)

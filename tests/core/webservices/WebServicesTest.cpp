@@ -679,3 +679,58 @@ TEST(PersonServiceWire, AReplyWithoutItsResultIsAnErrorAndOneWithAnEmptyIdIsNoPe
             ->GetByName(QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("a"), QStringLiteral("b")),
         SoapReplyError);
 }
+
+// A call that does not hold the thread: the event loop runs on, the reply or
+// the failure comes back there, and a call past the wait limit is given up on
+// with a time-out that says so in Thai alone.
+TEST_F(PersonServiceTest, AnAsyncPutReturnsAtOnceAndBringsTheReplyOrTheTimeOutBack)
+{
+    server.setScript(QStringLiteral("PutPerson"), {QStringLiteral("00 รับแล้ว"), QStringLiteral("HANG")});
+    ASSERT_TRUE(server.start());
+    auto client = GetIPutPerson(false, endpoint(server, "IPutPerson"));
+    client->setWaitLimit(std::chrono::milliseconds(300));
+    TPersonStruct *person =
+        records.person(QStringLiteral("1101700203451"), QStringLiteral("สมชาย"), QStringLiteral("ใจดี"));
+    const auto put = [&] {
+        struct Outcome {
+            bool ended = false;
+            QString reply;
+            std::exception_ptr failure;
+        };
+        auto outcome = std::make_shared<Outcome>();
+        client->PutPersonAsync(QStringLiteral("admin"), QStringLiteral("x"), person,
+                               [outcome](const QString &reply, std::exception_ptr failure) {
+                                   *outcome = {true, reply, failure};
+                               });
+        EXPECT_FALSE(outcome->ended) << "the call returned before its end";
+        QElapsedTimer clock;
+        clock.start();
+        while (!outcome->ended && clock.elapsed() < 20000)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        return *outcome;
+    };
+
+    const auto answered = put();
+    ASSERT_TRUE(answered.ended);
+    EXPECT_EQ(answered.reply, QStringLiteral("00 รับแล้ว"));
+    EXPECT_FALSE(answered.failure);
+
+    const auto hung = put();
+    ASSERT_TRUE(hung.ended);
+    ASSERT_TRUE(hung.failure);
+    try {
+        std::rethrow_exception(hung.failure);
+    } catch (const SoapTransportError &e) {
+        EXPECT_TRUE(e.timedOut());
+        EXPECT_EQ(e.reason(), QStringLiteral("เครื่องแม่ข่ายไม่ตอบภายในเวลาที่กำหนด"));
+    }
+    EXPECT_TRUE(client->busy()) << "the call runs on till its own limit";
+    EXPECT_THROW(client->PutPersonAsync(QStringLiteral("admin"), QStringLiteral("x"), person,
+                                        [](const QString &, std::exception_ptr) {}),
+                 SoapTransportError);
+    client.reset(); // the late end of the call (at 1.5 s) finds no client, without harm
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 2500)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+}

@@ -132,3 +132,43 @@ TEST_F(KeyedCopyTest, AStatementSourceReadsTheSameWay)
 }
 
 } // namespace
+
+// A step into an empty table looks a row up only when it has appended one of
+// the same key; a key the database compares as equal (a code in another
+// case, a year as text or as a decimal) must still be found and merged.
+TEST_F(KeyedCopyTest, IntoAnEmptyTableTheRowsOfOneKeyAreMergedHoweverTheKeyIsWritten)
+{
+    db.execute(
+        QStringLiteral("CREATE TABLE Grade (GradeID INTEGER PRIMARY KEY, Code VARCHAR(8) COLLATE NOCASE, "
+                       "Year SMALLINT, Mark SMALLINT)"));
+    const struct {
+        const char *name;
+        QVariant code, year; // of the second row; the first is TH101 of 2566
+        QStringList stored;
+    } cases[] = {
+        {"the same key", QStringLiteral("TH101"), 2566, {"1|TH101|2566|2"}},
+        {"the code in another case", QStringLiteral("th101"), 2566, {"1|th101|2566|2"}},
+        {"the year as text", QStringLiteral("TH101"), QStringLiteral("2566"), {"1|TH101|2566|2"}},
+        {"the year as a decimal", QStringLiteral("TH101"), 2566.0, {"1|TH101|2566|2"}},
+        {"another code", QStringLiteral("TH102"), 2566, {"1|TH101|2566|1", "2|TH102|2566|2"}},
+        {"another year", QStringLiteral("TH101"), 2565, {"1|TH101|2566|1", "2|TH101|2565|2"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        db.execute(QStringLiteral("DELETE FROM Grade"));
+        host.lines.clear();
+        MemoryRowSource source({QStringLiteral("Code"), QStringLiteral("Year"), QStringLiteral("Mark")},
+                               {{QStringLiteral("TH101"), 2566, 1}, {c.code, c.year, 2}});
+        KeyedCopy copy;
+        copy.table = QStringLiteral("Grade");
+        copy.key = {QStringLiteral("Code"), QStringLiteral("Year")};
+        copy.keyOnAppend = true;
+        copy.logStatus = false;
+        copy.failedLine = [] { return QStringLiteral("รหัส"); };
+        copier.run(copy, source);
+        EXPECT_EQ(rows(QStringLiteral("SELECT GradeID, Code, Year, Mark FROM Grade ORDER BY GradeID")),
+                  c.stored);
+        EXPECT_EQ(host.lines.size(), c.stored.size() == 1 ? 1 : 0)
+            << host.lines.join(QLatin1Char('\n')).toStdString();
+    }
+}

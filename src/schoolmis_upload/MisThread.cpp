@@ -331,6 +331,8 @@ void TMISThread::rowLoop(const RowLoop &loop, const std::function<void(int row)>
             ++stored;
         else if (FindStudentByCode(cell(r, loop.codeColumn)) < 0)
             ++notFound;
+        else
+            ++stored; // nothing of it to write, nothing left out
     }
     m_batch->commitNow();
     m_batch.reset();
@@ -606,9 +608,10 @@ void TMISThread::ImportEducation()
 {
     rowLoop({EducationStatus, 2}, [this](int r) {
         const int personId = FindStudentByCode(cell(r, 1));
-        // a class text that cannot be read is told by the class-room phase
+        if (personId < 0 || refusesClass(r, true))
+            return;
         const auto schoolClass = Intake::schoolClass(cell(r, 5)).value;
-        if (personId < 0 || !schoolClass)
+        if (!schoolClass)
             return;
         const int curriculum = schoolClass->curriculum;
         RowWrite row =
@@ -623,18 +626,28 @@ void TMISThread::ImportEducation()
     });
 }
 
+bool TMISThread::refusesClass(int r, bool tell)
+{
+    const Intake::Reading<SchoolTexts::SchoolClass> schoolClass = Intake::schoolClass(cell(r, 5));
+    if (!schoolClass.refused())
+        return false;
+    if (tell)
+        logRefusedRow(studentFailure(cell(r, 1)), Intake::unreadKeyReason(title(5), schoolClass.problem));
+    ++m_failures;
+    return true;
+}
+
 void TMISThread::ImportClassRoom()
 {
     rowLoop({ClassRoomStatus, 3}, [this](int r) {
         const int personId = FindStudentByCode(cell(r, 1));
-        const Intake::Reading<SchoolTexts::SchoolClass> schoolClass = Intake::schoolClass(cell(r, 5));
-        if (personId < 0 || !(schoolClass.value || schoolClass.refused()))
+        // the education phase has said why a class text is refused
+        if (personId < 0 || refusesClass(r, false))
             return;
-        if (!schoolClass.value) {
-            AddLog(SchoolTexts::unreadClassLine(cell(r, 1), cell(r, 5)));
+        const auto schoolClass = Intake::schoolClass(cell(r, 5)).value;
+        if (!schoolClass)
             return;
-        }
-        const SchoolTexts::SchoolClass plan = *schoolClass.value;
+        const SchoolTexts::SchoolClass plan = *schoolClass;
         Intake::RowIntake intake(cell(r, 1));
         const Intake::Reading<int> roomCell = Intake::room(cell(r, 6));
         // a room not given is room 1; one that cannot be read is not written

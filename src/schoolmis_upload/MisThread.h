@@ -95,6 +95,9 @@ class TMISThread : public Worker
     };
 
     void runFile(int index);
+    // Whether the row's class text is given and cannot be read: the row's education and class
+    // rooms are then refused; tell logs the refusal (once, in the first phase that reads it).
+    bool refusesClass(int r, bool tell);
     // Logs the lines the reader left out; false when the file is then skipped: its titles are
     // among them, or it would be written back.
     bool takeRefusedLines(const QString &path, const CsvFile::Table &table);

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -265,9 +266,16 @@ TEST_F(MisImportTest, PassesOverClassTextsOutsideTheLevelsWithANumberedLine)
         run(options(MisJob::Students,
                     {studentFile("students.csv", {fullStudent("201", "M.3"), fullStudent("202", "ป.9"),
                                                   fullStudent("203", "อ.2"), fullStudent("204", "ม.4")})}));
-    EXPECT_TRUE(end.log.contains("8: รหัส201 ชั้น M.3 ไม่ใช่ชั้นที่รู้จัก ข้ามการศึกษาและห้องเรียน"))
-        << end.log.join("\n").toStdString();
-    EXPECT_TRUE(end.log.contains("9: รหัส202 ชั้น ป.9 ไม่ใช่ชั้นที่รู้จัก ข้ามการศึกษาและห้องเรียน"));
+    // said once, as every import says a refused row: the failed-row line, then the reason
+    for (const auto &[code, classText] : {std::pair{"201", "M.3"}, std::pair{"202", "ป.9"}}) {
+        const QString reason = QStringLiteral("\"%1\" ไม่ใช่ชั้นที่รู้จัก").arg(QString::fromUtf8(classText));
+        const qsizetype failed = end.log.indexOf(
+            QRegularExpression(QStringLiteral("^\\d+: รหัส%1 จัดเก็บไม่ได้$").arg(QString::fromUtf8(code))));
+        ASSERT_GE(failed, 0) << end.log.join("\n").toStdString();
+        EXPECT_TRUE(end.log.value(failed + 1).startsWith(QStringLiteral("  ช่อง ")));
+        EXPECT_TRUE(end.log.value(failed + 1).endsWith(reason)) << end.log.value(failed + 1).toStdString();
+        EXPECT_EQ(end.log.filter(reason).size(), 1);
+    }
     EXPECT_EQ(value("SELECT COUNT(*) FROM RegTClassRoom WHERE PersonID = ?", {personOf("00203")}).toInt(), 2);
     EXPECT_EQ(value("SELECT ClassID FROM RegTClassRoom WHERE PersonID = ?", {personOf("00204")}).toInt(), 13);
     EXPECT_EQ(count("RegTClassRoom"), 3);

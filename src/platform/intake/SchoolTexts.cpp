@@ -83,19 +83,4 @@ std::optional<SchoolClass> schoolClass(const QString &cell)
     return std::nullopt;
 }
 
-QString unmatchedLine(const QString &code, const QString &column, const QString &cell)
-{
-    return QStringLiteral("รหัส%1 ช่อง %2: ไม่รู้จัก \"%3\" ช่องนี้คงไว้ตามเดิม").arg(code, column, cell);
-}
-
-QString notADateLine(const QString &code, const QString &column, const QString &cell)
-{
-    return QStringLiteral("รหัส%1 ช่อง %2: \"%3\" ไม่ใช่วันที่ ช่องนี้คงไว้ตามเดิม").arg(code, column, cell);
-}
-
-QString unreadClassLine(const QString &code, const QString &cell)
-{
-    return QStringLiteral("รหัส%1 ชั้น %2 ไม่ใช่ชั้นที่รู้จัก ข้ามการศึกษาและห้องเรียน").arg(code, cell);
-}
-
 } // namespace SchoolTexts

@@ -33,10 +33,4 @@ struct SchoolClass {
 // not (อ.4, ป.0, ม.7, ป.10): such a text is never read as some other class.
 std::optional<SchoolClass> schoolClass(const QString &cell);
 
-// The log lines of a cell an import could not store while storing the rest of its row.
-QString unmatchedLine(const QString &code, const QString &column, const QString &cell);
-QString notADateLine(const QString &code, const QString &column, const QString &cell);
-// The line of a row passed over because its class text cannot be read.
-QString unreadClassLine(const QString &code, const QString &cell);
-
 } // namespace SchoolTexts

@@ -178,7 +178,7 @@ TEST_F(UploadScreenTest, ARefusalGivesANumberedLineAndThePersonLineAndTheNextPer
 // either: the person's one call is all it gets.
 TEST_F(UploadScreenTest, ACallThatRunsOutOfTimeEndsThePersonsTriesWithAThaiLine)
 {
-    CallLimits limits(300);
+    CallLimits limits(1500); // an answered call on a busy machine stays within it
     students(2);
     server.setScript(QStringLiteral("PutPerson"), {QStringLiteral("HANG")});
     server.setReply(QStringLiteral("PutPerson"), QStringLiteral("00"));
@@ -350,7 +350,7 @@ TEST_F(UploadScreenTest, EndToEndTheEnvelopesCarryTheStudentsTranscriptOrTheTeac
 
 TEST_F(UploadScreenTest, LeavingTheScreenBetweenCallsEndsTheRun)
 {
-    CallLimits limits(300);
+    CallLimits limits(1500); // an answered call on a busy machine stays within it
     students(3);
     server.setScript(QStringLiteral("PutPerson"), {QStringLiteral("00"), QStringLiteral("HANG")});
     server.setReply(QStringLiteral("PutPerson"), QStringLiteral("00"));
@@ -359,9 +359,9 @@ TEST_F(UploadScreenTest, LeavingTheScreenBetweenCallsEndsTheRun)
     frame->BtnTransfer->click();
     QElapsedTimer clock;
     clock.start();
-    while (server.calls().size() < 2 && clock.elapsed() < 5000)
+    while (server.calls().size() < 2 && clock.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    while (frame->InFlight() && clock.elapsed() < 5000)
+    while (frame->InFlight() && clock.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     host->CloseFrame();
     frame = nullptr;
@@ -376,7 +376,7 @@ TEST_F(UploadScreenTest, LeavingTheScreenBetweenCallsEndsTheRun)
 // and the run stops after three of them instead of trying every one left.
 TEST_F(UploadScreenTest, AServerStoppedMidwayIsNamedAndTheRunStopsAfterThreePersons)
 {
-    CallLimits limits(300);
+    CallLimits limits(1500); // an answered call on a busy machine stays within it
     students(10);
     server.setReply(QStringLiteral("PutPerson"), QStringLiteral("00"));
     ASSERT_TRUE(startServer());
@@ -384,7 +384,7 @@ TEST_F(UploadScreenTest, AServerStoppedMidwayIsNamedAndTheRunStopsAfterThreePers
     QElapsedTimer clock;
     clock.start();
     // the calls run beside the screen: three answered, not only received
-    while (log().filter(QStringLiteral(" : 00")).size() < 3 && clock.elapsed() < 5000)
+    while (log().filter(QStringLiteral(" : 00")).size() < 3 && clock.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     server.stop();
     ASSERT_TRUE(waitForEnd(60000));

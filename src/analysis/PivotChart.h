@@ -27,7 +27,7 @@ class PivotChart : public QWidget
     enum class Kind { Column, Bar, Line, Area, Pie };
     static constexpr int MinBarWidth = 3;
     // The most height the bars across ask of the chart, so that the table above keeps its room.
-    static constexpr int MostBarChartHeight = 260;
+    static constexpr int MostBarChartHeight = 200;
 
     explicit PivotChart(QWidget *parent = nullptr);
 

@@ -58,7 +58,8 @@ PivotChartData schoolYears()
 const QSize ShortChartAtProgramSize(988, 190);
 
 // Four classes of three rooms (the first the students without a room) of three faiths down, and
-// forty-eight series across: long labels of one line, many bars to a category.
+// thirty series across (three genders of ten ages): long labels of one line, many bars to a
+// category.
 PivotChartData classRoomFaiths()
 {
     PivotChartData data;
@@ -67,8 +68,9 @@ PivotChartData classRoomFaiths()
             for (const char *faith : {"คริสต์", "พุทธ", "อิสลาม"})
                 data.categories.append(QStringLiteral("%1 - %2 - %3")
                                            .arg(QString::fromUtf8(level), room, QString::fromUtf8(faith)));
-    for (int s = 0; s < 48; ++s) {
-        PivotChartSeries series{QStringLiteral("2567 - ม.%1 - %2").arg(1 + s / 12).arg(s % 12), {}};
+    const QString genders[] = {PivotValue::noDataText(), QStringLiteral("ชาย"), QStringLiteral("หญิง")};
+    for (int s = 0; s < 30; ++s) {
+        PivotChartSeries series{QStringLiteral("%1 - %2").arg(genders[s / 10]).arg(8 + s % 10), {}};
         for (int i = 0; i < data.categories.size(); ++i)
             series.values.append((i * s) % 23);
         data.series.append(series);

@@ -76,6 +76,8 @@ constexpr qreal BarShare = 0.8;
 // The room of one pie, and of a point of a line when the labels are narrower.
 constexpr qreal PieRoom = 160;
 constexpr qreal PointRoom = 16;
+// The height of the pies' centres in the plot, their names under them.
+constexpr qreal PieCentre = 0.45;
 
 // The most ticks (2 to 5) whose labels fit the length of the value axis: the chart gives each label
 // the axis's length divided by the ticks, and cuts a label taller (or wider) than that.
@@ -106,12 +108,13 @@ void roundRange(QValueAxis *axis, const PivotChartData &data, int ticks)
     const double wanted = largest / (ticks - 1);
     const double power = std::pow(10.0, std::floor(std::log10(wanted)));
     double step = power * 10;
+    const bool whole = wholeValues(data);
     for (double factor : {1.0, 2.0, 2.5, 5.0})
-        if (power * factor >= wanted) {
+        if (power * factor >= wanted && !(whole && power * factor != std::floor(power * factor))) {
             step = power * factor;
             break;
         }
-    if (wholeValues(data) && step < 1) {
+    if (whole && step <= 1) {
         step = 1;
         ticks = std::min(ticks, int(std::ceil(largest)) + 1);
     }
@@ -186,6 +189,9 @@ PivotChart::PivotChart(QWidget *parent)
 
     m_view = new QChartView(m_chart, this);
     m_view->setRenderHint(QPainter::Antialiasing);
+    // The points of a line are drawn past the region the chart repaints when its series change: a
+    // partial repaint would leave pieces of the previous chart's points behind.
+    m_view->setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
     m_chart->legend()->hide();
     m_chart->setMargins(QMargins(6, 6, 6, 6));
     m_chart->setBackgroundRoundness(0);
@@ -287,6 +293,7 @@ void PivotChart::redraw()
     qDeleteAll(m_pieNames);
     m_pieNames.clear();
     m_categoryAxis = nullptr;
+    m_view->setMinimumHeight(0);
     m_labelLines = kind() == Kind::Bar ? 1 : labelLinesFitting();
     m_axisLabels = axisLabels(m_data.categories, m_labelLines);
     m_shown = lineCount();
@@ -431,10 +438,8 @@ void PivotChart::fillLegend()
     m_legend->setVisible(!names.isEmpty());
 }
 
-qreal PivotChart::roomPerCategory() const
+qreal PivotChart::labelRoom() const
 {
-    if (kind() == Kind::Pie)
-        return PieRoom;
     const QFont font = m_categoryAxis ? m_categoryAxis->labelsFont() : QFont();
     const bool horizontal = kind() == Kind::Bar;
     qreal label = 0;
@@ -442,16 +447,37 @@ qreal PivotChart::roomPerCategory() const
         const QSizeF size = labelSize(font, text);
         label = std::max(label, horizontal ? size.height() : size.width());
     }
-    qreal room = label + LabelPadding;
-    if (kind() == Kind::Column || horizontal)
-        room = std::max(room, m_data.series.size() * MinBarWidth / BarShare + 1);
-    else
-        room = std::max(room, PointRoom);
-    return room;
+    return label + LabelPadding;
 }
 
-// The chart gives each label of a category axis the axis's length divided by one more than the
-// categories shown, less its padding, and cuts a longer label.
+qreal PivotChart::markRoom() const
+{
+    if (kind() == Kind::Column || kind() == Kind::Bar)
+        return m_data.series.size() * MinBarWidth / BarShare + 1;
+    return PointRoom;
+}
+
+// The chart gives each label of a category axis the axis's length divided by two more than the
+// categories shown, less its padding, and cuts a longer label; the bars or points of a category
+// share the length divided by the categories shown.
+int PivotChart::categoriesFitting(qreal length) const
+{
+    if (kind() == Kind::Pie)
+        return int(length / PieRoom);
+    return std::min(int(length / labelRoom()) - 2, int(length / markRoom()));
+}
+
+// The bars across need the chart's height: it is made tall enough for the bars of one category at
+// their least width and the labels beside them, up to MostBarChartHeight.
+void PivotChart::fitBarHeight(const QRectF &plot)
+{
+    if (kind() != Kind::Bar)
+        return;
+    const qreal needed = std::max(markRoom(), 3 * labelRoom());
+    const int height = int(std::ceil(m_view->height() - plot.height() + needed));
+    m_view->setMinimumHeight(std::min(height, MostBarChartHeight));
+}
+
 void PivotChart::fitCategories()
 {
     const int count = lineCount();
@@ -467,8 +493,8 @@ void PivotChart::fitCategories()
         m_fitting = false;
     }
     const qreal length = kind() == Kind::Bar ? plot.height() : plot.width();
-    const int places = int(length / roomPerCategory()) - (pies ? 0 : 1);
-    const int shown = std::clamp(places, 1, count);
+    const int shown = std::clamp(categoriesFitting(length), 1, count);
+    fitBarHeight(plot);
     // Beside the categories of the bars across, under the others.
     const Qt::Orientation along = kind() == Kind::Bar ? Qt::Vertical : Qt::Horizontal;
     if (m_scroll->orientation() != along) {
@@ -500,6 +526,7 @@ void PivotChart::showWindow()
     if (kind() == Kind::Pie) {
         const QList<QAbstractSeries *> pies = m_chart->series();
         const int shown = last - first + 1;
+        const qreal size = pieSize(shown);
         for (int s = 0; s < pies.size(); ++s) {
             auto *pie = static_cast<QPieSeries *>(pies[s]);
             const bool inView = s >= first && s <= last;
@@ -507,8 +534,8 @@ void PivotChart::showWindow()
             m_pieNames[s]->setVisible(inView);
             if (inView) {
                 pie->setHorizontalPosition((s - first + 0.5) / shown);
-                pie->setVerticalPosition(0.45);
-                pie->setPieSize(std::min(0.8, 0.8 / shown * 1.8));
+                pie->setVerticalPosition(PieCentre);
+                pie->setPieSize(size);
             }
         }
         placePieNames();
@@ -516,6 +543,20 @@ void PivotChart::showWindow()
     }
     if (m_categoryAxis)
         m_categoryAxis->setRange(m_axisLabels[first], m_axisLabels[last]);
+}
+
+// As large as the pies' places allow: a pie is as wide as nine tenths of its place, and it stands
+// above its name with a few pixels to spare.
+qreal PivotChart::pieSize(int shown) const
+{
+    const QRectF plot = m_chart->plotArea();
+    const qreal side = std::min(plot.width(), plot.height());
+    if (side <= 0 || m_pieNames.isEmpty())
+        return 0.5;
+    const qreal name = m_pieNames.first()->boundingRect().height();
+    const qreal radius = std::min({0.9 * plot.width() / shown / 2, PieCentre * plot.height() - 4,
+                                   (1 - PieCentre) * plot.height() - name - 6});
+    return std::clamp(2 * radius / side, 0.1, 1.0);
 }
 
 void PivotChart::placePieNames()

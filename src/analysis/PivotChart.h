@@ -26,6 +26,8 @@ class PivotChart : public QWidget
   public:
     enum class Kind { Column, Bar, Line, Area, Pie };
     static constexpr int MinBarWidth = 3;
+    // The most height the bars across ask of the chart, so that the table above keeps its room.
+    static constexpr int MostBarChartHeight = 200;
 
     explicit PivotChart(QWidget *parent = nullptr);
 
@@ -58,8 +60,13 @@ class PivotChart : public QWidget
     void fitCategories();
     void showWindow();
     void placePieNames();
-    // The room one category (or pie) needs along its axis.
-    qreal roomPerCategory() const;
+    qreal pieSize(int shown) const;
+    // The room the label of one category needs along its axis, and the room of its bars or point.
+    qreal labelRoom() const;
+    qreal markRoom() const;
+    // How many categories (or pies) fit the length of the axis.
+    int categoriesFitting(qreal length) const;
+    void fitBarHeight(const QRectF &plot);
     int lineCount() const;
     int labelLinesFitting() const;
 

@@ -1,5 +1,6 @@
 #include "analysis/PivotChart.h"
 #include "platform/pivot/PivotValue.h"
+#include "support/ProgramLook.h"
 
 #include <QAbstractBarSeries>
 #include <QApplication>
@@ -12,6 +13,8 @@
 #include <QImage>
 #include <QLineSeries>
 #include <QListWidget>
+#include <QPieSeries>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSet>
 #include <QValueAxis>
@@ -45,6 +48,31 @@ PivotChartData schoolYears()
         PivotChartSeries series{gender, {}};
         for (int i = 0; i < data.categories.size(); ++i)
             series.values.append(gender == PivotValue::noDataText() ? i % 2 : 10 + (i * 7) % 15);
+        data.series.append(series);
+    }
+    return data;
+}
+
+// The chart under the table of a pivot screen in the program's window when the table keeps most of
+// the height: too short for a label of two lines.
+const QSize ShortChartAtProgramSize(988, 190);
+
+// Four classes of three rooms (the first the students without a room) of three faiths down, and
+// thirty series across (three genders of ten ages): long labels of one line, many bars to a
+// category.
+PivotChartData classRoomFaiths()
+{
+    PivotChartData data;
+    for (const char *level : {"ม.1", "ม.2", "ม.3", "ม.4"})
+        for (const QString &room : {PivotValue::noDataText(), QStringLiteral("1"), QStringLiteral("2")})
+            for (const char *faith : {"คริสต์", "พุทธ", "อิสลาม"})
+                data.categories.append(QStringLiteral("%1 - %2 - %3")
+                                           .arg(QString::fromUtf8(level), room, QString::fromUtf8(faith)));
+    const QString genders[] = {PivotValue::noDataText(), QStringLiteral("ชาย"), QStringLiteral("หญิง")};
+    for (int s = 0; s < 30; ++s) {
+        PivotChartSeries series{QStringLiteral("%1 - %2").arg(genders[s / 10]).arg(8 + s % 10), {}};
+        for (int i = 0; i < data.categories.size(); ++i)
+            series.values.append((i * s) % 23);
         data.series.append(series);
     }
     return data;
@@ -98,45 +126,55 @@ QString asPath(QString label)
 } // namespace
 
 // At the program's size, every category in view shows its whole label, none cut to "...", every bar
-// is at least three pixels thick, and the scroll bar brings the other categories into view.
+// is at least three pixels thick, and the scroll bar brings the other categories into view: short
+// labels of several lines in a chart of the usual height, long labels of one line with many series
+// in a short one.
 TEST(PivotChartTest, CategoryLabelsStayWholeAndBarsThickAtTheProgramSize)
 {
-    const PivotChartData data = schoolYears();
-    for (const PivotChart::Kind kind :
-         {PivotChart::Kind::Column, PivotChart::Kind::Bar, PivotChart::Kind::Line, PivotChart::Kind::Area}) {
-        SCOPED_TRACE(int(kind));
-        ShownChart shown(kind, data);
-        PivotChart &chart = *shown.chart;
-        ASSERT_GT(chart.shownCount(), 1);
-        ASSERT_LT(chart.shownCount(), data.categories.size()) << "seventy-two do not fit at once";
-        EXPECT_TRUE(chart.scrollBar()->isVisible());
-        EXPECT_EQ(chart.scrollBar()->orientation(),
-                  kind == PivotChart::Kind::Bar ? Qt::Vertical : Qt::Horizontal);
+    ProgramLook look;
+    const struct {
+        const char *name;
+        PivotChartData data;
+        QSize size;
+    } cases[] = {{"years, classes and rooms", schoolYears(), ChartAtProgramSize},
+                 {"rooms and faiths in a short chart", classRoomFaiths(), ShortChartAtProgramSize}};
+    for (const auto &c : cases)
+        for (const PivotChart::Kind kind : {PivotChart::Kind::Column, PivotChart::Kind::Bar,
+                                            PivotChart::Kind::Line, PivotChart::Kind::Area}) {
+            SCOPED_TRACE(std::string(c.name) + ", kind " + std::to_string(int(kind)));
+            const PivotChartData &data = c.data;
+            ShownChart shown(kind, data, c.size);
+            PivotChart &chart = *shown.chart;
+            ASSERT_GE(chart.shownCount(), 1);
+            ASSERT_LT(chart.shownCount(), data.categories.size()) << "they do not fit at once";
+            EXPECT_TRUE(chart.scrollBar()->isVisible());
+            EXPECT_EQ(chart.scrollBar()->orientation(),
+                      kind == PivotChart::Kind::Bar ? Qt::Vertical : Qt::Horizontal);
 
-        for (const int first : {0, chart.scrollBar()->maximum() / 2, chart.scrollBar()->maximum()}) {
-            chart.scrollBar()->setValue(first);
-            settle();
-            ASSERT_EQ(chart.firstShown(), first);
-            QStringList labels;
-            for (const QString &label : shown.axisLabels())
-                labels.append(asPath(label));
-            for (const QString &label : labels)
-                EXPECT_FALSE(label.contains(QStringLiteral("...")) || label.contains(QChar(0x2026)))
-                    << label.toStdString();
-            for (int i = first; i < first + chart.shownCount(); ++i)
-                EXPECT_TRUE(labels.contains(data.categories[i]))
-                    << first << ": " << data.categories[i].toStdString();
-            EXPECT_TRUE(labels.contains(data.categories.last()) || first < chart.scrollBar()->maximum());
+            for (const int first : {0, chart.scrollBar()->maximum() / 2, chart.scrollBar()->maximum()}) {
+                chart.scrollBar()->setValue(first);
+                settle();
+                ASSERT_EQ(chart.firstShown(), first);
+                QStringList labels;
+                for (const QString &label : shown.axisLabels())
+                    labels.append(asPath(label));
+                for (const QString &label : labels)
+                    EXPECT_FALSE(label.contains(QStringLiteral("...")) || label.contains(QChar(0x2026)))
+                        << label.toStdString();
+                for (int i = first; i < first + chart.shownCount(); ++i)
+                    EXPECT_TRUE(labels.contains(data.categories[i]))
+                        << first << ": " << data.categories[i].toStdString();
+                EXPECT_TRUE(labels.contains(data.categories.last()) || first < chart.scrollBar()->maximum());
 
-            const QList<QRectF> bars = shown.bars();
-            if (kind == PivotChart::Kind::Column || kind == PivotChart::Kind::Bar) {
-                EXPECT_GE(bars.size(), chart.shownCount() * 2);
-                for (const QRectF &bar : bars)
-                    EXPECT_GE(kind == PivotChart::Kind::Bar ? bar.height() : bar.width(),
-                              PivotChart::MinBarWidth);
+                const QList<QRectF> bars = shown.bars();
+                if (kind == PivotChart::Kind::Column || kind == PivotChart::Kind::Bar) {
+                    EXPECT_GE(bars.size(), chart.shownCount() * 2);
+                    for (const QRectF &bar : bars)
+                        EXPECT_GE(kind == PivotChart::Kind::Bar ? bar.height() : bar.width(),
+                                  PivotChart::MinBarWidth);
+                }
             }
         }
-    }
 }
 
 // The legend names every series, the one of the rows without a value by the table's own label, and
@@ -204,7 +242,11 @@ TEST(PivotChartTest, OneRowShowsItsPointsAndNoValuesGiveWholeNumbers)
     PivotChartData nothing;
     nothing.categories = {PivotValue::noDataText()};
     nothing.series = {{QStringLiteral("จำนวนรหัส"), {0}}};
-    for (const PivotChartData &data : {nothing, PivotChartData{}})
+    // Counts up to ten: steps of 2.5 would not be whole.
+    PivotChartData upToTen;
+    upToTen.categories = {QStringLiteral("ชาย"), QStringLiteral("หญิง")};
+    upToTen.series = {{QStringLiteral("ห้อง 1"), {10, 3}}, {QStringLiteral("ห้อง 2"), {7, 1}}};
+    for (const PivotChartData &data : {nothing, PivotChartData{}, upToTen})
         for (const PivotChart::Kind kind :
              {PivotChart::Kind::Column, PivotChart::Kind::Bar, PivotChart::Kind::Line}) {
             ShownChart shown(kind, data);
@@ -220,5 +262,57 @@ TEST(PivotChartTest, OneRowShowsItsPointsAndNoValuesGiveWholeNumbers)
                 << int(kind) << ": " << numbers.join(QLatin1Char(' ')).toStdString();
             for (const QString &number : numbers)
                 EXPECT_FALSE(number.contains(QLatin1Char('.'))) << number.toStdString();
+        }
+}
+
+// A chart drawn again over another leaves nothing of the one before on screen: what the window shows
+// is what the chart draws afresh.
+TEST(PivotChartTest, ANewChartLeavesNothingOfTheOneBefore)
+{
+    ProgramLook look;
+    PivotChartData total;
+    total.categories = {QStringLiteral("รวมทั้งสิ้น")};
+    total.series = {{QStringLiteral("จำนวนรหัส"), {1152}}};
+    PivotChartData years;
+    years.categories = {QStringLiteral("2567"), QStringLiteral("2568"), QStringLiteral("2569")};
+    years.series = {{QStringLiteral("จำนวนรหัส"), {384, 384, 384}}};
+    ShownChart shown(PivotChart::Kind::Line, total, ShortChartAtProgramSize);
+    shown.chart->setData(years);
+    settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    settle();
+
+    QChartView *view = shown.chart->view();
+    const QImage onScreen = QGuiApplication::primaryScreen()
+                                ->grabWindow(shown.chart->window()->winId())
+                                .toImage()
+                                .copy(QRect(view->mapTo(view->window(), QPoint(0, 0)), view->size()))
+                                .convertToFormat(QImage::Format_RGB32);
+    const QImage fresh = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(onScreen.size(), fresh.size());
+    int differing = 0;
+    for (int y = 0; y < fresh.height(); ++y)
+        for (int x = 0; x < fresh.width(); ++x)
+            differing += onScreen.pixel(x, y) != fresh.pixel(x, y);
+    EXPECT_EQ(differing, 0);
+}
+
+// The pies take the height their places leave them, their names under them.
+TEST(PivotChartTest, PiesFillTheirPlaces)
+{
+    ProgramLook look;
+    PivotChartData data;
+    data.categories = {QStringLiteral("ชาย"), QStringLiteral("หญิง"), PivotValue::noDataText()};
+    for (int room = 1; room <= 6; ++room)
+        data.series.append({QStringLiteral("ม.1 - %1").arg(room), {12.0 + room, 10, 1}});
+    ShownChart shown(PivotChart::Kind::Pie, data, ShortChartAtProgramSize);
+    const QRectF plot = shown.chart->chart()->plotArea();
+    ASSERT_FALSE(plot.isEmpty());
+    const qreal side = std::min(plot.width(), plot.height());
+    for (QAbstractSeries *series : shown.chart->chart()->series())
+        if (series->isVisible()) {
+            const qreal diameter = static_cast<QPieSeries *>(series)->pieSize() * side;
+            EXPECT_GE(diameter, plot.height() / 2) << series->name().toStdString();
+            EXPECT_LE(diameter, plot.width() / shown.chart->shownCount());
         }
 }

@@ -311,7 +311,9 @@ TEST_F(PivotScreensTest, TheValueAxisLabelsKeepTheirRoomInAShortChart)
         for (const PivotChart::Kind kind : {PivotChart::Kind::Column, PivotChart::Kind::Bar,
                                             PivotChart::Kind::Line, PivotChart::Kind::Area}) {
             frame->ChartGrid->setKind(kind);
-            QCoreApplication::processEvents();
+            // Leaving the bars across, the chart gives back the height they took, then fits its axes.
+            for (int round = 0; round < 5; ++round)
+                QCoreApplication::processEvents();
             QChart *chart = frame->ChartGrid->chart();
             const QRectF plot = chart->plotArea();
             ASSERT_FALSE(plot.isEmpty()) << chartHeight;

@@ -73,6 +73,8 @@ constexpr qreal LabelPadding = 2 * 5 + 2;
 constexpr qreal AxisShare = 0.4;
 // The share of a category's room the bars of one category take together.
 constexpr qreal BarShare = 0.8;
+// The bars across a short chart take more of their category, the categories still kept apart.
+constexpr qreal BarAcrossShare = 0.92;
 // The room of one pie, and of a point of a line when the labels are narrower.
 constexpr qreal PieRoom = 160;
 constexpr qreal PointRoom = 16;
@@ -337,7 +339,7 @@ void PivotChart::drawBars(bool horizontal)
 {
     QAbstractBarSeries *bars = horizontal ? static_cast<QAbstractBarSeries *>(new QHorizontalBarSeries)
                                           : static_cast<QAbstractBarSeries *>(new QBarSeries);
-    bars->setBarWidth(BarShare);
+    bars->setBarWidth(barShare());
     for (int s = 0; s < m_data.series.size(); ++s) {
         auto *set = new QBarSet(m_data.series[s].name);
         for (double value : m_data.series[s].values)
@@ -450,10 +452,15 @@ qreal PivotChart::labelRoom() const
     return label + LabelPadding;
 }
 
+qreal PivotChart::barShare() const
+{
+    return kind() == Kind::Bar ? BarAcrossShare : BarShare;
+}
+
 qreal PivotChart::markRoom() const
 {
     if (kind() == Kind::Column || kind() == Kind::Bar)
-        return m_data.series.size() * MinBarWidth / BarShare + 1;
+        return m_data.series.size() * MinBarWidth / barShare() + 1;
     return PointRoom;
 }
 

@@ -27,7 +27,7 @@ class PivotChart : public QWidget
     enum class Kind { Column, Bar, Line, Area, Pie };
     static constexpr int MinBarWidth = 3;
     // The most height the bars across ask of the chart, so that the table above keeps its room.
-    static constexpr int MostBarChartHeight = 200;
+    static constexpr int MostBarChartHeight = 240;
 
     explicit PivotChart(QWidget *parent = nullptr);
 
@@ -63,6 +63,7 @@ class PivotChart : public QWidget
     qreal pieSize(int shown) const;
     // The room the label of one category needs along its axis, and the room of its bars or point.
     qreal labelRoom() const;
+    qreal barShare() const;
     qreal markRoom() const;
     // How many categories (or pies) fit the length of the axis.
     int categoriesFitting(qreal length) const;

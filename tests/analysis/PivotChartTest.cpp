@@ -58,10 +58,11 @@ PivotChartData schoolYears()
 const QSize ShortChartAtProgramSize(988, 190);
 
 // Four classes of three rooms (the first the students without a room) of three faiths down, and
-// thirty series across (three genders of ten ages): long labels of one line, many bars to a
+// the series across of three genders by as many ages: long labels of one line, many bars to a
 // category.
-PivotChartData classRoomFaiths()
+PivotChartData classRoomFaiths(int seriesCount = 30)
 {
+    const int ages = seriesCount / 3;
     PivotChartData data;
     for (const char *level : {"ม.1", "ม.2", "ม.3", "ม.4"})
         for (const QString &room : {PivotValue::noDataText(), QStringLiteral("1"), QStringLiteral("2")})
@@ -69,8 +70,8 @@ PivotChartData classRoomFaiths()
                 data.categories.append(QStringLiteral("%1 - %2 - %3")
                                            .arg(QString::fromUtf8(level), room, QString::fromUtf8(faith)));
     const QString genders[] = {PivotValue::noDataText(), QStringLiteral("ชาย"), QStringLiteral("หญิง")};
-    for (int s = 0; s < 30; ++s) {
-        PivotChartSeries series{QStringLiteral("%1 - %2").arg(genders[s / 10]).arg(8 + s % 10), {}};
+    for (int s = 0; s < 3 * ages; ++s) {
+        PivotChartSeries series{QStringLiteral("%1 - %2").arg(genders[s / ages]).arg(8 + s % ages), {}};
         for (int i = 0; i < data.categories.size(); ++i)
             series.values.append((i * s) % 23);
         data.series.append(series);
@@ -137,7 +138,8 @@ TEST(PivotChartTest, CategoryLabelsStayWholeAndBarsThickAtTheProgramSize)
         PivotChartData data;
         QSize size;
     } cases[] = {{"years, classes and rooms", schoolYears(), ChartAtProgramSize},
-                 {"rooms and faiths in a short chart", classRoomFaiths(), ShortChartAtProgramSize}};
+                 {"rooms and faiths in a short chart", classRoomFaiths(), ShortChartAtProgramSize},
+                 {"rooms and faiths by forty-eight series", classRoomFaiths(48), ShortChartAtProgramSize}};
     for (const auto &c : cases)
         for (const PivotChart::Kind kind : {PivotChart::Kind::Column, PivotChart::Kind::Bar,
                                             PivotChart::Kind::Line, PivotChart::Kind::Area}) {

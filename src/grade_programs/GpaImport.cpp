@@ -373,12 +373,6 @@ QString TGPAThread::stepFailedLine(const QString &stepText, const QString &code)
     return stepText + code + QStringLiteral(" จัดเก็บไม่ได้");
 }
 
-void TGPAThread::logRefusal(const QString &failedLine, const QString &reason)
-{
-    AddLog(failedLine);
-    AddLog(QStringLiteral("  ") + reason);
-}
-
 bool TGPAThread::writeStep(const QString &table, const QStringList &keyColumns, const QVariantList &keyValues,
                            const std::function<void(TargetRow &row, bool isNew, QString &refusal)> &set,
                            const QString &stepText, const QString &code)
@@ -394,7 +388,7 @@ bool TGPAThread::writeKnown(const QString &table, const QStringList &rowKeyColum
 {
     const auto refused = [&](const QString &reason) {
         m_intake.takeLines(); // the row is told by its failed-row line
-        logRefusal(stepText.isEmpty() ? Intake::failedRowLine(code) : stepFailedLine(stepText, code), reason);
+        AddRefusedRow(stepFailedLine(stepText, code), reason);
     };
     TargetRow row;
     row.table = tableOf(table);

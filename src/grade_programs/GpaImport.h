@@ -166,8 +166,8 @@ class TGPAThread : public Worker
     // Writes one row of table found by its key columns: set fills it (each
     // column guarded on its own), the stamp is added. A refusal text left by
     // set, a text too long for its column or the database's refusal refuses
-    // the row: its failed-row line (the step's, stepText + code, or without a
-    // stepText the intake's), then the reason under it. The lines the row's
+    // the row: its failed-row line (the step's, stepText + code), then the
+    // reason under it. The lines the row's
     // readings gave are logged when it is stored. True when stored.
     bool writeStep(const QString &table, const QStringList &keyColumns, const QVariantList &keyValues,
                    const std::function<void(TargetRow &row, bool isNew, QString &refusal)> &set,
@@ -176,9 +176,8 @@ class TGPAThread : public Worker
     bool writeKnown(const QString &table, const QStringList &rowKeyColumns, const QVariantList &key,
                     const std::function<void(TargetRow &row, bool isNew, QString &refusal)> &set,
                     const QString &stepText, const QString &code);
-    // The failed-row line of a step other than the person's: its text, the code, " จัดเก็บไม่ได้".
+    // The failed-row line of a step: its text, the code, " จัดเก็บไม่ได้".
     static QString stepFailedLine(const QString &stepText, const QString &code);
-    void logRefusal(const QString &failedLine, const QString &reason);
     QString stamp() const;
     QVariantList findKey(const QString &table, const QStringList &columns, const QVariantList &values,
                          QStringList &keyColumns);

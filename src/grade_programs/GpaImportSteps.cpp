@@ -54,7 +54,7 @@ QVariant textValue(const QString &text)
 // The line under a student not stored: its grades are not stored either.
 QString gradesNotStoredLine(int grades)
 {
-    return QStringLiteral("  ผลการเรียนของนักเรียนรหัสนี้ %1 รายการจึงไม่ได้จัดเก็บ").arg(grades);
+    return QStringLiteral("ผลการเรียนของนักเรียนรหัสนี้ %1 รายการจึงไม่ได้จัดเก็บ").arg(grades);
 }
 
 // The reason of a grade row without a year or term it can be filed under.
@@ -137,7 +137,7 @@ void TGPAThread::ImportStudents()
             // nothing more of the student is written, even over a person stored before
             m_refusedStudents.insert(code);
             if (const int grades = sourceGrades(code))
-                AddLog(gradesNotStoredLine(grades));
+                AddUnderLine(gradesNotStoredLine(grades));
             ++counts.refused;
             continue;
         }
@@ -216,7 +216,7 @@ bool TGPAThread::personStep(const SourceRow &row, const QString &code)
                   QStringLiteral("ReligionName"), QStringLiteral("RELIG"));
             put(r, QStringLiteral("ActiveStatus"), [] { return 1; });
         },
-        QString(), code);
+        QStringLiteral("ประวัตินักเรียนรหัส "), code);
 }
 
 void TGPAThread::addressStep(const SourceRow &row, const QString &code, const QString &personId)
@@ -433,9 +433,9 @@ void TGPAThread::gradeRow(const SourceRow &row, Counts &counts)
     const Intake::Reading<qint64> year = keyNumber(row.text(QStringLiteral("YEAR")));
     const Intake::Reading<qint64> term = keyNumber(row.text(QStringLiteral("TERM")));
     if (!year.value || !term.value) {
-        logRefusal(stepFailedLine(QStringLiteral("ข้อมูลผลการเรียนรหัส "), code),
-                   !year.value ? keyReason(QStringLiteral("YEAR"), year)
-                               : keyReason(QStringLiteral("TERM"), term));
+        AddRefusedRow(stepFailedLine(QStringLiteral("ข้อมูลผลการเรียนรหัส "), code),
+                      !year.value ? keyReason(QStringLiteral("YEAR"), year)
+                                  : keyReason(QStringLiteral("TERM"), term));
         ++counts.refused;
         return;
     }

@@ -307,8 +307,7 @@ void TXLSThread::logRefusal(const QString &failedLine, const DatabaseError &erro
 
 void TXLSThread::refuseRow(const QString &failedLine, const QString &reason)
 {
-    AddLog(failedLine);
-    progress()->update([&reason](JobSnapshot &state) { state.log << QStringLiteral("  ") + reason; });
+    AddRefusedRow(failedLine, reason);
 }
 
 QString TXLSThread::lookup(const QString &column, const QString &sql, const QVariantList &params)

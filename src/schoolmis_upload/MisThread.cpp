@@ -298,9 +298,7 @@ QString TMISThread::title(int column) const
 
 void TMISThread::logRefusedRow(const QString &failureLine, const QString &reason)
 {
-    AddLog(failureLine);
-    const QString under = QStringLiteral("  ") + reason;
-    progress()->update([&under](JobSnapshot &state) { state.log << under; });
+    AddRefusedRow(failureLine, reason);
 }
 
 // The row loop of every phase: its status line, the bars, the work of each line after the

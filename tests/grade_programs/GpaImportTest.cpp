@@ -438,10 +438,10 @@ TEST_F(GpaImportTest, ACodeTooLongIsRefusedWithItsLineAndAPplidWithBlanksIsTheSt
         const JobSnapshot done = run();
         EXPECT_EQ(done.status, TGPAThread::EndText());
         EXPECT_EQ(done.log,
-                  QStringList({"1: รหัส" + longCode + " จัดเก็บไม่ได้",
-                               "2:   '" + longCode + "' ยาว 14 ตัวอักษร เกินขนาดของ PersonCode (13 ตัวอักษร)",
-                               "3:   ผลการเรียนของนักเรียนรหัสนี้ 1 รายการจึงไม่ได้จัดเก็บ", counted(4, 1, 1, 0),
-                               counted(5, 1, 1, 0), counted(6, 1, 0, 0)}));
+                  QStringList({"1: ประวัตินักเรียนรหัส " + longCode + " จัดเก็บไม่ได้",
+                               "  '" + longCode + "' ยาว 14 ตัวอักษร เกินขนาดของ PersonCode (13 ตัวอักษร)",
+                               "  ผลการเรียนของนักเรียนรหัสนี้ 1 รายการจึงไม่ได้จัดเก็บ", counted(2, 1, 1, 0),
+                               counted(3, 1, 1, 0), counted(4, 1, 0, 0)}));
         EXPECT_EQ(counts()[0] - before[0], 1) << "no person without a code, none added by the second run";
         EXPECT_EQ(value("SELECT COUNT(*) FROM ComMPerson WHERE ifnull(PersonCode, '') = ''").toInt(), 0);
         EXPECT_EQ(counts()[6] - before[6], 1) << "the grade of the refused student is not stored";
@@ -480,8 +480,8 @@ TEST_F(GpaImportTest, BadRowsAreLoggedAndTheRunGoesOn)
     EXPECT_EQ(done.log,
               QStringList({"1: แถวที่ 1 ไม่มีรหัส ไม่ได้จัดเก็บ",
                            "2: รหัส66666 ช่อง DATE_IN: \"เมื่อวาน\" ไม่ใช่วันที่ ช่องนี้คงไว้ตามเดิม", counted(3, 1, 1, 0),
-                           "4: ข้อมูลผลการเรียนรหัส ท31101 จัดเก็บไม่ได้", "5:   ช่อง YEAR: \"2565.5\" ไม่ใช่จำนวนเต็ม",
-                           counted(6, 1, 1, 0), counted(7, 1, 0, 0)}));
+                           "4: ข้อมูลผลการเรียนรหัส ท31101 จัดเก็บไม่ได้", "  ช่อง YEAR: \"2565.5\" ไม่ใช่จำนวนเต็ม",
+                           counted(5, 1, 1, 0), counted(6, 1, 0, 0)}));
     EXPECT_EQ(of("RegTEducation", "COUNT(*)", "66666").toInt(), 1) << "stored without its date";
     EXPECT_EQ(of("RegTTranscript", "COUNT(*)", "66666").toInt(), 1);
 }
@@ -509,11 +509,11 @@ TEST_F(GpaImportTest, ValuesNotReadAreSaidInTheIntakesWordsAndTheRestIsStored)
               QStringList({"1: รหัส81001 ช่อง BDATE: \"31/2/2550\" ไม่ใช่วันที่ ช่องนี้คงไว้ตามเดิม",
                            "2: รหัส81001 ช่อง STUDENT_CWD: ไม่รู้จัก \"เชียงใหม\" ช่องนี้คงไว้ตามเดิม",
                            "3: ข้อมูลเพิ่มเติมนักเรียนรหัส 81001 จัดเก็บไม่ได้",
-                           "4:   " + Intake::tooLongReason(longName, "FatherFirstName", 30),
-                           "5: รหัส81001 ช่อง 01: \"สามจุดห้า\" ไม่ใช่ตัวเลข ช่องนี้คงไว้ตามเดิม", counted(6, 2, 0, 0),
-                           "7: รหัส81001 ช่อง GRADE_ID วิชา ท31101 ปี 2565 ภาค 1: ไม่รู้จัก \"A\" ช่องนี้คงไว้ตามเดิม",
-                           "8: รหัสว30101 ช่อง CREDIT: \"หนึ่ง\" ไม่ใช่ตัวเลข ช่องนี้คงไว้ตามเดิม", counted(9, 3, 0, 0),
-                           counted(10, 1, 0, 0)}));
+                           "  " + Intake::tooLongReason(longName, "FatherFirstName", 30),
+                           "4: รหัส81001 ช่อง 01: \"สามจุดห้า\" ไม่ใช่ตัวเลข ช่องนี้คงไว้ตามเดิม", counted(5, 2, 0, 0),
+                           "6: รหัส81001 ช่อง GRADE_ID วิชา ท31101 ปี 2565 ภาค 1: ไม่รู้จัก \"A\" ช่องนี้คงไว้ตามเดิม",
+                           "7: รหัสว30101 ช่อง CREDIT: \"หนึ่ง\" ไม่ใช่ตัวเลข ช่องนี้คงไว้ตามเดิม", counted(8, 3, 0, 0),
+                           counted(9, 1, 0, 0)}));
 
     // the student: every value but those
     EXPECT_EQ(person("FirstName", "81001").toString(), "สมชาย");
@@ -572,14 +572,14 @@ TEST_F(GpaImportTest, AStudentNotStoredTakesNoneOfItsGradesAndSaysHowMany)
     const JobSnapshot done = run();
     EXPECT_EQ(done.status, TGPAThread::EndText());
     const QString nameReason = "  " + Intake::tooLongReason(longName, "FirstName", 30);
-    EXPECT_EQ(
-        done.log,
-        QStringList({"1: รหัส82001 จัดเก็บไม่ได้", "2: " + nameReason,
-                     "3:   ผลการเรียนของนักเรียนรหัสนี้ 2 รายการจึงไม่ได้จัดเก็บ", "4: รหัส" + longCode + " จัดเก็บไม่ได้",
-                     "5:   " + Intake::tooLongReason(longCode, "PersonCode", 13),
-                     "6:   ผลการเรียนของนักเรียนรหัสนี้ 1 รายการจึงไม่ได้จัดเก็บ", "7: รหัส82003 จัดเก็บไม่ได้",
-                     "8: " + nameReason, "9:   ผลการเรียนของนักเรียนรหัสนี้ 2 รายการจึงไม่ได้จัดเก็บ",
-                     counted(10, 1, 3, 0), counted(11, 1, 5, 0), counted(12, 1, 0, 0)}));
+    EXPECT_EQ(done.log, QStringList({"1: ประวัตินักเรียนรหัส 82001 จัดเก็บไม่ได้", nameReason,
+                                     "  ผลการเรียนของนักเรียนรหัสนี้ 2 รายการจึงไม่ได้จัดเก็บ",
+                                     "2: ประวัตินักเรียนรหัส " + longCode + " จัดเก็บไม่ได้",
+                                     "  " + Intake::tooLongReason(longCode, "PersonCode", 13),
+                                     "  ผลการเรียนของนักเรียนรหัสนี้ 1 รายการจึงไม่ได้จัดเก็บ",
+                                     "3: ประวัตินักเรียนรหัส 82003 จัดเก็บไม่ได้", nameReason,
+                                     "  ผลการเรียนของนักเรียนรหัสนี้ 2 รายการจึงไม่ได้จัดเก็บ", counted(4, 1, 3, 0),
+                                     counted(5, 1, 5, 0), counted(6, 1, 0, 0)}));
     EXPECT_EQ(value("SELECT COUNT(*) FROM ComMPerson WHERE PersonCode IN ('82001', ?)", {longCode}).toInt(),
               0);
     EXPECT_EQ(person("FirstName", "82003").toString(), "สมชาย");

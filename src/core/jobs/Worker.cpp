@@ -147,6 +147,18 @@ void Worker::AddLog(const QString &text)
     m_progress->addLog(text);
 }
 
+void Worker::AddRefusedRow(const QString &failedLine, const QString &reason)
+{
+    AddLog(failedLine);
+    AddUnderLine(reason);
+}
+
+void Worker::AddUnderLine(const QString &text)
+{
+    const QString under = QStringLiteral("  ") + text;
+    m_progress->update([&under](JobSnapshot &state) { state.log << under; });
+}
+
 QString Worker::CountText(int stored, int refused, int notFound)
 {
     return QStringLiteral("จัดเก็บ %1 รายการ จัดเก็บไม่ได้ %2 รายการ ไม่พบรหัส %3 รายการ")

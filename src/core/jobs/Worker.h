@@ -75,6 +75,11 @@ class Worker : public QThread
     // --- the log protocol (inside Work)
     // Appends "<count+1>: text" to the log and counts it.
     void AddLog(const QString &text);
+    // The lines of a row an import did not store, as every import writes them: its failed-row
+    // line, counted, and the reason under it.
+    void AddRefusedRow(const QString &failedLine, const QString &reason);
+    // A line under the last one, indented and not counted: more of what that line says.
+    void AddUnderLine(const QString &text);
     // The text of the line of a target statement that cannot be opened (its words as the log has
     // always read them).
     static QString UnopenedStatementText(const QString &statement);

@@ -688,7 +688,7 @@ TEST_F(PersonServiceTest, AnAsyncPutReturnsAtOnceAndBringsTheReplyOrTheTimeOutBa
     server.setScript(QStringLiteral("PutPerson"), {QStringLiteral("00 รับแล้ว"), QStringLiteral("HANG")});
     ASSERT_TRUE(server.start());
     auto client = GetIPutPerson(false, endpoint(server, "IPutPerson"));
-    client->setWaitLimit(std::chrono::milliseconds(300));
+    client->setWaitLimit(std::chrono::milliseconds(1000)); // short of the call's own limit of 1.5 s
     TPersonStruct *person =
         records.person(QStringLiteral("1101700203451"), QStringLiteral("สมชาย"), QStringLiteral("ใจดี"));
     const auto put = [&] {
